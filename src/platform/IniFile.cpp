@@ -1,0 +1,50 @@
+#include "platform/IniFile.h"
+
+#include <strings.h>
+
+#include <fstream>
+
+#include "platform/Paths.h"
+
+namespace kestrune::platform {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    return ::strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+std::string IniFile::readString(const std::string& section, const std::string& key,
+                                const std::string& defaultValue) const {
+    std::ifstream in(resolveCaseInsensitive(path_), std::ios::binary);
+    if (!in) return defaultValue;
+    bool inSection = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::string text = trimmed(line);
+        if (text.empty() || text.front() == ';') continue;
+        if (text.front() == '[') {
+            const auto close = text.find(']');
+            inSection = close != std::string::npos && sameName(trimmed(text.substr(1, close - 1)), section);
+            continue;
+        }
+        if (!inSection) continue;
+        const auto equals = text.find('=');
+        if (equals == std::string::npos) continue;
+        if (sameName(trimmed(text.substr(0, equals)), key)) return trimmed(text.substr(equals + 1));
+    }
+    return defaultValue;
+}
+
+}  // namespace kestrune::platform

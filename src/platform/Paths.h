@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+namespace kestrune::platform {
+
+// Where the stand-ins keep their files, and where the program itself lies.
+struct Paths {
+    std::string configDir;       // $XDG_CONFIG_HOME/kestrune: the registry store
+    std::string dataDir;         // $XDG_DATA_HOME/kestrune: the stand-in profile
+    std::string systemDir;       // dataDir/system: stands for the Windows system folder
+    std::string executablePath;  // full path of the running program's file
+
+    // Built from XDG_CONFIG_HOME / XDG_DATA_HOME (or their defaults under HOME).
+    static Paths fromEnvironment(const std::string& executablePath);
+
+    // The folder of the running program's file, ending with a separator.
+    std::string executableFolder() const;
+};
+
+// The separator the specification writes as a backslash.
+inline constexpr char kSeparator = '/';
+
+// The root of the current drive (what an empty search folder stands for).
+std::string currentDriveRoot();
+
+// The file name of the program's own executable ("Kestrune.exe" on Windows).
+std::string ownExecutableName();
+
+// Everything up to and including the last separator or colon; empty if none.
+std::string folderPart(const std::string& path);
+
+// Resolves each component that does not exist as spelt to an existing entry of
+// the same name in other letter case (as Windows treats names). Components
+// without any match are kept as they are.
+std::string resolveCaseInsensitive(const std::string& path);
+
+// Creates every missing folder along `path`; true when it exists afterwards.
+bool makeFolders(const std::string& path);
+
+}  // namespace kestrune::platform

@@ -1,0 +1,105 @@
+#include "platform/Registry.h"
+
+#include "platform/Errors.h"
+
+namespace kestrune::platform {
+
+namespace {
+
+std::string joinKeyPath(const std::string& base, const std::string& relative) {
+    if (base.empty()) return relative;
+    if (relative.empty()) return base;
+    return base + "\\" + relative;
+}
+
+// Drops empty segments so that "A\\B\" and "A\B" name the same key.
+std::string normalized(const std::string& path) {
+    std::string result;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto end = path.find('\\', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) {
+            if (!result.empty()) result += '\\';
+            result += path.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    return result;
+}
+
+[[noreturn]] void failedToSet(const std::string& name) {
+    throw Error(formatMessage("Failed to set data for '%s'", name));
+}
+
+}  // namespace
+
+Registry::Registry(RegistryStore& store) : store_(store) {}
+
+void Registry::setRootKey(RootKey root) {
+    closeKey();
+    root_ = root;
+}
+
+RootKey Registry::rootKey() const { return root_; }
+
+std::string Registry::resolve(const std::string& path) const {
+    const bool absolute = !path.empty() && path.front() == '\\';
+    return normalized(absolute || !open_ ? path : joinKeyPath(current_, path));
+}
+
+bool Registry::openKey(const std::string& path, bool canCreate) {
+    const std::string target = resolve(path);
+    if (!store_.writable(root_)) return false;
+    const bool ready = store_.keyExists(root_, target) || (canCreate && store_.createKey(root_, target));
+    if (!ready) return false;
+    current_ = target;
+    open_ = true;
+    return true;
+}
+
+void Registry::closeKey() {
+    open_ = false;
+    current_.clear();
+}
+
+bool Registry::hasCurrentKey() const { return open_; }
+
+const std::string& Registry::currentPath() const { return current_; }
+
+bool Registry::valueExists(const std::string& name) const {
+    return open_ && store_.value(root_, current_, name).has_value();
+}
+
+std::string Registry::readString(const std::string& name) const {
+    if (!open_) return {};
+    const auto value = store_.value(root_, current_, name);
+    if (!value) return {};
+    if (value->type != ValueType::String)
+        throw Error(formatMessage("Invalid data type for '%s'", name));
+    return value->text;
+}
+
+void Registry::writeString(const std::string& name, const std::string& text) {
+    RegValue value;
+    value.type = ValueType::String;
+    value.text = text;
+    if (!open_ || !store_.setValue(root_, current_, name, value)) failedToSet(name);
+}
+
+void Registry::writeBinary(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    RegValue value;
+    value.type = ValueType::Binary;
+    value.bytes = bytes;
+    if (!open_ || !store_.setValue(root_, current_, name, value)) failedToSet(name);
+}
+
+std::vector<std::string> Registry::getValueNames() const {
+    return open_ ? store_.valueNames(root_, current_) : std::vector<std::string>{};
+}
+
+DeleteOutcome Registry::deleteKey(const std::string& path) {
+    return store_.deleteKey(root_, resolve(path));
+}
+
+}  // namespace kestrune::platform

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrune::platform {
+
+enum class RootKey { ClassesRoot, CurrentUser, LocalMachine };
+
+enum class ValueType { String, Binary, DWord };
+
+struct RegValue {
+    ValueType type = ValueType::String;
+    std::string text;                // String
+    std::vector<std::uint8_t> bytes;  // Binary
+    std::uint32_t dword = 0;          // DWord
+};
+
+enum class DeleteOutcome {
+    Deleted,  // the key and everything below it are gone
+    Absent,   // there was no such key
+    Denied,   // the key exists but may not be changed
+};
+
+// The persistent store behind every registry accessor: on POSIX two `.reg`
+// files (machine.reg for HKEY_LOCAL_MACHINE, user.reg for HKEY_CURRENT_USER)
+// in one folder. Key paths are backslash-separated, relative to the root, and
+// compare without regard to case. HKEY_CLASSES_ROOT reads and writes
+// HKEY_LOCAL_MACHINE\Software\Classes. Every change is one transaction on the
+// file; other processes' changes are picked up before each operation.
+class RegistryStore {
+public:
+    explicit RegistryStore(std::string folder);
+    ~RegistryStore();
+    RegistryStore(const RegistryStore&) = delete;
+    RegistryStore& operator=(const RegistryStore&) = delete;
+
+    const std::string& folder() const;
+    std::string hiveFile(RootKey root) const;
+
+    // False when the hive's file may not be written or did not parse.
+    bool writable(RootKey root) const;
+
+    bool keyExists(RootKey root, const std::string& path) const;
+    // Creates every missing key along the path; false when not writable.
+    bool createKey(RootKey root, const std::string& path);
+    std::optional<RegValue> value(RootKey root, const std::string& path,
+                                  const std::string& name) const;
+    // False when the key is missing or the hive is not writable.
+    bool setValue(RootKey root, const std::string& path, const std::string& name,
+                  const RegValue& value);
+    // Names as created, in the order they were created; "" is the default value.
+    std::vector<std::string> valueNames(RootKey root, const std::string& path) const;
+    std::vector<std::string> subkeyNames(RootKey root, const std::string& path) const;
+    // Deletes the key with all its subkeys.
+    DeleteOutcome deleteKey(RootKey root, const std::string& path);
+
+    // Files that did not parse, as "file:line: what"; such a hive reads as
+    // empty, refuses changes and is never overwritten.
+    std::vector<std::string> problems() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// An accessor with the semantics the commands rely on (root key, one open
+// key, relative paths). Keys are always opened for full access: opening fails
+// where the store may not be written.
+class Registry {
+public:
+    explicit Registry(RegistryStore& store);
+
+    void setRootKey(RootKey root);
+    RootKey rootKey() const;
+
+    // A path without a leading backslash is taken below the open key, or below
+    // the root when none is open; an empty path opens that base key itself.
+    bool openKey(const std::string& path, bool canCreate);
+    void closeKey();
+    bool hasCurrentKey() const;
+    const std::string& currentPath() const;
+
+    bool valueExists(const std::string& name) const;
+    // The empty text when missing; throws Error "Invalid data type for '%s'"
+    // for a value that is not a string.
+    std::string readString(const std::string& name) const;
+    // Throw Error "Failed to set data for '%s'" when no key is open or the
+    // write is refused.
+    void writeString(const std::string& name, const std::string& text);
+    void writeBinary(const std::string& name, const std::vector<std::uint8_t>& bytes);
+    std::vector<std::string> getValueNames() const;
+    // Relative to the open key (or the root), with all subkeys.
+    DeleteOutcome deleteKey(const std::string& path);
+
+private:
+    std::string resolve(const std::string& path) const;
+
+    RegistryStore& store_;
+    RootKey root_ = RootKey::CurrentUser;
+    std::string current_;
+    bool open_ = false;
+};
+
+}  // namespace kestrune::platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace kestrune::platform {
+
+using FileTime = std::chrono::system_clock::time_point;
+
+// What one read of a file gives: the strings of the first translation of its
+// version record, the release flags of the record's fixed part, the file's
+// attributes and its times.
+struct VersionRecord {
+    std::string companyName;
+    std::string fileDescription;
+    std::string fileVersion;
+    std::string internalName;
+    std::string legalCopyright;
+    std::string originalFilename;
+    std::string productName;
+    std::string productVersion;
+
+    bool preRelease = false;    // VS_FF_PRERELEASE 0x2
+    bool privateBuild = false;  // VS_FF_PRIVATEBUILD 0x8
+    bool specialBuild = false;  // VS_FF_SPECIALBUILD 0x20
+
+    bool archive = false;
+    bool hidden = false;
+    bool readOnly = false;
+    bool system = false;
+
+    std::optional<FileTime> created;
+    std::optional<FileTime> lastAccess;
+    std::optional<FileTime> lastWrite;
+};
+
+// Reads the record of one file; a missing file gives an empty record.
+VersionRecord readVersionRecord(const std::string& path);
+
+// The reader the windows share: setting a file name that differs from the
+// current one reads that file at once; the same name again reads nothing.
+class VersionInfo {
+public:
+    void setRetrieveFilename(const std::string& path);
+    const std::string& retrieveFilename() const { return filename_; }
+    const VersionRecord& record() const { return record_; }
+
+private:
+    std::string filename_;
+    VersionRecord record_;
+};
+
+}  // namespace kestrune::platform

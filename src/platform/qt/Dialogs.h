@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kestrune {
+
+// The modal boxes the commands show. The Qt implementation shows real
+// dialogs; tests use ScriptedDialogs, which records and answers them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Plain message box: the application title as caption, one OK button.
+    virtual void showMessage(const QString& text) = 0;
+    // Question box with question icon, Yes and No; true for Yes.
+    virtual bool askYesNo(const QString& text, const QString& caption) = 0;
+    // Input box with caption, prompt and one edit field; true for OK.
+    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    // Folder picker; true when a folder was chosen (full path, no trailing separator).
+    virtual bool browseFolder(QString& folder) = 0;
+    // The application's general error report.
+    virtual void showError(const QString& text) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void showMessage(const QString& text) override;
+    bool askYesNo(const QString& text, const QString& caption) override;
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    bool browseFolder(QString& folder) override;
+    void showError(const QString& text) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace kestrune

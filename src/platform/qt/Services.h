@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/FileGrep.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/qt/Dialogs.h"
+#include "platform/qt/QtEventSink.h"
+
+namespace kestrune {
+
+// The platform as the windows reach it, built once at start. Tests build
+// their own with temporary folders and scripted dialogs.
+class Services {
+public:
+    Services(platform::Paths paths, std::unique_ptr<Dialogs> dialogs);
+    ~Services();
+
+    const platform::Paths& paths() const { return paths_; }
+    platform::RegistryStore& registry() { return *registry_; }
+    Dialogs& dialogs() { return *dialogs_; }
+    platform::SearchEngine& searchEngine() { return *searchEngine_; }
+
+private:
+    platform::Paths paths_;
+    std::unique_ptr<platform::RegistryStore> registry_;
+    std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<QtEventSink> events_;
+    std::unique_ptr<platform::SearchEngine> searchEngine_;
+};
+
+}  // namespace kestrune

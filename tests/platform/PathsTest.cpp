@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "support/TempTree.h"
+
+using namespace kestrune;
+
+TEST(FolderPart, KeepsEverythingUpToTheLastSeparatorOrColon) {
+    EXPECT_EQ(platform::folderPart("/suite/bin/orbisk.exe"), "/suite/bin/");
+    EXPECT_EQ(platform::folderPart("C:orbisk.exe"), "C:");
+    EXPECT_EQ(platform::folderPart("orbisk.exe"), "");
+}
+
+TEST(ResolveCaseInsensitive, FindsAnEntryInOtherLetterCase) {
+    test::TempTree tree;
+    tree.file("Suite/Bin/TALVANO.exe", "x");
+    const std::string asked = (tree.folder() + "suite/bin/talvano.exe").toStdString();
+    EXPECT_EQ(platform::resolveCaseInsensitive(asked),
+              (tree.folder() + "Suite/Bin/TALVANO.exe").toStdString());
+    const std::string missing = (tree.folder() + "Suite/none.exe").toStdString();
+    EXPECT_EQ(platform::resolveCaseInsensitive(missing), missing);
+}
+
+TEST(IniFile, MatchesSectionAndKeyWithoutRegardToCaseAndTrimsValues) {
+    test::TempTree tree;
+    const QString path = tree.file("version.ini", "[Other]\nORBISK=9\n[versions]\r\n orbisk = 1.6 \r\n");
+    platform::IniFile ini(path.toStdString());
+    EXPECT_EQ(ini.readString("Versions", "ORBISK", "n/a"), "1.6");
+    EXPECT_EQ(ini.readString("Versions", "Quenta", "n/a"), "n/a");
+    EXPECT_EQ(ini.readString("Missing", "ORBISK", "n/a"), "n/a");
+    EXPECT_EQ(platform::IniFile("/no/such/file.ini").readString("Versions", "ORBISK", "n/a"), "n/a");
+}

@@ -1,0 +1,47 @@
+#include "support/TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kestrune::test {
+
+TempTree::TempTree() { dir_.setAutoRemove(true); }
+
+QString TempTree::path() const { return dir_.path(); }
+
+QString TempTree::folder() const { return dir_.path() + "/"; }
+
+QString TempTree::absolute(const QString& relative) const { return dir_.filePath(relative); }
+
+QString TempTree::file(const QString& relative, const QByteArray& content) {
+    const QString target = absolute(relative);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile out(target);
+    if (out.open(QIODevice::WriteOnly)) out.write(content);
+    return target;
+}
+
+QString TempTree::mkdir(const QString& relative) {
+    const QString target = absolute(relative);
+    QDir().mkpath(target);
+    return target;
+}
+
+TestServices::TestServices() {
+    const QString config = tree_.mkdir("config");
+    const QString data = tree_.mkdir("data");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    tree_.mkdir("bin");
+    auto paths = platform::Paths::fromEnvironment(tree_.absolute("bin/kestrune").toStdString());
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    dialogs_ = dialogs.get();
+    services_ = std::make_unique<Services>(paths, std::move(dialogs));
+}
+
+QString fixturePath(const QString& relative) {
+    return QStringLiteral(KESTRUNE_SOURCE_DIR) + "/tests/fixtures/" + relative;
+}
+
+}  // namespace kestrune::test
