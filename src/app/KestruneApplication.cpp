@@ -9,8 +9,8 @@ namespace kestrune {
 
 int runKestrune(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
-    auto paths = platform::Paths::fromEnvironment(
-        QApplication::applicationFilePath().toStdString());
+    auto paths =
+        platform::Paths::fromEnvironment(QApplication::applicationFilePath().toStdString());
     Services services(paths, std::make_unique<QtDialogs>());
     TfrmMain main(services);
     main.show();

@@ -8,10 +8,10 @@ class Services;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfrmMain(Services& services, QWidget* parent = nullptr);
 
-private:
+  private:
     Services& services_;
 };
 

@@ -18,9 +18,8 @@ constexpr std::array<SuiteProgram, kProgramCount> kPrograms{{
 // clang-format on
 
 using P = ProgramId;
-constexpr std::array<ProgramId, kProgramCount> kTabOrder{P::Orbisk,  P::Mirondel, P::Sleevit,
-                                                         P::Talvano, P::Lumeric,  P::Kestrune,
-                                                         P::Vendrix, P::Quenta};
+constexpr std::array<ProgramId, kProgramCount> kTabOrder{
+    P::Orbisk, P::Mirondel, P::Sleevit, P::Talvano, P::Lumeric, P::Kestrune, P::Vendrix, P::Quenta};
 constexpr std::array<ProgramId, 7> kSearchOrder{P::Sleevit,  P::Orbisk, P::Vendrix, P::Talvano,
                                                 P::Mirondel, P::Quenta, P::Lumeric};
 constexpr std::array<ProgramId, kProgramCount> kStartupLineOrder{
@@ -28,18 +27,26 @@ constexpr std::array<ProgramId, kProgramCount> kStartupLineOrder{
 
 }  // namespace
 
-const std::array<SuiteProgram, kProgramCount>& SuiteCatalogue::programs() { return kPrograms; }
+const std::array<SuiteProgram, kProgramCount>& SuiteCatalogue::programs() {
+    return kPrograms;
+}
 
 const SuiteProgram& SuiteCatalogue::program(ProgramId id) {
     return kPrograms[static_cast<std::size_t>(id)];
 }
 
-const std::array<ProgramId, kProgramCount>& SuiteCatalogue::tabOrder() { return kTabOrder; }
-const std::array<ProgramId, 7>& SuiteCatalogue::searchStartOrder() { return kSearchOrder; }
+const std::array<ProgramId, kProgramCount>& SuiteCatalogue::tabOrder() {
+    return kTabOrder;
+}
+const std::array<ProgramId, 7>& SuiteCatalogue::searchStartOrder() {
+    return kSearchOrder;
+}
 const std::array<ProgramId, kProgramCount>& SuiteCatalogue::startupLineOrder() {
     return kStartupLineOrder;
 }
-const std::array<ProgramId, 7>& SuiteCatalogue::searchCancelOrder() { return kSearchOrder; }
+const std::array<ProgramId, 7>& SuiteCatalogue::searchCancelOrder() {
+    return kSearchOrder;
+}
 
 bool ProgramLocation::isMissing(ProgramId id, const QString& location) {
     const char* notFound = SuiteCatalogue::program(id).notFoundText;

@@ -12,8 +12,8 @@ inline constexpr int kProgramCount = 8;
 
 struct SuiteProgram {
     ProgramId id;
-    int tab;                  // 1-based position of the program's tab
-    const char* name;         // as every command names it
+    int tab;           // 1-based position of the program's tab
+    const char* name;  // as every command names it
     const char* kind;
     const char* searchComponent;  // empty for Kestrune
     const char* executable;       // also the search mask
@@ -25,7 +25,7 @@ struct SuiteProgram {
 };
 
 class SuiteCatalogue {
-public:
+  public:
     static const std::array<SuiteProgram, kProgramCount>& programs();
     static const SuiteProgram& program(ProgramId id);
 
@@ -38,7 +38,7 @@ public:
 
 // Per program, where it is: the text of the "Location: " value on its tab.
 class ProgramLocation {
-public:
+  public:
     static constexpr const char* kWaiting = "Preparing search...";
 
     // Missing exactly when the text equals the program's not-found text.

@@ -9,7 +9,7 @@ namespace kestrune::platform {
 // An error that a handler lets escape; the application's error report shows
 // its text and the program goes on.
 class Error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -12,14 +12,22 @@ struct FileGrep::State {
 
 SearchEngine::SearchEngine(EventSink& sink) : impl_(std::make_unique<Impl>(Impl{&sink})) {}
 SearchEngine::~SearchEngine() = default;
-EventSink& SearchEngine::sink() { return *impl_->sink; }
-SearchEngine::Impl& SearchEngine::impl() { return *impl_; }
+EventSink& SearchEngine::sink() {
+    return *impl_->sink;
+}
+SearchEngine::Impl& SearchEngine::impl() {
+    return *impl_;
+}
 
 FileGrep::FileGrep(SearchEngine& engine) : engine_(engine), state_(std::make_shared<State>()) {}
 FileGrep::~FileGrep() = default;
 void FileGrep::start() {}
 void FileGrep::cancel() {}
-bool FileGrep::running() const { return false; }
-const std::vector<std::string>& FileGrep::results() const { return state_->results; }
+bool FileGrep::running() const {
+    return false;
+}
+const std::vector<std::string>& FileGrep::results() const {
+    return state_->results;
+}
 
 }  // namespace kestrune::platform

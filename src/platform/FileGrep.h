@@ -10,7 +10,7 @@ namespace kestrune::platform {
 // Delivers events from background work to the user-interface thread, one at a
 // time and in the order posted.
 class EventSink {
-public:
+  public:
     virtual ~EventSink() = default;
     virtual void post(std::function<void()> event) = 0;
 };
@@ -18,7 +18,7 @@ public:
 // Shared by every FileGrep of a program run: owns the background workers and
 // lets searches that walk the same tree side by side share the walk.
 class SearchEngine {
-public:
+  public:
     explicit SearchEngine(EventSink& sink);
     ~SearchEngine();
     SearchEngine(const SearchEngine&) = delete;
@@ -29,7 +29,7 @@ public:
     struct Impl;
     Impl& impl();
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
@@ -40,7 +40,7 @@ private:
 // raised on entering each folder, `OnFinished` once after the whole walk
 // unless cancelled; both on the user-interface thread.
 class FileGrep {
-public:
+  public:
     explicit FileGrep(SearchEngine& engine);
     ~FileGrep();
     FileGrep(const FileGrep&) = delete;
@@ -61,7 +61,7 @@ public:
 
     struct State;
 
-private:
+  private:
     SearchEngine& engine_;
     std::shared_ptr<State> state_;
 };

@@ -36,7 +36,8 @@ std::string IniFile::readString(const std::string& section, const std::string& k
         if (text.empty() || text.front() == ';') continue;
         if (text.front() == '[') {
             const auto close = text.find(']');
-            inSection = close != std::string::npos && sameName(trimmed(text.substr(1, close - 1)), section);
+            inSection =
+                close != std::string::npos && sameName(trimmed(text.substr(1, close - 1)), section);
             continue;
         }
         if (!inSection) continue;

@@ -8,13 +8,13 @@ namespace kestrune::platform {
 // regard to case, values are trimmed of blanks, and a missing file, section or
 // key yields the default.
 class IniFile {
-public:
+  public:
     explicit IniFile(std::string path);
 
     std::string readString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
 
-private:
+  private:
     std::string path_;
 };
 

@@ -48,9 +48,13 @@ Paths Paths::fromEnvironment(const std::string& executablePath) {
     return paths;
 }
 
-std::string Paths::executableFolder() const { return folderPart(executablePath); }
+std::string Paths::executableFolder() const {
+    return folderPart(executablePath);
+}
 
-std::string currentDriveRoot() { return "/"; }
+std::string currentDriveRoot() {
+    return "/";
+}
 
 std::string ownExecutableName() {
 #ifdef _WIN32

@@ -41,7 +41,9 @@ void Registry::setRootKey(RootKey root) {
     root_ = root;
 }
 
-RootKey Registry::rootKey() const { return root_; }
+RootKey Registry::rootKey() const {
+    return root_;
+}
 
 std::string Registry::resolve(const std::string& path) const {
     const bool absolute = !path.empty() && path.front() == '\\';
@@ -51,7 +53,8 @@ std::string Registry::resolve(const std::string& path) const {
 bool Registry::openKey(const std::string& path, bool canCreate) {
     const std::string target = resolve(path);
     if (!store_.writable(root_)) return false;
-    const bool ready = store_.keyExists(root_, target) || (canCreate && store_.createKey(root_, target));
+    const bool ready =
+        store_.keyExists(root_, target) || (canCreate && store_.createKey(root_, target));
     if (!ready) return false;
     current_ = target;
     open_ = true;
@@ -63,9 +66,13 @@ void Registry::closeKey() {
     current_.clear();
 }
 
-bool Registry::hasCurrentKey() const { return open_; }
+bool Registry::hasCurrentKey() const {
+    return open_;
+}
 
-const std::string& Registry::currentPath() const { return current_; }
+const std::string& Registry::currentPath() const {
+    return current_;
+}
 
 bool Registry::valueExists(const std::string& name) const {
     return open_ && store_.value(root_, current_, name).has_value();

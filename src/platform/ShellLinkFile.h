@@ -29,7 +29,7 @@ std::optional<ShellLinkData> loadShellLink(const std::string& linkFile);
 // The shell's link object as the link component calls it: setters, Save and
 // Load, getters. Results of the setters are ignored by the caller.
 class ShellLinkObject {
-public:
+  public:
     void SetArguments(const std::string& value) { data_.arguments = value; }
     void SetDescription(const std::string& value) { data_.description = value; }
     void SetHotkey(std::uint16_t value) { data_.hotKey = value; }
@@ -50,7 +50,7 @@ public:
 
     const ShellLinkData& data() const { return data_; }
 
-private:
+  private:
     ShellLinkData data_;
 };
 

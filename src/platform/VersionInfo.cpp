@@ -3,7 +3,9 @@
 namespace kestrune::platform {
 
 // Placeholder until the PE reader lands.
-VersionRecord readVersionRecord(const std::string&) { return {}; }
+VersionRecord readVersionRecord(const std::string&) {
+    return {};
+}
 
 void VersionInfo::setRetrieveFilename(const std::string& path) {
     if (path == filename_) return;

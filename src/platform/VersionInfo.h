@@ -41,12 +41,12 @@ VersionRecord readVersionRecord(const std::string& path);
 // The reader the windows share: setting a file name that differs from the
 // current one reads that file at once; the same name again reads nothing.
 class VersionInfo {
-public:
+  public:
     void setRetrieveFilename(const std::string& path);
     const std::string& retrieveFilename() const { return filename_; }
     const VersionRecord& record() const { return record_; }
 
-private:
+  private:
     std::string filename_;
     VersionRecord record_;
 };

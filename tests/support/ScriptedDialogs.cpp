@@ -7,7 +7,9 @@ void ScriptedDialogs::record(Shown item) {
     if (onShown) onShown(item);
 }
 
-void ScriptedDialogs::showMessage(const QString& text) { record({"message", text, {}, {}}); }
+void ScriptedDialogs::showMessage(const QString& text) {
+    record({"message", text, {}, {}});
+}
 
 bool ScriptedDialogs::askYesNo(const QString& text, const QString& caption) {
     record({"question", text, caption, {}});
@@ -35,7 +37,9 @@ bool ScriptedDialogs::browseFolder(QString& folder) {
     return answer.ok;
 }
 
-void ScriptedDialogs::showError(const QString& text) { record({"error", text, {}, {}}); }
+void ScriptedDialogs::showError(const QString& text) {
+    record({"error", text, {}, {}});
+}
 
 QStringList ScriptedDialogs::texts(const QString& kind) const {
     QStringList result;

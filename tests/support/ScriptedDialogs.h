@@ -13,7 +13,7 @@ namespace kestrune::test {
 // answered No, an unscripted input box Cancel, an unscripted folder picker
 // Cancel.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Shown {
         QString kind;  // "message", "question", "input", "browse", "error"
         QString text;
@@ -41,7 +41,7 @@ public:
     std::vector<Shown> shown;
     QStringList texts(const QString& kind) const;
 
-private:
+  private:
     void record(Shown item);
 };
 

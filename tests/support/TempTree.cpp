@@ -6,13 +6,21 @@
 
 namespace kestrune::test {
 
-TempTree::TempTree() { dir_.setAutoRemove(true); }
+TempTree::TempTree() {
+    dir_.setAutoRemove(true);
+}
 
-QString TempTree::path() const { return dir_.path(); }
+QString TempTree::path() const {
+    return dir_.path();
+}
 
-QString TempTree::folder() const { return dir_.path() + "/"; }
+QString TempTree::folder() const {
+    return dir_.path() + "/";
+}
 
-QString TempTree::absolute(const QString& relative) const { return dir_.filePath(relative); }
+QString TempTree::absolute(const QString& relative) const {
+    return dir_.filePath(relative);
+}
 
 QString TempTree::file(const QString& relative, const QByteArray& content) {
     const QString target = absolute(relative);

@@ -13,29 +13,29 @@ namespace kestrune::test {
 
 // A temporary folder with files, for tests on real trees.
 class TempTree {
-public:
+  public:
     TempTree();
-    QString path() const;                      // no trailing separator
-    QString folder() const;                    // with a trailing separator
+    QString path() const;    // no trailing separator
+    QString folder() const;  // with a trailing separator
     QString file(const QString& relative, const QByteArray& content = {});  // writes it
     QString mkdir(const QString& relative);
     QString absolute(const QString& relative) const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
 // An isolated platform: XDG folders in a temporary tree, scripted dialogs,
 // and an executable path inside the tree ("bin/kestrune").
 class TestServices {
-public:
+  public:
     TestServices();
     Services& services() { return *services_; }
     ScriptedDialogs& dialogs() { return *dialogs_; }
     TempTree& tree() { return tree_; }
     platform::RegistryStore& registry() { return services_->registry(); }
 
-private:
+  private:
     TempTree tree_;
     ScriptedDialogs* dialogs_;
     std::unique_ptr<Services> services_;

@@ -40,7 +40,8 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
 }
 
 bool QtDialogs::browseFolder(QString& folder) {
-    const QString chosen = QFileDialog::getExistingDirectory(activeParent(parent_), QString(), folder);
+    const QString chosen =
+        QFileDialog::getExistingDirectory(activeParent(parent_), QString(), folder);
     if (chosen.isEmpty()) return false;
     folder = chosen;
     return true;

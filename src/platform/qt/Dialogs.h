@@ -10,7 +10,7 @@ namespace kestrune {
 // The modal boxes the commands show. The Qt implementation shows real
 // dialogs; tests use ScriptedDialogs, which records and answers them.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // Plain message box: the application title as caption, one OK button.
@@ -26,7 +26,7 @@ public:
 };
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
@@ -36,7 +36,7 @@ public:
     bool browseFolder(QString& folder) override;
     void showError(const QString& text) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

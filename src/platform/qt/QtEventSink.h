@@ -10,7 +10,7 @@ namespace kestrune {
 // thread); Qt's queued delivery keeps them in order.
 class QtEventSink : public QObject, public platform::EventSink {
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
     void post(std::function<void()> event) override;
 };

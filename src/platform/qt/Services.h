@@ -13,7 +13,7 @@ namespace kestrune {
 // The platform as the windows reach it, built once at start. Tests build
 // their own with temporary folders and scripted dialogs.
 class Services {
-public:
+  public:
     Services(platform::Paths paths, std::unique_ptr<Dialogs> dialogs);
     ~Services();
 
@@ -22,7 +22,7 @@ public:
     Dialogs& dialogs() { return *dialogs_; }
     platform::SearchEngine& searchEngine() { return *searchEngine_; }
 
-private:
+  private:
     platform::Paths paths_;
     std::unique_ptr<platform::RegistryStore> registry_;
     std::unique_ptr<Dialogs> dialogs_;

@@ -1,0 +1,20 @@
+#include "app/ErrorReport.h"
+
+#include <QString>
+#include <exception>
+
+#include "platform/qt/Dialogs.h"
+
+namespace kestrune {
+
+bool runHandler(Dialogs& dialogs, const std::function<void()>& handler) {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        dialogs.showError(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+}  // namespace kestrune
