@@ -3,16 +3,38 @@
 #include <QApplication>
 
 #include "app/RegMain.h"
+#include "dialogs/uAbout.h"
+#include "dialogs/uBrowse.h"
 #include "platform/qt/Services.h"
 
 namespace kestrune {
+
+namespace {
+
+void reportStoreProblems(Services& services) {
+    const auto problems = services.registry().problems();
+    if (problems.empty()) return;
+    QString text = QStringLiteral("The registry store could not be read and is left as it is:");
+    for (const std::string& problem : problems)
+        text += QLatin1Char('\n') + QString::fromStdString(problem);
+    services.dialogs().showError(text);
+}
+
+}  // namespace
 
 int runKestrune(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     auto paths =
         platform::Paths::fromEnvironment(QApplication::applicationFilePath().toStdString());
     Services services(paths, std::make_unique<QtDialogs>());
+    reportStoreProblems(services);
+
     TfrmMain main(services);
+    TfrmAbout about(services, &main);
+    QDialog versionChecker(&main);
+    versionChecker.setWindowTitle(QStringLiteral("Kestrune"));
+    TfrmBrowse browse(main, &main);
+    main.setWindows(&about, &versionChecker, &browse);
     main.show();
     return application.exec();
 }

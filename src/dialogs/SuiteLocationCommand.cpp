@@ -1,0 +1,7 @@
+#include "dialogs/SuiteLocationCommand.h"
+
+namespace kestrune {
+
+void changeSonavelPath(TfrmMain&) {}
+
+}  // namespace kestrune

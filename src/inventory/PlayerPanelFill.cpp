@@ -1,0 +1,7 @@
+#include "inventory/PlayerPanelFill.h"
+
+namespace kestrune {
+
+void FillPlayerPanel(TfrmMain&) {}
+
+}  // namespace kestrune

@@ -1,0 +1,78 @@
+#include "inventory/VersionPanel.h"
+
+#include "inventory/PanelLabels.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr int kImageSize = 41;
+constexpr int kImageMargin = 8;
+
+}  // namespace
+
+VersionPanel::VersionPanel(ProgramId program, QWidget* parent)
+    : QWidget(parent), program_(program) {
+    const bool wideRight = program == ProgramId::Orbisk || program == ProgramId::Talvano;
+    const int rightCaption = wideRight ? 296 : 288;
+    const int rightValue = wideRight ? 392 : 384;
+    using V = Value;
+    addRow(V::Location, "Location: ", 8, 104, 8, 400);
+    addRow(V::CompanyName, "Company name", 8, 104, 24, 400);
+    addRow(V::Description, "Description:", 8, 104, 40, 241);
+    addRow(V::FileOs, "File OS:", 8, 104, 80);
+    addRow(V::FileVersion, "File version:", rightCaption, rightValue, 80);
+    addRow(V::InternalName, "Internal filename:", 8, 104, 96);
+    addRow(V::OriginalFilename, "Original filename:", rightCaption, rightValue, 96);
+    addRow(V::LegalCopyright, "Legal copyright:", 8, 104, 112);
+    addRow(V::Attributes, "Attributes:", rightCaption, rightValue, 112);
+    addRow(V::ProductName, "Productname:", 8, 104, 128);
+    addRow(V::ProductVersion, "Product version:", rightCaption, rightValue, 128);
+    addRow(V::Created, "Created:", 8, 104, 144);
+    addRow(V::LastModified, "Last modified:", rightCaption, rightValue, 144);
+    addRow(V::LastAccessed, "Last accessed:", 8, 104, 160);
+    addRow(V::TypeOfRelease, "Type of release:", rightCaption, rightValue, 160);
+    if (program == ProgramId::Orbisk) addRow(V::LastUsedDb, "Last used db.:", 8, 104, 177, 400);
+
+    QLabel* description = valueLabel(V::Description);
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    description->resize(241, 33);
+    valueLabel(V::Location)->setText(QString::fromLatin1(ProgramLocation::kWaiting));
+
+    image_ = makeImageLabel(this, kImageSize);
+    image_->setObjectName(QStringLiteral("Image1"));
+    image_->setAccessibleName(QStringLiteral("Program icon"));
+}
+
+void VersionPanel::addRow(Value value, const char* caption, int captionX, int valueX, int y,
+                          int width) {
+    makeCaptionLabel(this, QString::fromLatin1(caption), captionX, y);
+    QLabel* label = makeValueLabel(this, QString(), valueX, y, width);
+    label->setAccessibleName(QString::fromLatin1(caption).trimmed());
+    values_[static_cast<std::size_t>(value)] = label;
+}
+
+QLabel* VersionPanel::valueLabel(Value value) const {
+    return values_[static_cast<std::size_t>(value)];
+}
+
+QString VersionPanel::text(Value value) const {
+    const QLabel* label = valueLabel(value);
+    return label ? label->text() : QString();
+}
+
+void VersionPanel::setText(Value value, const QString& text) {
+    if (QLabel* label = valueLabel(value)) label->setText(text);
+}
+
+void VersionPanel::setIcon(const QIcon& icon) {
+    image_->setPixmap(icon.pixmap(kImageSize, kImageSize));
+}
+
+void VersionPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    image_->move(width() - kImageSize - kImageMargin, kImageMargin);
+}
+
+}  // namespace kestrune

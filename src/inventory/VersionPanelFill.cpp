@@ -1,0 +1,96 @@
+#include "inventory/VersionPanelFill.h"
+
+#include <QIcon>
+
+#include "app/RegMain.h"
+#include "inventory/VersionPanel.h"
+#include "platform/Registry.h"
+#include "platform/qt/FileTimeText.h"
+#include "platform/qt/IconLookup.h"
+#include "platform/qt/Services.h"
+
+namespace kestrune {
+
+namespace {
+
+using Value = VersionPanel::Value;
+
+QString toQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Words built on the value the panel already shows: the first flag replaces
+// it, the others are appended.
+QString attributeWords(QString current, const platform::VersionRecord& record) {
+    if (record.archive) current = QStringLiteral("Archive ");
+    if (record.hidden) current += QStringLiteral("Hidden ");
+    if (record.readOnly) current += QStringLiteral("ReadOnly ");
+    if (record.system) current += QStringLiteral("System");
+    return current;
+}
+
+QString releaseWords(QString current, const platform::VersionRecord& record) {
+    if (record.preRelease) current = QStringLiteral("Pre-Release ");
+    if (record.privateBuild) current += QStringLiteral("Private Build ");
+    if (record.specialBuild) current += QStringLiteral("Special Build ");
+    return current;
+}
+
+QString lastUsedDatabase(Services& services) {
+    platform::Registry registry(services.registry());
+    registry.setRootKey(platform::RootKey::LocalMachine);
+    if (!registry.openKey("SOFTWARE\\Nalvor\\ORBISK", false)) return {};
+    const auto read = [&registry](const char* name) {
+        try {
+            return toQt(registry.readString(name));
+        } catch (const std::exception&) {
+            return QString();
+        }
+    };
+    const QString joined = read("LastDataBasePath") + read("LastDataBase");
+    registry.closeKey();
+    return joined;
+}
+
+void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
+    panel.setText(Value::CompanyName, toQt(record.companyName));
+    panel.setText(Value::Description, toQt(record.fileDescription));
+    panel.setText(Value::FileOs, QStringLiteral("Windows"));
+    panel.setText(Value::FileVersion, toQt(record.fileVersion));
+    panel.setText(Value::InternalName, toQt(record.internalName));
+    panel.setText(Value::LegalCopyright, toQt(record.legalCopyright));
+    panel.setText(Value::ProductName, toQt(record.productName));
+    panel.setText(Value::ProductVersion, toQt(record.productVersion));
+    panel.setText(Value::OriginalFilename, toQt(record.originalFilename));
+    panel.setText(Value::Attributes, attributeWords(panel.text(Value::Attributes), record));
+    panel.setText(Value::Created, fileTimeText(record.created));
+    panel.setText(Value::LastAccessed, longDateText(record.lastAccess));
+    panel.setText(Value::LastModified, longDateText(record.lastWrite));
+    panel.setText(Value::TypeOfRelease, releaseWords(panel.text(Value::TypeOfRelease), record));
+}
+
+}  // namespace
+
+void FillVersionPanel(TfrmMain& main, ProgramId id) {
+    const SuiteProgram& program = SuiteCatalogue::program(id);
+    VersionPanel& panel = *main.versionPanel(id);
+    const bool own = id == ProgramId::Kestrune;
+    if (own) main.setProgramLocation(id, toQt(main.services().paths().executableFolder()));
+
+    const QString location = main.programLocation(id);
+    const QString fileName =
+        own ? toQt(platform::ownExecutableName()) : QString::fromLatin1(program.versionFileName);
+    main.LMDVersionInfo1.setRetrieveFilename(
+        ProgramLocation::pathOf(location, fileName).toStdString());
+    if (!own) {
+        const QIcon icon = iconForFileType(
+            ProgramLocation::pathOf(location, QString::fromLatin1(program.iconFileName)));
+        if (!icon.isNull()) panel.setIcon(icon);
+    }
+    showRecord(panel, main.LMDVersionInfo1.record());
+    if (own) panel.setIcon(QIcon(QStringLiteral(":/kestrune.png")));
+    if (id == ProgramId::Orbisk)
+        panel.setText(Value::LastUsedDb, lastUsedDatabase(main.services()));
+}
+
+}  // namespace kestrune

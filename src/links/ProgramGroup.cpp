@@ -1,0 +1,7 @@
+#include "links/ProgramGroup.h"
+
+namespace kestrune {
+
+void MakeProgramGroup(TfrmMain&) {}
+
+}  // namespace kestrune

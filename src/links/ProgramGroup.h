@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kestrune {
+
+class TfrmMain;
+
+void MakeProgramGroup(TfrmMain& main);
+
+}  // namespace kestrune

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "platform/VersionInfo.h"
+
+namespace kestrune {
+
+// A file time in local time as the reader gives it: the short date, a blank
+// and the long time; the time is left out at exactly midnight. Empty when the
+// time is unknown.
+QString fileTimeText(const std::optional<platform::FileTime>& time);
+
+// The date alone in the long form "dddd d mmmm yyyy" of the user's locale;
+// empty when the time is unknown.
+QString longDateText(const std::optional<platform::FileTime>& time);
+
+}  // namespace kestrune

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "inventory/VersionPanel.h"
+#include "support/MainWindowFixture.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+
+namespace {
+
+// "caption|shortcut" per item, "-" per separator, "caption>" for a submenu.
+QStringList describe(const QMenu* menu) {
+    QStringList items;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            items << "-";
+        else if (action->menu())
+            items << action->text() + ">";
+        else
+            items << action->text() + "|" + action->shortcut().toString();
+    }
+    return items;
+}
+
+QMenu* submenu(const QMenu* menu, const QString& caption) {
+    for (QAction* action : menu->actions())
+        if (action->menu() && action->text() == caption) return action->menu();
+    return nullptr;
+}
+
+QMenu* topMenu(TfrmMain& main, const QString& caption) {
+    for (QAction* action : main.menuBar()->actions())
+        if (action->text() == caption) return action->menu();
+    return nullptr;
+}
+
+}  // namespace
+
+class MainWindowLayout : public MainWindowTest {};
+
+TEST_F(MainWindowLayout, WindowCaptionSizeAndTabs) {
+    TfrmMain& main = start();
+    EXPECT_EQ(main.windowTitle(), "Sonavel Kestrune Utility");
+    EXPECT_EQ(main.minimumSize(), QSize(506, 385));
+    EXPECT_EQ(main.size(), QSize(626, 385));
+    QStringList tabs;
+    for (int i = 0; i < main.PageControl1->count(); ++i) tabs << main.PageControl1->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"Orbisk", "Mirondel", "Sleevit", "Talvano", "Lumeric", "Kestrune",
+                                 "Vendrix", "Quenta", "General"}));
+    EXPECT_FALSE(main.History->isEditable());
+}
+
+TEST_F(MainWindowLayout, MenusHaveEveryCaptionShortcutAndSeparatorInOrder) {
+    TfrmMain& main = start();
+    QStringList top;
+    for (QAction* action : main.menuBar()->actions()) top << action->text();
+    EXPECT_EQ(top, QStringList({"&File", "S&hortcuts", "&Registry", "&Shell", "&Help"}));
+
+    EXPECT_EQ(describe(topMenu(main, "&File")),
+              QStringList({"Change Sonavel Path...|F8", "-", "&Version Checker...|F2", "-",
+                           "&Close|Ctrl+X"}));
+    QMenu* shortcuts = topMenu(main, "S&hortcuts");
+    EXPECT_EQ(describe(shortcuts), QStringList({"Put on my Desktop>", "Put in Quick Launch>", "-",
+                                                "&Make Program Group...|F9"}));
+    const QStringList linkItems{"&ORBISK|",
+                                "&Sleevit|",
+                                "&Talvano|",
+                                "&Lumeric|",
+                                "&Vendrix|",
+                                "&Quenta|",
+                                "&Maintenance Program|",
+                                "-",
+                                "&All|"};
+    EXPECT_EQ(describe(submenu(shortcuts, "Put on my Desktop")), linkItems);
+    EXPECT_EQ(describe(submenu(shortcuts, "Put in Quick Launch")), linkItems);
+
+    QMenu* registry = topMenu(main, "&Registry");
+    EXPECT_EQ(
+        describe(submenu(registry, "Clear Program settings")),
+        QStringList({"&ORBISK|", "&Sleevit|", "&Quenta|", "&Vendrix|", "&Lumeric|", "-", "&All|"}));
+    EXPECT_EQ(describe(submenu(registry, "Clear Window settings")),
+              QStringList({"&ORBISK|", "&Sleevit|", "&Quenta|", "-", "&All|"}));
+
+    QMenu* shell = topMenu(main, "&Shell");
+    EXPECT_EQ(describe(shell), QStringList({"Add>", "Delete>", "-", "&Associate  .DB-files|Ctrl+A",
+                                            "&Remove .DB association|Ctrl+Del"}));
+    EXPECT_EQ(describe(submenu(shell, "Add")),
+              QStringList({"ORBISK &Import extension|Ctrl+I", "ORBISK &Compare extension|Ctrl+C",
+                           "&Lumeric extension|Ctrl+T"}));
+    EXPECT_EQ(
+        describe(submenu(shell, "Delete")),
+        QStringList({"ORBISK I&mport extension|Ctrl+Alt+I", "ORBISK C&ompare extension|Ctrl+Alt+C",
+                     "L&umeric extension|Ctrl+Alt+T"}));
+    EXPECT_EQ(describe(topMenu(main, "&Help")), QStringList({"&About...|Ctrl+F1"}));
+    EXPECT_EQ(main.Shell1->menu(), shell);
+    EXPECT_EQ(main.Shortcuts1->menu(), shortcuts);
+}
+
+TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
+    TfrmMain& main = start();
+    const QStringList hints{
+        "Add Folder Shell Extension for Import into Orbisk",
+        "Add Folder Shell Extension for Compare with Orbisk",
+        "Add Folder Shell Extension for Lumeric",
+        "Remove Folder Shell Extension for Import into Orbisk",
+        "Remove Folder Shell Extension for Compare with Orbisk",
+        "Remove Folder Shell Extension for Lumeric",
+        "Associate .DB files with Orbisk program",
+        "Remove .DB file association",
+        "Make a new program group for the Sonavel",
+        "Check for new versions of Sonavel programs on the internet",
+        "Close Kestrune",
+    };
+    const QList<QToolButton*> buttons = main.toolButtons();
+    ASSERT_EQ(buttons.size(), hints.size());
+    for (int i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons[i]->toolTip(), hints[i]);
+        EXPECT_EQ(buttons[i]->accessibleDescription(), hints[i]);
+        EXPECT_TRUE(buttons[i]->autoRaise());
+        EXPECT_EQ(buttons[i]->size(), QSize(23, 22));
+        EXPECT_FALSE(buttons[i]->icon().isNull());
+    }
+    // Separators after buttons 3, 6, 8 and 10.
+    auto* bar = qobject_cast<QToolBar*>(buttons.front()->parentWidget());
+    QStringList shape;
+    for (QAction* action : bar->actions()) shape << (action->isSeparator() ? "-" : "b");
+    EXPECT_EQ(shape.join(""), "bbb-bbb-bb-bb-b");
+}
+
+TEST_F(MainWindowLayout, ToolBarButtonsStayEnabledWhenTheGateClosesTheMenus) {
+    TfrmMain& main = start();
+    main.setProgramLocation(ProgramId::Lumeric, "LUMERIC.EXE not found!");
+    main.ShellMenuGate();
+    EXPECT_FALSE(main.Shell1->isEnabled());
+    EXPECT_FALSE(main.Shortcuts1->isEnabled());
+    for (QToolButton* button : main.toolButtons()) EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(MainWindowLayout, ShellMenuGateForEveryCombination) {
+    TfrmMain& main = start();
+    struct Case {
+        const char* orbisk;
+        const char* lumeric;
+        bool enabled;
+    } cases[] = {
+        {"/suite/", "/suite/", true},
+        {"ORBISK.EXE not found!", "/suite/", false},
+        {"/suite/", "LUMERIC.EXE not found!", false},
+        {"ORBISK.EXE not found!", "LUMERIC.EXE not found!", false},
+        {"orbisk.exe NOT FOUND!", "/suite/", false},  // compared upper-cased
+        {"Preparing search...", "Searching in /suite/...", true},
+    };
+    for (const Case& c : cases) {
+        main.setProgramLocation(ProgramId::Orbisk, c.orbisk);
+        main.setProgramLocation(ProgramId::Lumeric, c.lumeric);
+        main.setProgramLocation(ProgramId::Quenta, "Quenta.EXE not found!");
+        main.ShellMenuGate();
+        EXPECT_EQ(main.Shell1->isEnabled(), c.enabled) << c.orbisk << " / " << c.lumeric;
+        EXPECT_EQ(main.Shortcuts1->isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(MainWindowLayout, EveryProgramTabStartsWaitingAndOnlyOrbiskHasTheDatabaseRow) {
+    TfrmMain& main = start();
+    for (ProgramId id : SuiteCatalogue::tabOrder()) {
+        if (id == ProgramId::Kestrune) continue;
+        VersionPanel* panel = main.versionPanel(id);
+        EXPECT_EQ(main.programLocation(id), "Preparing search...");
+        EXPECT_EQ(panel->valueLabel(VersionPanel::Value::LastUsedDb) != nullptr,
+                  id == ProgramId::Orbisk);
+    }
+}
+
+TEST_F(MainWindowLayout, ActivationMakesTheKestruneTabCurrent) {
+    TfrmMain& main = start();
+    main.show();
+    main.PageControl1->setCurrentIndex(0);
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&main, &activate);
+    EXPECT_EQ(main.PageControl1->tabText(main.PageControl1->currentIndex()), "Kestrune");
+}

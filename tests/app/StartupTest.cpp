@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+
+#include "support/MainWindowFixture.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::RootKey;
+
+class Startup : public MainWindowTest {};
+
+TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
+    TfrmMain& main = start();
+    const QStringList lines = historyLines();
+    ASSERT_EQ(lines.size(), 11);
+    EXPECT_TRUE(lines[0].startsWith("Detected Windows version: "));
+    EXPECT_EQ(lines[1], "Reading environment variable, location Sonavel: " + suite);
+    EXPECT_EQ(lines.mid(2), QStringList({
+                                "Reading Mirondel info from Windows registry",
+                                "Retrieving version information for Kestrune.exe",
+                                "Retrieving version information for ORBISK.exe",
+                                "Retrieving version information for Mirondel.exe",
+                                "Retrieving version information for Sleevit.exe",
+                                "Retrieving version information for TALVANO.exe",
+                                "Retrieving version information for Vendrix.exe",
+                                "Retrieving version information for Quenta.exe",
+                                "Retrieving version information for LUMERIC.exe",
+                            }));
+    EXPECT_EQ(main.History->currentIndex(), 10);
+    EXPECT_EQ(main.SuiteFolder, suite);
+}
+
+TEST_F(Startup, MissingLocationIsCreatedFromTheProgramFolder) {
+    start(MakerKey::WithoutLocation);
+    const QString folder = QString::fromStdString(env.services().paths().executableFolder());
+    EXPECT_TRUE(folder.endsWith('/'));
+    EXPECT_EQ(storeString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location"),
+              folder.toStdString());
+    EXPECT_EQ(historyLines().value(1), "Reading environment variable, location Sonavel: " + folder);
+    EXPECT_EQ(main->SuiteFolder, folder);
+}
+
+TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
+    bool windowShownAtMessage = true;
+    env.dialogs().onShown = [&](const ScriptedDialogs::Shown&) {
+        windowShownAtMessage = false;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<TfrmMain*>(widget) && widget->isVisible()) windowShownAtMessage = true;
+    };
+    start(MakerKey::Absent);
+    EXPECT_EQ(env.dialogs().texts("message"), QStringList{"No ORBISK configuration found."});
+    EXPECT_FALSE(windowShownAtMessage);
+    EXPECT_EQ(historyLines().value(1), "Reading environment variable, location Sonavel: ");
+    EXPECT_TRUE(main->SuiteFolder.isEmpty());
+    EXPECT_EQ(historyLines().size(), 11);
+    // Nothing was written for an absent key.
+    EXPECT_FALSE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
+}
+
+TEST_F(Startup, ReadOnlyStoreCountsAsAnAbsentMakerKey) {
+    setStoreString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location", "/x/");
+    const std::string hive = env.registry().hiveFile(RootKey::LocalMachine);
+    ASSERT_EQ(::chmod(hive.c_str(), 0444), 0);
+    suite = "/x/";
+    start(MakerKey::Absent);
+    EXPECT_EQ(env.dialogs().texts("message"), QStringList{"No ORBISK configuration found."});
+    EXPECT_TRUE(main->SuiteFolder.isEmpty());
+}
+
+TEST_F(Startup, KestruneTabShowsTheProgramFolder) {
+    TfrmMain& main = start();
+    EXPECT_EQ(main.programLocation(ProgramId::Kestrune),
+              QString::fromStdString(env.services().paths().executableFolder()));
+}
+
+TEST_F(Startup, CloseCancelsEverySearchAndNothingArrivesAfterwards) {
+    env.tree().file("suite/orbisk.exe", "x");
+    for (int i = 0; i < 200; ++i) env.tree().mkdir(QString("suite/d%1/e").arg(i));
+    TfrmMain& main = start();
+    main.show();
+    main.close();
+    for (ProgramId id : SuiteCatalogue::searchStartOrder()) EXPECT_FALSE(main.search(id).running());
+    const QString before = main.programLocation(ProgramId::Orbisk);
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(main.programLocation(ProgramId::Orbisk), before);
+    EXPECT_TRUE(env.dialogs().texts("input").isEmpty());
+}

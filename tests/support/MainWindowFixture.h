@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+
+#include "app/RegMain.h"
+#include "support/TempTree.h"
+
+namespace kestrune::test {
+
+// Writes a string value into the store, creating the key.
+void setStoreString(platform::RegistryStore& store, platform::RootKey root, const std::string& key,
+                    const std::string& name, const std::string& value);
+std::string storeString(platform::RegistryStore& store, platform::RootKey root,
+                        const std::string& key, const std::string& name);
+
+// A main window on an isolated platform. The suite folder key is created
+// with `Location` pointing at `suite` unless told otherwise.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    enum class MakerKey { WithLocation, WithoutLocation, Absent };
+
+    // Creates the window (running its start-up sequence).
+    TfrmMain& start(MakerKey makerKey = MakerKey::WithLocation);
+    // Processes events until every search has finished or `timeoutMs` passed.
+    bool waitForSearches(int timeoutMs = 10000);
+    QStringList historyLines() const;
+
+    TestServices env;
+    QString suite;  // the suite folder, with a trailing separator
+    std::unique_ptr<TfrmMain> main;
+};
+
+}  // namespace kestrune::test
