@@ -199,9 +199,12 @@ void writeStringData(ByteWriter& out, const std::string& text) {
     out.utf16(units);
 }
 
-// LinkInfo with a VolumeID of a fixed drive, the target as LocalBasePath
-// and an empty CommonPathSuffix; a Unicode copy of both when the path is not
-// plain ASCII.
+// The target goes into LinkInfo rather than an ID list: ID list items name
+// Windows shell-namespace objects (computer, drive, folder) that a POSIX path
+// has no counterpart for, while LocalBasePath holds the path as text and is
+// what readers show as the target. A VolumeID of a fixed drive, the path as
+// LocalBasePath, an empty CommonPathSuffix, and a Unicode copy of both when
+// the path is not plain ASCII.
 std::string encodeLinkInfo(const std::string& path) {
     const bool withUnicode = !isAscii(path);
     const std::uint32_t headerSize =

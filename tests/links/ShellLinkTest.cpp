@@ -134,6 +134,7 @@ TEST_F(ShellLinkTest, WritesNoIconLocationWithoutIconFile) {
     ASSERT_TRUE(data);
     EXPECT_EQ(data->iconLocation, "");
     EXPECT_EQ(data->iconIndex, 0);
+    EXPECT_EQ(data->hotKey, 0);  // no hot key is passed as 0
     const auto info = test::runLnkInfo(link.LinkFile());
     ASSERT_TRUE(info.has("Local path")) << "lnkinfo did not read the link";
     EXPECT_FALSE(info.has("Icon location"));
