@@ -463,6 +463,25 @@ TEST_F(FileGrepTest, DestroyingWhileSearchingIsSafe) {
     EXPECT_FALSE(calledAfterDestruction);
 }
 
+TEST_F(FileGrepTest, OtherSearchesGoOnWhileAFinishedHandlerWaitsInAPrompt) {
+    tree.file("bin/vendrix.exe");
+    FileGrep first(engine), second(engine);
+    Probe secondProbe(second);
+    bool secondFinishedDuringPrompt = false;
+    first.OnFinished = [&] {
+        // Stands for the modal retry prompt: a nested event loop.
+        pumpUntil([&] { return secondProbe.finished > 0; });
+        secondFinishedDuringPrompt = secondProbe.finished > 0;
+    };
+    for (FileGrep* grep : {&first, &second}) {
+        grep->Dirs = root();
+        grep->FileMasks = "lumeric.exe";
+        grep->start();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !first.running(); }));
+    EXPECT_TRUE(secondFinishedDuringPrompt);
+}
+
 TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOnes) {
     const QStringList files = {"bin/orbisk.exe",     "bin/Mirondel.exe",  "x/y/SLEEVIT.EXE",
                                "x/TALVANO.exe",      "x/y/z/talvano.exe", "v/Vendrix.exe",
