@@ -117,6 +117,9 @@ struct BrokenTransfer {
     qint64 bodyLimit;
     const char* errorText;
 };
+void PrintTo(const BrokenTransfer& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class HttpClientBrokenTransfer : public HttpClientTest,
                                  public ::testing::WithParamInterface<BrokenTransfer> {};
@@ -238,6 +241,22 @@ TEST_F(HttpClientTest, InvalidHostIsLookedUpOnceMoreOnlyWhenHandled) {
                   "Unable to resolve the host nowhere.example");
         EXPECT_EQ(lookups, handle ? 2 : 1);
     }
+}
+
+TEST_F(HttpClientTest, TriesEachAddressOfTheHost) {
+    server.respond(ScriptedResponse::ok("found"));
+    client.setResolver([&](const QString&) {
+        // The server listens on IPv4 only.
+        return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHostIPv6),
+                                   QHostAddress(QHostAddress::LocalHost)};
+    });
+    bool failed = false;
+    client.onConnectionFailed = [&] { failed = true; };
+
+    client.get("http://suite.example:" + QString::number(server.port()) + "/v.ini");
+
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(readFile(bodyPath), "found");
 }
 
 TEST_F(HttpClientTest, SecondLookupCanSucceed) {

@@ -96,7 +96,8 @@ void HttpClient::transfer(const Target& target) {
         ~Cleanup() { client.finishTransfer(); }
     } cleanup{*this};
 
-    const QList<QHostAddress> addresses = resolve(target.host);
+    addresses_ = resolve(target.host);
+    port_ = target.port;
     if (onHostResolved) onHostResolved();
     throwIfFailed();
 
@@ -109,7 +110,7 @@ void HttpClient::transfer(const Target& target) {
     connect(socket_, &QTcpSocket::readyRead, this, &HttpClient::pump);
     connect(socket_, &QTcpSocket::disconnected, this, &HttpClient::peerClosed);
     connect(socket_, &QTcpSocket::errorOccurred, this, &HttpClient::socketFailed);
-    socket_->connectToHost(addresses.first(), target.port);
+    socket_->connectToHost(addresses_.takeFirst(), port_);
 
     QEventLoop loop;
     loop_ = &loop;
@@ -291,6 +292,13 @@ void HttpClient::endOfStream() {
 void HttpClient::socketFailed() {
     if (outcome_ != Outcome::Running) return;
     if (socket_->error() == QAbstractSocket::RemoteHostClosedError) return peerClosed();
+    if (!connectedOnce_ && !addresses_.isEmpty()) {
+        // A name may stand for several addresses (IPv6 and IPv4): try the next.
+        QMetaObject::invokeMethod(
+            socket_, [this] { socket_->connectToHost(addresses_.takeFirst(), port_); },
+            Qt::QueuedConnection);
+        return;
+    }
     if (!connectedOnce_) {
         raise(onConnectionFailed);
         return fail("Unable to connect to " + hostText_ + ": " + socket_->errorString());

@@ -124,7 +124,9 @@ class HttpClient : public QObject {
     bool connectedOnce_ = false;
     bool headerDone_ = false;
     bool follow_ = false;
-    QString hostText_;  // host, with the port when it is not 80
+    QString hostText_;               // host, with the port when it is not 80
+    QList<QHostAddress> addresses_;  // those not tried yet
+    quint16 port_ = 80;
     QByteArray headerBuffer_;
     QFile body_;
     qint64 received_ = 0;
