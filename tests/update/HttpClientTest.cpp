@@ -259,6 +259,17 @@ TEST_F(HttpClientTest, TriesEachAddressOfTheHost) {
     EXPECT_EQ(readFile(bodyPath), "found");
 }
 
+TEST_F(HttpClientTest, LooksAHostNameUpWithTheSystemResolver) {
+    server.respond(ScriptedResponse::ok("found"));
+    bool resolved = false;
+    client.onHostResolved = [&] { resolved = true; };
+
+    client.get("http://localhost:" + QString::number(server.port()) + "/v.ini");
+
+    EXPECT_TRUE(resolved);
+    EXPECT_EQ(readFile(bodyPath), "found");
+}
+
 TEST_F(HttpClientTest, SecondLookupCanSucceed) {
     server.respond(ScriptedResponse::ok("found"));
     int lookups = 0;
