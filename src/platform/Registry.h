@@ -10,13 +10,18 @@ namespace kestrune::platform {
 
 enum class RootKey { ClassesRoot, CurrentUser, LocalMachine };
 
-enum class ValueType { String, Binary, DWord };
+// Other: a type this program does not use (REG_EXPAND_SZ, REG_MULTI_SZ,
+// REG_QWORD, ...), kept as its raw bytes so that it survives a rewrite.
+enum class ValueType { String, Binary, DWord, Other };
 
 struct RegValue {
     ValueType type = ValueType::String;
-    std::string text;                // String
-    std::vector<std::uint8_t> bytes;  // Binary
+    std::string text;                 // String
+    std::vector<std::uint8_t> bytes;  // Binary, Other
     std::uint32_t dword = 0;          // DWord
+    std::uint32_t otherType = 0;      // Other: the registry type number
+
+    bool operator==(const RegValue&) const = default;
 };
 
 enum class DeleteOutcome {
@@ -32,7 +37,7 @@ enum class DeleteOutcome {
 // HKEY_LOCAL_MACHINE\Software\Classes. Every change is one transaction on the
 // file; other processes' changes are picked up before each operation.
 class RegistryStore {
-public:
+  public:
     explicit RegistryStore(std::string folder);
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -62,7 +67,7 @@ public:
     // empty, refuses changes and is never overwritten.
     std::vector<std::string> problems() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -71,7 +76,7 @@ private:
 // key, relative paths). Keys are always opened for full access: opening fails
 // where the store may not be written.
 class Registry {
-public:
+  public:
     explicit Registry(RegistryStore& store);
 
     void setRootKey(RootKey root);
@@ -96,7 +101,7 @@ public:
     // Relative to the open key (or the root), with all subkeys.
     DeleteOutcome deleteKey(const std::string& path);
 
-private:
+  private:
     std::string resolve(const std::string& path) const;
 
     RegistryStore& store_;
