@@ -37,7 +37,7 @@ enum class DeleteOutcome {
 // HKEY_LOCAL_MACHINE\Software\Classes. Every change is one transaction on the
 // file; other processes' changes are picked up before each operation.
 class RegistryStore {
-  public:
+public:
     explicit RegistryStore(std::string folder);
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -67,7 +67,7 @@ class RegistryStore {
     // empty, refuses changes and is never overwritten.
     std::vector<std::string> problems() const;
 
-  private:
+private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -76,7 +76,7 @@ class RegistryStore {
 // key, relative paths). Keys are always opened for full access: opening fails
 // where the store may not be written.
 class Registry {
-  public:
+public:
     explicit Registry(RegistryStore& store);
 
     void setRootKey(RootKey root);
@@ -101,7 +101,7 @@ class Registry {
     // Relative to the open key (or the root), with all subkeys.
     DeleteOutcome deleteKey(const std::string& path);
 
-  private:
+private:
     std::string resolve(const std::string& path) const;
 
     RegistryStore& store_;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QString>
 #include <csignal>
 #include <random>
 #include <thread>
@@ -20,13 +21,9 @@ namespace {
 
 constexpr char kHeader[] = "Windows Registry Editor Version 5.00";
 
-std::string utf16leWithBom(const std::string& ascii) {
-    std::string out = "\xFF\xFE";
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
+std::string utf16leWithBom(const std::string& utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    return "\xFF\xFE" + std::string(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
 std::string withCrlf(const std::string& text) {
@@ -87,6 +84,7 @@ TEST_F(RegistryStoreTest, EveryValueTypeAndEscapedNameSurvivesARoundTrip) {
         {"Escapes \\ and \"quotes\"", textValue("C:\\Suite\\\"x\"\\")},
         {"@", textValue("")},
         {"Line breaks", textValue("one\r\ntwo\nthree")},
+        {"Line break in Unicode", textValue("𝄞 ü\n✓")},
         {"Unicode Grüße", textValue("Grüße ✓ 𝄞")},
         {"Empty binary", binaryValue({})},
         {"Long binary", binaryValue(longBytes)},
@@ -127,6 +125,7 @@ TEST_F(RegistryStoreTest, ReadsAHandWrittenFileAsItStandsInEveryEncoding) {
                              "\"Number\"=dword:0000002a\n"
                              "\"Expand\"=hex(2):25,00,00,00\n"
                              "\"Text\"=hex(1):61,00,62,00,00,00\n"
+                             "\"Grüße\"=\"𝄞 ✓\"\n"
                              "\n"
                              "[HKEY_CLASSES_ROOT\\.db]\n"
                              "@=\"ORBISK_File\"\n"
@@ -156,6 +155,8 @@ TEST_F(RegistryStoreTest, ReadsAHandWrittenFileAsItStandsInEveryEncoding) {
         EXPECT_EQ(store.value(RootKey::LocalMachine, "Software\\Nalvor", "Expand"),
                   otherValue(2, {0x25, 0, 0, 0}));
         EXPECT_EQ(store.value(RootKey::LocalMachine, "Software\\Nalvor", "Text"), textValue("ab"));
+        EXPECT_EQ(store.value(RootKey::LocalMachine, "Software\\Nalvor", "GRüßE"),
+                  textValue("𝄞 ✓"));
         EXPECT_FALSE(store.value(RootKey::LocalMachine, "Software\\Nalvor", "Number"));
         EXPECT_EQ(store.value(RootKey::ClassesRoot, ".db", ""), textValue("ORBISK_File"));
         EXPECT_EQ(store.subkeyNames(RootKey::LocalMachine, "Software"),
@@ -239,9 +240,14 @@ TEST_F(RegistryStoreTest, DeletesAKeyWithAllItsSubkeysButNeverAHiveRoot) {
     EXPECT_EQ(readBytes(userFile()).find("Orbisk"), std::string::npos);
 }
 
-TEST_F(RegistryStoreTest, SetValueNeedsAnExistingKey) {
+TEST_F(RegistryStoreTest, RefusesValuesOfMissingKeysAndNamesTheFileCannotHold) {
     EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "Missing", "v", textValue("x")));
     EXPECT_FALSE(exists(userFile()));
+    ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "K"));
+    EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "K", "two\nlines", textValue("x")));
+    EXPECT_FALSE(store_.createKey(RootKey::CurrentUser, "K\two\rlines"));
+    EXPECT_TRUE(store_.valueNames(RootKey::CurrentUser, "K").empty());
+    EXPECT_TRUE(store_.subkeyNames(RootKey::CurrentUser, "K").empty());
 }
 
 TEST_F(RegistryStoreTest, CreatesTheFolderOnTheFirstWriteOnly) {

@@ -169,8 +169,8 @@ RegValue typedValue(std::uint32_t type, std::vector<std::uint8_t> bytes) {
     return value;
 }
 
-// A string with a line break cannot stand between quotes; regedit takes it
-// as REG_SZ in hex form.
+// A string with a line break or a NUL cannot stand between quotes; regedit
+// takes it as REG_SZ in hex form.
 bool needsHexForm(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -343,7 +343,7 @@ std::variant<Data, Problem> parseData(std::string_view data) {
 }
 
 class Parser {
-  public:
+public:
     explicit Parser(std::string_view rootName)
         : rootName_(rootName), root_(std::make_unique<Key>()) {}
 
@@ -376,7 +376,7 @@ class Parser {
         return {std::move(root_), std::nullopt};
     }
 
-  private:
+private:
     static std::vector<std::string_view> splitLines(std::string_view text) {
         std::vector<std::string_view> lines;
         std::size_t start = 0;

@@ -23,7 +23,7 @@ std::vector<std::string> splitKeyPath(std::string_view path);
 // One key of a hive. Subkeys and values keep the order they were created in
 // and the letter case they were created with; lookups ignore ASCII case.
 class Key {
-  public:
+public:
     explicit Key(std::string name = {}) : name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
@@ -43,7 +43,7 @@ class Key {
     // Creates the missing keys along the path.
     Key& ensure(const std::vector<std::string>& path);
 
-  private:
+private:
     void reindexSubkeys();
     void reindexValues();
 

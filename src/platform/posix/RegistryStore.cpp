@@ -32,7 +32,7 @@ struct FileIdentity {
 };
 
 class Descriptor {
-  public:
+public:
     explicit Descriptor(int fd) : fd_(fd) {}
     ~Descriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -47,7 +47,7 @@ class Descriptor {
         return ::close(fd) == 0;
     }
 
-  private:
+private:
     int fd_;
 };
 
@@ -107,7 +107,7 @@ bool mayCreateFolder(const std::string& folder) {
 // flock on a file beside the hive; released when the descriptor closes,
 // also when the process dies.
 class HiveLock {
-  public:
+public:
     explicit HiveLock(const std::string& path)
         : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
         while (fd_ && ::flock(fd_.get(), LOCK_EX) != 0) {
@@ -119,7 +119,7 @@ class HiveLock {
     }
     bool held() const { return static_cast<bool>(fd_); }
 
-  private:
+private:
     Descriptor fd_;
 };
 
