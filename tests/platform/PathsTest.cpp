@@ -24,10 +24,12 @@ TEST(ResolveCaseInsensitive, FindsAnEntryInOtherLetterCase) {
 
 TEST(IniFile, MatchesSectionAndKeyWithoutRegardToCaseAndTrimsValues) {
     test::TempTree tree;
-    const QString path = tree.file("version.ini", "[Other]\nORBISK=9\n[versions]\r\n orbisk = 1.6 \r\n");
+    const QString path =
+        tree.file("version.ini", "[Other]\nORBISK=9\n[versions]\r\n orbisk = 1.6 \r\n");
     platform::IniFile ini(path.toStdString());
     EXPECT_EQ(ini.readString("Versions", "ORBISK", "n/a"), "1.6");
     EXPECT_EQ(ini.readString("Versions", "Quenta", "n/a"), "n/a");
     EXPECT_EQ(ini.readString("Missing", "ORBISK", "n/a"), "n/a");
-    EXPECT_EQ(platform::IniFile("/no/such/file.ini").readString("Versions", "ORBISK", "n/a"), "n/a");
+    EXPECT_EQ(platform::IniFile("/no/such/file.ini").readString("Versions", "ORBISK", "n/a"),
+              "n/a");
 }
