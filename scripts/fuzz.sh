@@ -8,6 +8,11 @@ seconds=${1:-300}
 cd "$(dirname "$0")/.."
 build=build-fuzz
 
+if ! command -v clang++ >/dev/null; then
+    echo "fuzz.sh needs clang: apt-get install clang libclang-rt-14-dev" >&2
+    exit 1
+fi
+
 CC=clang CXX=clang++ cmake -S . -B "$build" -DKESTRUNE_FUZZ=ON -DBUILD_TESTING=OFF \
     -DKESTRUNE_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target fuzz_version_reader -j2

@@ -14,9 +14,9 @@ constexpr std::uint32_t kVsVersionInfoId = 1;
 constexpr std::uint32_t kHighBit = 0x80000000u;
 constexpr std::size_t kResourceDirectoryIndex = 2;
 // Beyond these a header is treated as damaged rather than read.
-constexpr std::uint32_t kMaxSections = 0xFFFF;
 constexpr std::uint32_t kMaxElfSections = 0xFF00;
 constexpr std::uint64_t kMaxSectionNames = 1 << 20;
+constexpr std::uint64_t kMaxElfSectionEntry = 256;
 
 std::uint16_t le16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -91,7 +91,7 @@ std::optional<PeLayout> readPeLayout(const ByteSource& source) {
     PeLayout layout;
     layout.resourceRva = read32(source, optional + resourceEntry).value_or(0);
     layout.fileAlignment = read32(source, optional + 36).value_or(0);
-    if (layout.resourceRva == 0 || sectionCount > kMaxSections) return {};
+    if (layout.resourceRva == 0) return {};
 
     const auto table = readBlock(source, optional + optionalSize, sectionCount * 40ull);
     if (!table) return {};
@@ -221,7 +221,8 @@ std::optional<std::vector<std::uint8_t>> findElfVersionBlob(const ByteSource& so
     const std::uint64_t entrySize = elf.field(counts, 2);
     const std::uint64_t count = elf.field(counts + 2, 2);
     const std::uint64_t namesIndex = elf.field(counts + 4, 2);
-    if (entrySize < (elf.wide ? 64u : 40u) || count > kMaxElfSections || namesIndex >= count)
+    if (entrySize < (elf.wide ? 64u : 40u) || entrySize > kMaxElfSectionEntry ||
+        count > kMaxElfSections || namesIndex >= count)
         return std::nullopt;
 
     const auto table = readBlock(source, tableOffset, entrySize * count);
