@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "dialogs/SuiteLocationCommand.h"
+#include "dialogs/uBrowse.h"
+#include "inventory/VersionPanel.h"
+#include "support/MainWindowFixture.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::RootKey;
+
+namespace {
+
+QByteArray orbiskFixture() {
+    QFile file(fixturePath("pe/all-fields/orbisk.exe"));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+}  // namespace
+
+class SuiteLocation : public MainWindowTest {
+  protected:
+    // A main window whose start-up searches have all ended, with Orbisk and
+    // Lumeric in the suite folder and the suite-location dialog in place.
+    void startWithSuite() {
+        suite = env.tree().mkdir("suite") + "/";
+        env.tree().file("suite/orbisk.exe", orbiskFixture());
+        env.tree().file("suite/lumeric.exe", orbiskFixture());
+        start();
+        ASSERT_TRUE(waitForSearches());
+        browse = std::make_unique<TfrmBrowse>(*main, main.get());
+        main->setWindows(nullptr, nullptr, browse.get());
+        env.dialogs().shown.clear();
+    }
+
+    // Runs the command; while the dialog is open, `inDialog` acts on it.
+    void changePath(const std::function<void(TfrmBrowse&)>& inDialog) {
+        QTimer::singleShot(0, [this, inDialog] {
+            ASSERT_EQ(QApplication::activeModalWidget(), browse.get());
+            inDialog(*browse);
+        });
+        changeSonavelPath(*main);
+    }
+
+    // Picks `folder` with the browse button, then presses OK.
+    std::function<void(TfrmBrowse&)> pickAndConfirm(const QString& folder) {
+        return [this, folder](TfrmBrowse& dialog) {
+            env.dialogs().browseAnswers.push_back({true, folder});
+            dialog.SpeedButton1->click();
+            dialog.Button2->click();
+        };
+    }
+
+    std::string storedLocation() {
+        return storeString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location");
+    }
+
+    std::unique_ptr<TfrmBrowse> browse;
+};
+
+TEST_F(SuiteLocation, OkStoresTheFolderWithOneTrailingSeparator) {
+    startWithSuite();
+    struct Case {
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {"/opt/Sonavel", "/opt/Sonavel/"},
+        {"/opt/Sonavel/", "/opt/Sonavel/"},
+        {"/", "/"},
+        {"", "/"},
+    };
+    for (const Case& c : cases) {
+        browse->Label2->setText(c.text);
+        browse->Button2Click();
+        EXPECT_EQ(main->SuiteFolder, c.stored);
+        EXPECT_EQ(storedLocation(), c.stored);
+    }
+    EXPECT_TRUE(env.dialogs().shown.empty());
+}
+
+TEST_F(SuiteLocation, AFolderThatCannotBeStoredIsSaidToHoldForThisRunOnly) {
+    startWithSuite();
+    env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor");
+    browse->Label2->setText("/opt/Elsewhere");
+    browse->Button2Click();
+    EXPECT_EQ(main->SuiteFolder, "/opt/Elsewhere/");
+    ASSERT_EQ(env.dialogs().texts("message").size(), 1);
+    EXPECT_TRUE(env.dialogs().texts("message")[0].contains("could not be stored"));
+    EXPECT_FALSE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
+}
+
+TEST_F(SuiteLocation, TheDialogShowsTheSuiteFolderEachTimeAndCancelChangesNothing) {
+    startWithSuite();
+    changePath([this](TfrmBrowse& dialog) {
+        EXPECT_EQ(dialog.Label2->text(), suite);
+        env.dialogs().browseAnswers.push_back({true, "/opt/Other"});
+        dialog.SpeedButton1->click();
+        EXPECT_EQ(dialog.Label2->text(), "/opt/Other");
+        dialog.Button1->click();
+    });
+    EXPECT_EQ(main->SuiteFolder, suite);
+    EXPECT_EQ(storedLocation(), suite.toStdString());
+    EXPECT_TRUE(env.dialogs().texts("question").isEmpty());
+    // A folder picked before Cancel is not shown again.
+    changePath([this](TfrmBrowse& dialog) {
+        EXPECT_EQ(dialog.Label2->text(), suite);
+        dialog.Button1->click();
+    });
+}
+
+TEST_F(SuiteLocation, OkThenNoKeepsTheTabsAndTellsOfTheNextStart) {
+    startWithSuite();
+    const QString orbiskBefore = main->programLocation(ProgramId::Orbisk);
+    env.dialogs().yesNoAnswers.push_back(false);
+    changePath(pickAndConfirm("/opt/New"));
+    EXPECT_EQ(main->SuiteFolder, "/opt/New/");
+    EXPECT_EQ(storedLocation(), "/opt/New/");
+    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), orbiskBefore);
+    ASSERT_EQ(env.dialogs().shown.size(), 3u);  // browse, question, message
+    EXPECT_EQ(env.dialogs().shown[1].caption, "Confirm");
+    EXPECT_EQ(env.dialogs().shown[1].text,
+              "It is strongly recommended that you let Kestrune search again at this time to "
+              "locate the Sonavel programs and to verify version-info.\nSearch again now ?");
+    EXPECT_EQ(env.dialogs().shown[2].text,
+              "Kestrune will apply the new location on next start.\nIf you changed it, you'll "
+              "have to redo all actions ever taken with Kestrune!");
+}
+
+TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
+    startWithSuite();
+    const int shownLine = main->History->currentIndex();
+    const int lines = main->History->count();
+    main->showProgramTab(ProgramId::Orbisk);
+    env.dialogs().yesNoAnswers.push_back(true);
+    changePath(pickAndConfirm(env.tree().absolute("suite")));
+
+    EXPECT_EQ(main->PageControl1->tabText(main->PageControl1->currentIndex()), "Kestrune");
+    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), suite);
+    EXPECT_EQ(main->fileVersionText(ProgramId::Orbisk), "1.5.0.13");
+    EXPECT_EQ(main->programLocation(ProgramId::Kestrune),
+              QString::fromStdString(env.services().paths().executableFolder()));
+    EXPECT_EQ(main->programLocation(ProgramId::Quenta), "Quenta.EXE not found!");
+    EXPECT_EQ(main->History->count(), lines + 2);
+    EXPECT_EQ(main->History->itemText(lines), "Sonavel path changed");
+    EXPECT_EQ(main->History->itemText(lines + 1), "Checking default location");
+    EXPECT_EQ(main->History->currentIndex(), shownLine);
+    EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
+    EXPECT_TRUE(main->Shell1->isEnabled());
+    // The searches now run to their end inside their start.
+    EXPECT_FALSE(main->search(ProgramId::Orbisk).ThreadedSearch);
+}
+
+TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
+    startWithSuite();
+    const QString moved = env.tree().mkdir("moved") + "/";
+    env.tree().file("moved/orbisk.exe", orbiskFixture());
+    QStringList promptsDuringCommand;
+    env.dialogs().onShown = [&](const ScriptedDialogs::Shown& shown) {
+        if (shown.kind == "input") promptsDuringCommand << shown.caption;
+    };
+    env.dialogs().yesNoAnswers.push_back(true);
+    changePath(pickAndConfirm(env.tree().absolute("moved")));
+
+    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), moved);
+    EXPECT_EQ(main->programLocation(ProgramId::Lumeric), "LUMERIC.EXE not found!");
+    EXPECT_TRUE(promptsDuringCommand.contains("LUMERIC.exe not found"));
+    EXPECT_FALSE(main->Shell1->isEnabled());
+    EXPECT_FALSE(main->Shortcuts1->isEnabled());
+    EXPECT_EQ(env.dialogs().texts("message"),
+              QStringList{"Location of ORBISK.exe and / or Lumeric has changed.\nIt's recommended "
+                          "that you redo all actions you ever took with Kestrune!"});
+    // Tab images keep what they showed.
+    EXPECT_FALSE(main->versionPanel(ProgramId::Lumeric)->image()->pixmap().isNull());
+}
+
+TEST_F(SuiteLocation, DialogLayout) {
+    startWithSuite();
+    EXPECT_EQ(browse->windowTitle(), "Kestrune");
+    EXPECT_EQ(browse->size(), QSize(330, 170));
+    EXPECT_EQ(browse->StaticText1->text().split("\r\n").size(), 6);
+    EXPECT_TRUE(browse->StaticText1->text().startsWith(
+        "This options allows you to change the default folder where \r\n"));
+    EXPECT_EQ(browse->SpeedButton1->toolTip(), "Press to change default location");
+    EXPECT_TRUE(browse->Button2->isDefault());
+    EXPECT_EQ(browse->Button1->text(), "Cancel");
+}
