@@ -6,6 +6,7 @@
 #include "dialogs/uAbout.h"
 #include "dialogs/uBrowse.h"
 #include "platform/qt/Services.h"
+#include "update/uVersionChecker.h"
 
 namespace kestrune {
 
@@ -31,8 +32,7 @@ int runKestrune(QApplication& application) {
 
     TfrmMain main(services);
     TfrmAbout about(services, &main);
-    QDialog versionChecker(&main);
-    versionChecker.setWindowTitle(QStringLiteral("Kestrune"));
+    TfrmVersionChecker versionChecker(services, main, &main);
     TfrmBrowse browse(main, &main);
     main.setWindows(&about, &versionChecker, &browse);
     main.show();

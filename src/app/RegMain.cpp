@@ -37,7 +37,6 @@ namespace kestrune {
 
 namespace {
 
-constexpr int kKestruneTab = 5;  // 0-based index of the "Kestrune" tab
 const char* const kMakerKey = "Software\\Nalvor";
 
 QFont windowFont() {
@@ -297,6 +296,10 @@ VersionPanel* TfrmMain::versionPanel(ProgramId id) const {
     return panels_[indexOf(id)];
 }
 
+void TfrmMain::showProgramTab(ProgramId id) {
+    PageControl1->setCurrentIndex(SuiteCatalogue::program(id).tab - 1);
+}
+
 QString TfrmMain::programLocation(ProgramId id) const {
     return versionPanel(id)->text(VersionPanel::Value::Location);
 }
@@ -476,7 +479,7 @@ void TfrmMain::readSuiteFolder() {
 // ---------------------------------------------------------------- window events
 
 bool TfrmMain::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) PageControl1->setCurrentIndex(kKestruneTab);
+    if (event->type() == QEvent::WindowActivate) showProgramTab(ProgramId::Kestrune);
     return QMainWindow::event(event);
 }
 

@@ -46,6 +46,8 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     void setProgramLocation(ProgramId id, const QString& text);
 
     VersionPanel* versionPanel(ProgramId id) const;
+    // Brings the program's tab to the front.
+    void showProgramTab(ProgramId id);
     PlayerPanel* playerPanel() const { return playerPanel_; }
     QTabWidget* PageControl1 = nullptr;
     QComboBox* History = nullptr;

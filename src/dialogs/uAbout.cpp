@@ -1,10 +1,244 @@
 #include "dialogs/uAbout.h"
 
+#include <QDateTime>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <array>
+#include <cmath>
+
+#include "app/ErrorReport.h"
+#include "platform/Errors.h"
+#include "platform/qt/Services.h"
+
 namespace kestrune {
 
-TfrmAbout::TfrmAbout(Services& services, QWidget* parent) : QDialog(parent), services_(services) {
+namespace {
+
+const QString kWebAddress = QStringLiteral("http://www.sonavel.example/");
+const QString kMailAddress = QStringLiteral("kestrune@sonavel.example");
+const QString kCreditLine = QStringLiteral("Written by the Kestrune developers");
+
+constexpr std::array<const char*, 12> kMonths{"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+
+// Copy(text, start, count) with 1-based positions: a start below 1 counts
+// as 1, a count below 1 gives nothing, a count past the end stops there.
+QString copy(const QString& text, qsizetype start, qsizetype count) {
+    if (start < 1) start = 1;
+    if (count < 1 || start > text.size()) return {};
+    return text.mid(start - 1, count);
+}
+
+qsizetype position(QChar needle, const QString& text) {
+    return text.indexOf(needle) + 1;
+}
+
+// Everything after the third dot; empty when there are fewer parts.
+QString fourthPart(const QString& version) {
+    const QStringList parts = version.split(QLatin1Char('.'));
+    return parts.size() >= 4 ? parts.mid(3).join(QLatin1Char('.')) : QString();
+}
+
+// Rounded to seven significant digits, written with three decimals.
+QString megabytes(std::uint64_t kilobytes, const QLocale& locale) {
+    double value = static_cast<double>(kilobytes) / 1000.0;
+    if (value > 0) {
+        const double scale =
+            std::pow(10.0, 7 - static_cast<int>(std::floor(std::log10(value))) - 1);
+        value = std::round(value * scale) / scale;
+    }
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'f', 3);
+}
+
+QLabel* textLabel(QWidget* parent, const QString& text, int x, int y) {
+    auto* label = new QLabel(text, parent);
+    label->move(x, y);
+    label->setFixedHeight(16);
+    label->setMouseTracking(true);
+    return label;
+}
+
+QLabel* titleLabel(QWidget* parent, const QString& text, int x, int y, int pixelSize) {
+    auto* label = new QLabel(text, parent);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    label->setFont(font);
+    label->move(x, y);
+    label->adjustSize();
+    label->setMouseTracking(true);
+    return label;
+}
+
+}  // namespace
+
+LinkLabel::LinkLabel(const QString& text, Services& services, QWidget* parent)
+    : QLabel(text, parent), services_(services) {
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setCursor(Qt::PointingHandCursor);
+    setMouseTracking(true);
+    setLinkColour(Qt::black);
+}
+
+void LinkLabel::setLinkColour(const QColor& colour) {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    setPalette(palette);
+}
+
+QColor LinkLabel::linkColour() const {
+    return palette().color(QPalette::WindowText);
+}
+
+void LinkLabel::open() {
+    if (!isEnabled()) return;
+    const QString address =
+        text().contains(QLatin1Char('@')) ? QStringLiteral("mailto:") + text() : text();
+    if (!services_.openUrl(QUrl(address))) setEnabled(false);
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
+    QLabel::mouseReleaseEvent(event);
+}
+
+TfrmAbout::TfrmAbout(Services& services, QWidget* parent, const platform::SystemInfo& system)
+    : QDialog(parent), services_(services) {
+    buildLayout();
+    runHandler(services_.dialogs(), [&] { FormCreate(system); });
+}
+
+void TfrmAbout::buildLayout() {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Kestrune"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    setFixedSize(368, 250);
+    setMouseTracking(true);
+
+    auto* frame = new QFrame(this);  // Bevel2
+    frame->setGeometry(8, 4, 71, 237);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+    Image1 = new QLabel(this);
+    Image1->setGeometry(10, 6, 66, 232);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/about.png")));
+    Image1->setAccessibleName(QStringLiteral("Sonavel"));
+    Image1->setMouseTracking(true);
+
+    titleLabel(this, QStringLiteral("Sonavel"), 95, 0, 37);
+    titleLabel(this, QStringLiteral("Kestrune"), 95, 38, 29);
+    LMDSimpleLabel4 =
+        textLabel(this, QStringLiteral("Version 1.0 (build 13), October 1999"), 95, 74);
+    LMDSimpleLabel5 = textLabel(this, kCreditLine, 95, 92);
+    textLabel(this, QStringLiteral("Our homepage:"), 95, 112);
+    LMDSimpleLabel9 = new LinkLabel(kWebAddress, services_, this);
+    LMDSimpleLabel9->setGeometry(235, 113, 123, 16);
+    textLabel(this, QStringLiteral("My e-mail address:"), 95, 128);
+    LMDSimpleLabel8 = new LinkLabel(kMailAddress, services_, this);
+    LMDSimpleLabel8->setGeometry(235, 128, 105, 16);
+    auto* separator = new QFrame(this);  // Bevel1
+    separator->setGeometry(95, 146, 262, 6);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    LMDSimpleLabel1 = textLabel(this, QString(), 95, 160);
+    LMDSimpleLabel2 = textLabel(this, QString(), 95, 176);
+    LMDSimpleLabel3 = textLabel(this, QString(), 95, 192);
+    for (QLabel* line :
+         {LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3, LMDSimpleLabel4, LMDSimpleLabel5})
+        line->setMinimumWidth(262);
+
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setGeometry(288, 217, 75, 25);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+
+    LMDSimpleLabel8->installEventFilter(this);
+    LMDSimpleLabel9->installEventFilter(this);
+    if (const QScreen* screen = this->screen()) move(screen->geometry().center() - rect().center());
+}
+
+QString TfrmAbout::systemLine1(const platform::SystemInfo& system) {
+    const QString version = QString::fromStdString(system.versionWin);
+    return QStringLiteral("OS: ") + QString::fromStdString(system.platform) +
+           QStringLiteral(" version: ") + version + QStringLiteral(" (build: ") + version +
+           QLatin1Char('.') + QString::number(system.buildNumber) + QLatin1Char(')');
+}
+
+QString TfrmAbout::systemLine2(const platform::SystemInfo& system) {
+    return QStringLiteral("Company: ") + QString::fromStdString(system.registeredCompany) +
+           QStringLiteral(", user: ") + QString::fromStdString(system.registeredOwner);
+}
+
+QString TfrmAbout::systemLine3(const platform::SystemInfo& system, const QLocale& locale) {
+    return QString::fromStdString(system.processorType) + QStringLiteral(" processor, ") +
+           megabytes(system.memPhysTotal, locale) + QStringLiteral(" Mb. of physical memory");
+}
+
+QString TfrmAbout::versionLine(const QString& fileVersion, int month, int year) {
+    const QString& v = fileVersion;
+    const qsizetype p1 = position(QLatin1Char('.'), v);
+    const QString a = copy(v, p1 + 1, v.size() - p1 - 1);
+    const qsizetype p2 = position(QLatin1Char('.'), a);
+    const QString versionPart = copy(v, 1, p1 + p2 - 1);
+    return QStringLiteral("Version: ") + versionPart + QStringLiteral(" (build ") + fourthPart(v) +
+           QStringLiteral("), ") + QString::fromLatin1(kMonths.at(month - 1)) + QLatin1Char(' ') +
+           QString::number(year);
+}
+
+void TfrmAbout::FormCreate(const platform::SystemInfo& system) {
+    LMDSimpleLabel1->setText(systemLine1(system));
+    LMDSimpleLabel2->setText(systemLine2(system));
+    LMDSimpleLabel3->setText(systemLine3(system));
+    LMDVersionInfo1.setRetrieveFilename(services_.paths().executablePath);
+    const platform::VersionRecord& record = LMDVersionInfo1.record();
+    if (!record.lastWrite) throw platform::Error("'' is not a valid date and time");
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(record.lastWrite->time_since_epoch())
+            .count();
+    const QDate written = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date();
+    LMDSimpleLabel4->setText(
+        versionLine(QString::fromStdString(record.fileVersion), written.month(), written.year()));
+    LMDSimpleLabel4->adjustSize();
+}
+
+bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        if (watched == LMDSimpleLabel9) LMDSimpleLabel9MouseMove();
+        if (watched == LMDSimpleLabel8) LMDSimpleLabel8MouseMove();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAbout::mouseMoveEvent(QMouseEvent* event) {
+    // Only the window's own surface counts, not a label, the picture or the button.
+    if (!childAt(event->position().toPoint())) FormMouseMove();
+    QDialog::mouseMoveEvent(event);
+}
+
+void TfrmAbout::LMDSimpleLabel9MouseMove() {
+    LMDSimpleLabel9->setLinkColour(Qt::blue);
+    LMDSimpleLabel8->setLinkColour(Qt::black);
+}
+
+void TfrmAbout::LMDSimpleLabel8MouseMove() {
+    LMDSimpleLabel8->setLinkColour(Qt::blue);
+    LMDSimpleLabel9->setLinkColour(Qt::black);
+}
+
+void TfrmAbout::FormMouseMove() {
+    for (LinkLabel* link : {LMDSimpleLabel8, LMDSimpleLabel9})
+        if (link->linkColour() == QColor(Qt::blue)) link->setLinkColour(Qt::black);
 }
 
 }  // namespace kestrune

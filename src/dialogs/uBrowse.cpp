@@ -1,10 +1,113 @@
 #include "dialogs/uBrowse.h"
 
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include "app/ErrorReport.h"
+#include "app/RegMain.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/qt/Services.h"
+
 namespace kestrune {
+
+namespace {
+
+const QString kExplanation = QStringLiteral(
+    "This options allows you to change the default folder where \r\n"
+    "Kestrune searches for your Sonavel applications.\r\n"
+    "This is usefull if you don't install Kestrune in the same folder\r\n"
+    "as your other applications.\r\n"
+    "It is important that this folder location is correct, because all shell-\r\n"
+    "extensions use this folder to locate other applications.");
+
+const QChar kSeparator = QLatin1Char(platform::kSeparator);
+
+QString withTrailingSeparator(const QString& folder) {
+    return folder.endsWith(kSeparator) ? folder : folder + kSeparator;
+}
+
+}  // namespace
 
 TfrmBrowse::TfrmBrowse(TfrmMain& main, QWidget* parent) : QDialog(parent), main_(main) {
     setObjectName(QStringLiteral("frmBrowse"));
     setWindowTitle(QStringLiteral("Kestrune"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    QFont windowFont(QStringLiteral("MS Sans Serif"));
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    setFixedSize(330, 170);
+    move(223, 195);
+
+    StaticText1 = new QLabel(kExplanation, this);
+    StaticText1->setGeometry(5, 4, 319, 89);
+    StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setAutoFillBackground(true);
+    QPalette tip = StaticText1->palette();
+    tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::WindowText, tip.color(QPalette::ToolTipText));
+    StaticText1->setPalette(tip);
+
+    auto* caption = new QLabel(QStringLiteral("Current Sonavel location:"), this);
+    caption->move(7, 96);
+    Label2 = new QLabel(this);
+    Label2->setGeometry(141, 96, 188, 33);
+    Label2->setWordWrap(true);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caption->setBuddy(Label2);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setGeometry(8, 112, 23, 22);
+    SpeedButton1->setAutoRaise(true);
+    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    const QString hint = QStringLiteral("Press to change default location");
+    SpeedButton1->setToolTip(hint);
+    SpeedButton1->setAccessibleName(hint);
+    SpeedButton1->setAccessibleDescription(hint);
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { runHandler(main_.services().dialogs(), [this] { SpeedButton1Click(); }); });
+
+    Button2 = new QPushButton(QStringLiteral("OK"), this);
+    Button2->setGeometry(84, 142, 75, 25);
+    Button2->setDefault(true);
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        if (runHandler(main_.services().dialogs(), [this] { Button2Click(); })) accept();
+    });
+    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
+    Button1->setGeometry(164, 142, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);  // Esc rejects too
+}
+
+void TfrmBrowse::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TfrmBrowse::FormActivate() {
+    Label2->setText(main_.SuiteFolder);
+}
+
+void TfrmBrowse::SpeedButton1Click() {
+    QString folder = Label2->text();
+    if (main_.services().dialogs().browseFolder(folder)) Label2->setText(folder);
+}
+
+void TfrmBrowse::Button2Click() {
+    main_.SuiteFolder = withTrailingSeparator(Label2->text());
+    platform::Registry registry(main_.services().registry());
+    registry.setRootKey(platform::RootKey::LocalMachine);
+    if (registry.openKey("Software\\Nalvor", false)) {
+        registry.writeString("Location", main_.SuiteFolder.toStdString());
+        registry.closeKey();
+        return;
+    }
+    main_.services().dialogs().showMessage(
+        QStringLiteral("The new Sonavel location could not be stored in the registry.\n"
+                       "It is used until Kestrune ends."));
 }
 
 }  // namespace kestrune

@@ -10,13 +10,18 @@ namespace kestrune::platform {
 
 enum class RootKey { ClassesRoot, CurrentUser, LocalMachine };
 
-enum class ValueType { String, Binary, DWord };
+// Other: a type this program does not use (REG_EXPAND_SZ, REG_MULTI_SZ,
+// REG_QWORD, ...), kept as its raw bytes so that it survives a rewrite.
+enum class ValueType { String, Binary, DWord, Other };
 
 struct RegValue {
     ValueType type = ValueType::String;
     std::string text;                 // String
-    std::vector<std::uint8_t> bytes;  // Binary
+    std::vector<std::uint8_t> bytes;  // Binary, Other
     std::uint32_t dword = 0;          // DWord
+    std::uint32_t otherType = 0;      // Other: the registry type number
+
+    bool operator==(const RegValue&) const = default;
 };
 
 enum class DeleteOutcome {

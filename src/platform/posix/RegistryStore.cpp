@@ -1,26 +1,358 @@
-#include "platform/Registry.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-// Placeholder until the .reg store lands.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/posix/RegText.h"
+
 namespace kestrune::platform {
+
+namespace {
+
+// Tells whether the file changed since it was read: a rename gives a new
+// inode, an edit in place a new size or modification time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t mtimeSeconds = 0;
+    long mtimeNanoseconds = 0;
+
+    static FileIdentity of(const struct stat& info) {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+    }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string errorText() {
+    return std::strerror(errno);
+}
+
+bool readAll(int fd, std::string& out) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got == 0) return true;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t done = ::write(fd, data.data(), data.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return true;
+}
+
+bool syncFolder(const std::string& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd && ::fsync(fd.get()) == 0;
+}
+
+// Root ignores permission bits; a file or folder without any write bit
+// counts as read-only for everyone, so that such a store can be made.
+bool mayWrite(const std::string& path, bool folder) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    const bool rightKind = folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode);
+    return rightKind && (info.st_mode & 0222) != 0 &&
+           ::access(path.c_str(), folder ? W_OK | X_OK : W_OK) == 0;
+}
+
+// Where the folder would be created: its nearest existing ancestor.
+bool mayCreateFolder(const std::string& folder) {
+    std::filesystem::path path = std::filesystem::path(folder).lexically_normal();
+    if (!path.has_filename()) path = path.parent_path();
+    for (;;) {
+        const std::string candidate = path.empty() ? "." : path.string();
+        struct stat info;
+        if (::stat(candidate.c_str(), &info) == 0) return mayWrite(candidate, true);
+        if (errno != ENOENT || path.empty() || path == path.parent_path()) return false;
+        path = path.parent_path();
+    }
+}
+
+// flock on a file beside the hive; released when the descriptor closes,
+// also when the process dies.
+class HiveLock {
+  public:
+    explicit HiveLock(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+        while (fd_ && ::flock(fd_.get(), LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                fd_.close();
+                break;
+            }
+        }
+    }
+    bool held() const { return static_cast<bool>(fd_); }
+
+  private:
+    Descriptor fd_;
+};
+
+enum class Applied { Changed, Unchanged, Refused };
+
+// One .reg file and the tree last read from it.
+struct Hive {
+    Hive(std::string where, std::string fileName, std::string topName)
+        : folder(std::move(where)), file(std::move(fileName)), rootName(std::move(topName)) {}
+
+    std::string folder;
+    std::string file;
+    std::string rootName;
+    std::unique_ptr<reg::Key> root = std::make_unique<reg::Key>();
+    std::optional<std::string> problem;
+    std::optional<FileIdentity> identity;  // none: the file was absent
+    bool loaded = false;
+
+    void clear() { root = std::make_unique<reg::Key>(); }
+
+    // Re-reads the file when it changed since it was last read.
+    void refresh() {
+        struct stat info;
+        if (::stat(file.c_str(), &info) != 0) {
+            if (errno == ENOENT) {
+                if (!loaded || identity) forget(std::nullopt);
+            } else {
+                failed(file + ": " + errorText());
+            }
+            return;
+        }
+        if (loaded && identity == FileIdentity::of(info)) return;
+        read();
+    }
+
+    void read() {
+        Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd) {
+            if (errno == ENOENT) return forget(std::nullopt);
+            return failed(file + ": " + errorText());
+        }
+        struct stat info;
+        std::string bytes;
+        if (::fstat(fd.get(), &info) != 0 || !readAll(fd.get(), bytes))
+            return failed(file + ": " + errorText());
+        auto parsed = reg::parseRegText(bytes, rootName);
+        root = std::move(parsed.root);
+        problem = parsed.problem ? std::optional(file + ":" + *parsed.problem) : std::nullopt;
+        identity = FileIdentity::of(info);
+        loaded = true;
+    }
+
+    void forget(std::optional<FileIdentity> now) {
+        clear();
+        problem.reset();
+        identity = now;
+        loaded = true;
+    }
+
+    // Reads as empty and is tried again on the next operation.
+    void failed(std::string what) {
+        clear();
+        problem = std::move(what);
+        loaded = false;
+    }
+
+    bool writable() {
+        refresh();
+        if (problem) return false;
+        struct stat info;
+        if (::stat(file.c_str(), &info) == 0)
+            return mayWrite(file, false) && mayWrite(folder, true);
+        return errno == ENOENT && mayCreateFolder(folder);
+    }
+
+    // Temp file in the same folder, flushed, renamed over the hive, and the
+    // rename flushed: a crash leaves either the old or the new file.
+    bool save() {
+        const std::string text = reg::formatRegText(*root, rootName);
+        const std::string temp = file + ".tmp";
+        Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!fd) return false;
+        struct stat info;
+        if (::stat(file.c_str(), &info) == 0) ::fchmod(fd.get(), info.st_mode & 07777);
+        const bool written = writeAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
+                             ::fstat(fd.get(), &info) == 0 && fd.close();
+        if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+        syncFolder(folder);
+        identity = FileIdentity::of(info);
+        loaded = true;
+        return true;
+    }
+
+    // One change under the hive's lock, on the file's latest state.
+    bool transact(const std::function<Applied(reg::Key&)>& change) {
+        if (!writable() || !makeFolders(folder)) return false;
+        HiveLock lock(file + ".lock");
+        if (!lock.held() || !writable()) return false;
+        switch (change(*root)) {
+            case Applied::Refused:
+                return false;
+            case Applied::Unchanged:
+                return true;
+            case Applied::Changed:
+                break;
+        }
+        if (save()) return true;
+        loaded = false;  // the tree no longer matches the file
+        return false;
+    }
+};
+
+}  // namespace
 
 struct RegistryStore::Impl {
     std::string folder;
+    Hive machine;
+    Hive user;
+
+    explicit Impl(std::string where)
+        : folder(std::move(where)),
+          machine(folder, folder + "/machine.reg", "HKEY_LOCAL_MACHINE"),
+          user(folder, folder + "/user.reg", "HKEY_CURRENT_USER") {}
+
+    Hive& hive(RootKey root) { return root == RootKey::CurrentUser ? user : machine; }
+
+    // The key path inside the hive's file.
+    static std::vector<std::string> inHive(RootKey root, const std::string& path) {
+        auto parts = reg::splitKeyPath(path);
+        if (root == RootKey::ClassesRoot) parts.insert(parts.begin(), {"Software", "Classes"});
+        return parts;
+    }
+
+    const reg::Key* find(RootKey root, const std::string& path) {
+        Hive& target = hive(root);
+        target.refresh();
+        return target.root->find(inHive(root, path));
+    }
 };
 
-RegistryStore::RegistryStore(std::string folder) : impl_(std::make_unique<Impl>(Impl{std::move(folder)})) {}
+RegistryStore::RegistryStore(std::string folder)
+    : impl_(std::make_unique<Impl>(std::move(folder))) {}
+
 RegistryStore::~RegistryStore() = default;
-const std::string& RegistryStore::folder() const { return impl_->folder; }
-std::string RegistryStore::hiveFile(RootKey root) const {
-    return impl_->folder + (root == RootKey::CurrentUser ? "/user.reg" : "/machine.reg");
+
+const std::string& RegistryStore::folder() const {
+    return impl_->folder;
 }
-bool RegistryStore::writable(RootKey) const { return false; }
-bool RegistryStore::keyExists(RootKey, const std::string&) const { return false; }
-bool RegistryStore::createKey(RootKey, const std::string&) { return false; }
-std::optional<RegValue> RegistryStore::value(RootKey, const std::string&, const std::string&) const { return std::nullopt; }
-bool RegistryStore::setValue(RootKey, const std::string&, const std::string&, const RegValue&) { return false; }
-std::vector<std::string> RegistryStore::valueNames(RootKey, const std::string&) const { return {}; }
-std::vector<std::string> RegistryStore::subkeyNames(RootKey, const std::string&) const { return {}; }
-DeleteOutcome RegistryStore::deleteKey(RootKey, const std::string&) { return DeleteOutcome::Absent; }
-std::vector<std::string> RegistryStore::problems() const { return {}; }
+
+std::string RegistryStore::hiveFile(RootKey root) const {
+    return impl_->hive(root).file;
+}
+
+bool RegistryStore::writable(RootKey root) const {
+    return impl_->hive(root).writable();
+}
+
+bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
+    return impl_->find(root, path) != nullptr;
+}
+
+bool RegistryStore::createKey(RootKey root, const std::string& path) {
+    const auto parts = Impl::inHive(root, path);
+    if (parts.size() > reg::kMaxKeyDepth) return false;
+    for (const auto& part : parts)
+        if (!reg::isStorableName(part)) return false;
+    return impl_->hive(root).transact([&](reg::Key& top) {
+        if (top.find(parts)) return Applied::Unchanged;
+        top.ensure(parts);
+        return Applied::Changed;
+    });
+}
+
+std::optional<RegValue> RegistryStore::value(RootKey root, const std::string& path,
+                                             const std::string& name) const {
+    const reg::Key* key = impl_->find(root, path);
+    const RegValue* found = key ? key->value(name) : nullptr;
+    return found ? std::optional(*found) : std::nullopt;
+}
+
+bool RegistryStore::setValue(RootKey root, const std::string& path, const std::string& name,
+                             const RegValue& value) {
+    if (!reg::isStorableName(name)) return false;
+    const auto parts = Impl::inHive(root, path);
+    return impl_->hive(root).transact([&](reg::Key& top) {
+        reg::Key* key = top.find(parts);
+        if (!key) return Applied::Refused;
+        key->setValue(name, value);
+        return Applied::Changed;
+    });
+}
+
+std::vector<std::string> RegistryStore::valueNames(RootKey root, const std::string& path) const {
+    std::vector<std::string> names;
+    if (const reg::Key* key = impl_->find(root, path))
+        for (const auto& entry : key->values()) names.push_back(entry.first);
+    return names;
+}
+
+std::vector<std::string> RegistryStore::subkeyNames(RootKey root, const std::string& path) const {
+    std::vector<std::string> names;
+    if (const reg::Key* key = impl_->find(root, path))
+        for (const auto& subkey : key->subkeys()) names.push_back(subkey->name());
+    return names;
+}
+
+DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
+    auto parts = reg::splitKeyPath(path);
+    if (parts.empty()) return DeleteOutcome::Denied;  // a hive's root stays
+    if (!impl_->find(root, path)) return DeleteOutcome::Absent;
+    parts = Impl::inHive(root, path);
+    const std::string last = parts.back();
+    parts.pop_back();
+    DeleteOutcome outcome = DeleteOutcome::Absent;
+    const bool done = impl_->hive(root).transact([&](reg::Key& top) {
+        reg::Key* parent = top.find(parts);
+        if (!parent || !parent->removeSubkey(last)) return Applied::Unchanged;
+        outcome = DeleteOutcome::Deleted;
+        return Applied::Changed;
+    });
+    return done ? outcome : DeleteOutcome::Denied;
+}
+
+std::vector<std::string> RegistryStore::problems() const {
+    std::vector<std::string> found;
+    for (Hive* hive : {&impl_->machine, &impl_->user}) {
+        hive->refresh();
+        if (hive->problem) found.push_back(*hive->problem);
+    }
+    return found;
+}
 
 }  // namespace kestrune::platform

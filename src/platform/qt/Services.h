@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDesktopServices>
+#include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "platform/FileGrep.h"
@@ -21,6 +24,12 @@ class Services {
     platform::RegistryStore& registry() { return *registry_; }
     Dialogs& dialogs() { return *dialogs_; }
     platform::SearchEngine& searchEngine() { return *searchEngine_; }
+
+    // Hands an address to the system to open (web browser, mail program);
+    // false when the system cannot open it.
+    std::function<bool(const QUrl&)> openUrl = [](const QUrl& url) {
+        return QDesktopServices::openUrl(url);
+    };
 
   private:
     platform::Paths paths_;

@@ -1,0 +1,88 @@
+#include "links/ShellLink.h"
+
+#include <array>
+#include <utility>
+
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/ShellLinkFile.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr int kShowNormal = 1;
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinimize = 6;
+
+constexpr std::array<std::pair<TShellLink::TWindowState, int>, 3> kShowCommands = {{
+    {TShellLink::wsNormal, kShowNormal},
+    {TShellLink::wsMinimized, kShowMinimize},
+    {TShellLink::wsMaximized, kShowMaximized},
+}};
+
+int showCommandFor(TShellLink::TWindowState state) {
+    for (const auto& [windowState, command] : kShowCommands) {
+        if (windowState == state) return command;
+    }
+    return kShowNormal;
+}
+
+// The window state for a show command; `current` for one without a match.
+TShellLink::TWindowState windowStateFor(int command, TShellLink::TWindowState current) {
+    for (const auto& [windowState, showCommand] : kShowCommands) {
+        if (showCommand == command) return windowState;
+    }
+    return current;
+}
+
+std::string text(const QString& value) {
+    return value.toStdString();
+}
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+}  // namespace
+
+TShellLink::TShellLink(QObject* owner) : QObject(owner) {
+    FWindowState = wsNormal;
+}
+
+TShellLink::~TShellLink() = default;
+
+void TShellLink::Write() {
+    platform::ShellLinkObject link;
+    link.SetArguments(text(FArguments));
+    link.SetDescription(text(FDescription));
+    link.SetHotkey(FHotKey);
+    if (!FIconFile.isEmpty()) link.SetIconLocation(text(FIconFile), static_cast<int>(FIconIndex));
+    link.SetPath(text(FProgramFile));
+    link.SetShowCmd(showCommandFor(FWindowState));
+    // Each link starts in its own target's folder unless one was chosen.
+    if (FWorkingDirectory.isEmpty() || FWorkingDirectoryDerived) {
+        FWorkingDirectory = text(platform::folderPart(text(FProgramFile)));
+        FWorkingDirectoryDerived = true;
+    }
+    link.SetWorkingDirectory(text(FWorkingDirectory));
+    if (!link.Save(text(FLinkFile))) {
+        throw platform::Error(
+            platform::formatMessage("Could not save the shortcut file '%s'.", text(FLinkFile)));
+    }
+}
+
+void TShellLink::Read() {
+    platform::ShellLinkObject link;
+    link.Load(text(FLinkFile));
+    FArguments = text(link.GetArguments());
+    FDescription = text(link.GetDescription());
+    FHotKey = link.GetHotkey();
+    int iconIndex = 0;
+    FIconFile = text(link.GetIconLocation(iconIndex));
+    FIconIndex = static_cast<quint32>(iconIndex);
+    FProgramFile = text(link.GetPath());
+    FWindowState = windowStateFor(link.GetShowCmd(), FWindowState);
+    SetWorkingDirectory(text(link.GetWorkingDirectory()));
+}
+
+}  // namespace kestrune

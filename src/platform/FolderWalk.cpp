@@ -1,0 +1,71 @@
+#include "platform/FolderWalk.h"
+
+#include "platform/Paths.h"
+
+namespace kestrune::platform {
+
+namespace {
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(std::string_view lowered, std::string_view name) {
+    if (lowered.size() != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (lowered[i] != lower(name[i])) return false;
+    }
+    return true;
+}
+
+// Glob match with backtracking to the last "*" only: linear in practice.
+bool globIgnoringCase(std::string_view pattern, std::string_view name) {
+    std::size_t p = 0, n = 0;
+    std::size_t starAt = std::string_view::npos, resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == lower(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+}  // namespace
+
+NameMask::NameMask(std::string_view pattern)
+    : pattern_(pattern), hasWildcards_(pattern.find_first_of("*?") != std::string_view::npos) {
+    for (char& c : pattern_) c = lower(c);
+}
+
+bool NameMask::matches(std::string_view name) const {
+    return hasWildcards_ ? globIgnoringCase(pattern_, name) : equalsIgnoringCase(pattern_, name);
+}
+
+std::vector<std::string> searchFolders(const std::string& dirs) {
+    if (dirs.empty()) return {currentDriveRoot()};
+    std::vector<std::string> folders;
+    std::size_t begin = 0;
+    while (begin <= dirs.size()) {
+        std::size_t end = dirs.find(';', begin);
+        if (end == std::string::npos) end = dirs.size();
+        std::string folder = dirs.substr(begin, end - begin);
+        if (!folder.empty()) {
+            if (folder.back() != kSeparator) folder += kSeparator;
+            folders.push_back(std::move(folder));
+        }
+        begin = end + 1;
+    }
+    return folders;
+}
+
+}  // namespace kestrune::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kestrune::platform {
+
+// The facts the About window shows about the computer, in the forms of the
+// system-information component it was built around.
+struct SystemInfo {
+    std::string platform;            // "Windows 95", "Windows NT", "Win32s" or "(Unknown)"
+    std::string versionWin;          // major.minor
+    std::uint32_t buildNumber = 0;   // low 16 bits of the build
+    std::string registeredCompany;   // or "(Unknown)"
+    std::string registeredOwner;     // or "(Unknown)"
+    std::string processorType;       // "Intel Pentium", ... or the type number
+    std::uint64_t memPhysTotal = 0;  // kilobytes
+
+    // What this system says of itself.
+    static SystemInfo current();
+};
+
+// The forms for a given kernel release ("6.1.0-18-amd64") and machine name.
+std::string versionFromRelease(const std::string& release);
+std::uint32_t buildFromRelease(const std::string& release);
+std::string processorTypeFor(const std::string& machine);
+
+}  // namespace kestrune::platform

@@ -1,0 +1,578 @@
+#include "platform/posix/RegText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <variant>
+
+namespace kestrune::platform::reg {
+
+namespace {
+
+constexpr std::string_view kHeader = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kClassesRoot = "HKEY_CLASSES_ROOT";
+constexpr std::string_view kLocalMachine = "HKEY_LOCAL_MACHINE";
+constexpr std::string_view kLineEnd = "\r\n";
+// regedit keeps exported lines within 80 columns.
+constexpr std::size_t kLineWidth = 80;
+
+// Registry type numbers, as written in "hex(N):".
+constexpr std::uint32_t kRegSz = 1;
+constexpr std::uint32_t kRegBinary = 3;
+constexpr std::uint32_t kRegDword = 4;
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return lowerAscii(x) == lowerAscii(y);
+           });
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = lowerAscii(c);
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::optional<std::uint32_t> parseHexNumber(std::string_view text) {
+    if (text.empty() || text.size() > 8) return std::nullopt;
+    std::uint32_t number = 0;
+    for (char c : text) {
+        const int digit = hexDigit(c);
+        if (digit < 0) return std::nullopt;
+        number = number * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return number;
+}
+
+// --- UTF-8 / UTF-16LE ---------------------------------------------------
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Lone surrogates become U+FFFD.
+std::string utf16leToUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    const auto unit = [&](std::size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    };
+    const std::size_t count = bytes.size() / 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 &&
+            unit(i + 1) <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUtf8(out, 0xFFFD);
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+// Invalid sequences become U+FFFD.
+std::vector<char32_t> decodeUtf8(std::string_view text) {
+    std::vector<char32_t> points;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t extra = 0;
+        char32_t c = lead;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1;
+            c = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2;
+            c = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3;
+            c = lead & 0x07;
+        }
+        bool valid = (lead < 0x80 || extra > 0) && i + extra < text.size();
+        for (std::size_t k = 1; valid && k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        points.push_back(valid ? c : 0xFFFD);
+        i += valid ? extra + 1 : 1;
+    }
+    return points;
+}
+
+std::vector<std::uint8_t> utf8ToUtf16le(std::string_view text) {
+    std::vector<std::uint8_t> bytes;
+    const auto put = [&](char32_t unit) {
+        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+    };
+    for (char32_t c : decodeUtf8(text)) {
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return bytes;
+}
+
+// --- values ---------------------------------------------------------------
+
+RegValue typedValue(std::uint32_t type, std::vector<std::uint8_t> bytes) {
+    RegValue value;
+    if (type == kRegBinary) {
+        value.type = ValueType::Binary;
+        value.bytes = std::move(bytes);
+    } else if (type == kRegDword && bytes.size() == 4) {
+        value.type = ValueType::DWord;
+        value.dword = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
+    } else if (type == kRegSz && bytes.size() % 2 == 0) {
+        std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (raw.size() >= 2 && raw.substr(raw.size() - 2) == std::string_view("\0\0", 2))
+            raw.remove_suffix(2);
+        value.type = ValueType::String;
+        value.text = utf16leToUtf8(raw);
+    } else {
+        value.type = ValueType::Other;
+        value.otherType = type;
+        value.bytes = std::move(bytes);
+    }
+    return value;
+}
+
+// A string with a line break or a NUL cannot stand between quotes; regedit
+// takes it as REG_SZ in hex form.
+bool needsHexForm(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+// `lineStart` is where the current line began in `out`.
+void appendHex(std::string& out, std::size_t lineStart, std::string_view prefix,
+               const std::vector<std::uint8_t>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += prefix;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 0x0F];
+        if (i + 1 == bytes.size()) break;
+        out += ',';
+        // Break when the next "xx," and the continuation mark would not fit.
+        if (out.size() - lineStart + 4 > kLineWidth) {
+            out += '\\';
+            out += kLineEnd;
+            lineStart = out.size();
+            out += "  ";
+        }
+    }
+}
+
+void appendValueLine(std::string& out, const std::string& name, const RegValue& value) {
+    const std::size_t lineStart = out.size();
+    out += name.empty() ? std::string("@") : quoted(name);
+    out += '=';
+    switch (value.type) {
+        case ValueType::String:
+            if (needsHexForm(value.text)) {
+                auto bytes = utf8ToUtf16le(value.text);
+                bytes.insert(bytes.end(), {0, 0});
+                appendHex(out, lineStart, "hex(1):", bytes);
+            } else {
+                out += quoted(value.text);
+            }
+            break;
+        case ValueType::Binary:
+            appendHex(out, lineStart, "hex:", value.bytes);
+            break;
+        case ValueType::DWord: {
+            char buffer[16];
+            std::snprintf(buffer, sizeof buffer, "dword:%08x", value.dword);
+            out += buffer;
+            break;
+        }
+        case ValueType::Other: {
+            char buffer[24];
+            std::snprintf(buffer, sizeof buffer, "hex(%x):", value.otherType);
+            appendHex(out, lineStart, buffer, value.bytes);
+            break;
+        }
+    }
+    out += kLineEnd;
+}
+
+void appendSection(std::string& out, const std::string& path, const Key& key) {
+    out += '[';
+    out += path;
+    out += ']';
+    out += kLineEnd;
+    for (const auto& [name, value] : key.values()) appendValueLine(out, name, value);
+    out += kLineEnd;
+}
+
+void appendTree(std::string& out, const std::string& path, const Key& key) {
+    appendSection(out, path, key);
+    for (const auto& subkey : key.subkeys()) appendTree(out, path + '\\' + subkey->name(), *subkey);
+}
+
+// --- parsing -------------------------------------------------------------
+
+struct Problem {
+    std::string what;
+};
+
+// The text between quotes at `pos` with \\ and \" unescaped; other
+// backslashes stay as written. `pos` ends after the closing quote.
+std::optional<std::string> readQuoted(std::string_view line, std::size_t& pos) {
+    std::string out;
+    for (++pos; pos < line.size(); ++pos) {
+        const char c = line[pos];
+        if (c == '"') {
+            ++pos;
+            return out;
+        }
+        if (c == '\\' && pos + 1 < line.size() && (line[pos + 1] == '\\' || line[pos + 1] == '"'))
+            ++pos;
+        out += line[pos];
+    }
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view list) {
+    std::vector<std::uint8_t> bytes;
+    list = trimmed(list);
+    std::size_t start = 0;
+    while (start < list.size()) {
+        auto end = list.find(',', start);
+        const bool last = end == std::string_view::npos;
+        if (last) end = list.size();
+        const std::string_view token = trimmed(list.substr(start, end - start));
+        const auto number = parseHexNumber(token);
+        if (!number || token.size() > 2) return std::nullopt;
+        bytes.push_back(static_cast<std::uint8_t>(*number));
+        start = end + 1;  // a trailing comma ends the list
+    }
+    return bytes;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && sameName(text.substr(0, prefix.size()), prefix);
+}
+
+// nullopt value: "name"=- (delete the value).
+struct Data {
+    std::optional<RegValue> value;
+};
+
+std::variant<Data, Problem> parseData(std::string_view data) {
+    data = trimmed(data);
+    if (data == "-") return Data{};
+    if (!data.empty() && data.front() == '"') {
+        std::size_t pos = 0;
+        auto text = readQuoted(data, pos);
+        if (!text) return Problem{"missing closing quote"};
+        if (!trimmed(data.substr(pos)).empty())
+            return Problem{"unexpected text after the closing quote"};
+        RegValue value;
+        value.text = std::move(*text);
+        return Data{std::move(value)};
+    }
+    if (startsWithNoCase(data, "dword:")) {
+        const auto number = parseHexNumber(trimmed(data.substr(6)));
+        if (!number) return Problem{"bad dword data"};
+        RegValue value;
+        value.type = ValueType::DWord;
+        value.dword = *number;
+        return Data{std::move(value)};
+    }
+    if (startsWithNoCase(data, "hex")) {
+        data.remove_prefix(3);
+        std::uint32_t type = kRegBinary;
+        if (!data.empty() && data.front() == '(') {
+            const auto close = data.find(')');
+            const auto number = close == std::string_view::npos
+                                    ? std::nullopt
+                                    : parseHexNumber(data.substr(1, close - 1));
+            if (!number) return Problem{"bad hex type"};
+            type = *number;
+            data.remove_prefix(close + 1);
+        }
+        if (data.empty() || data.front() != ':') return Problem{"missing ':' after hex"};
+        auto bytes = parseHexBytes(data.substr(1));
+        if (!bytes) return Problem{"bad hex data"};
+        return Data{typedValue(type, std::move(*bytes))};
+    }
+    return Problem{"unrecognised value data"};
+}
+
+class Parser {
+  public:
+    explicit Parser(std::string_view rootName)
+        : rootName_(rootName), root_(std::make_unique<Key>()) {}
+
+    ParseResult run(std::string_view text) {
+        const auto lines = splitLines(text);
+        bool headerSeen = false;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::size_t lineNumber = i + 1;
+            std::string_view line = trimmed(lines[i]);
+            if (line.empty()) continue;
+            if (!headerSeen) {
+                if (line != kHeader)
+                    return failed(lineNumber, "expected \"" + std::string(kHeader) + "\"");
+                headerSeen = true;
+                continue;
+            }
+            if (line.front() == ';') continue;
+            std::string logical(line);
+            if (line.front() == '"' || line.front() == '@') {
+                while (!logical.empty() && logical.back() == '\\') {
+                    if (++i == lines.size() || trimmed(lines[i]).empty())
+                        return failed(lineNumber, "continuation line missing");
+                    logical.pop_back();
+                    logical += trimmed(lines[i]);
+                }
+            }
+            if (auto problem = handle(logical)) return failed(lineNumber, problem->what);
+        }
+        if (!headerSeen) return failed(1, "expected \"" + std::string(kHeader) + "\"");
+        return {std::move(root_), std::nullopt};
+    }
+
+  private:
+    static std::vector<std::string_view> splitLines(std::string_view text) {
+        std::vector<std::string_view> lines;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            auto end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            std::string_view line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            lines.push_back(line);
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    ParseResult failed(std::size_t lineNumber, const std::string& what) {
+        return {std::make_unique<Key>(), std::to_string(lineNumber) + ": " + what};
+    }
+
+    std::optional<Problem> handle(std::string_view line) {
+        if (line.front() == '[') return section(line);
+        if (line.front() == '"' || line.front() == '@') return valueLine(line);
+        return Problem{"unrecognised line"};
+    }
+
+    std::optional<Problem> section(std::string_view line) {
+        if (line.back() != ']') return Problem{"missing ']' at the end of the key"};
+        std::string_view inner = line.substr(1, line.size() - 2);
+        const bool removal = !inner.empty() && inner.front() == '-';
+        if (removal) inner.remove_prefix(1);
+        const auto separator = inner.find('\\');
+        const std::string_view top = inner.substr(0, separator);
+        std::vector<std::string> path = splitKeyPath(
+            separator == std::string_view::npos ? std::string_view{} : inner.substr(separator));
+        if (sameName(rootName_, kLocalMachine) && sameName(top, kClassesRoot)) {
+            path.insert(path.begin(), {"Software", "Classes"});
+        } else if (!sameName(top, rootName_)) {
+            return Problem{"key outside " + std::string(rootName_)};
+        }
+        if (path.size() > kMaxKeyDepth) return Problem{"key path too deep"};
+        current_ = nullptr;
+        if (!removal) {
+            current_ = &root_->ensure(path);
+        } else if (path.empty()) {
+            return Problem{"the root key cannot be deleted"};
+        } else {
+            const std::string last = path.back();
+            path.pop_back();
+            if (Key* parent = root_->find(path)) parent->removeSubkey(last);
+            skipping_ = true;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Problem> valueLine(std::string_view line) {
+        std::size_t pos = 1;
+        std::string name;
+        if (line.front() == '"') {
+            pos = 0;
+            auto quotedName = readQuoted(line, pos);
+            if (!quotedName) return Problem{"missing closing quote of the value name"};
+            name = std::move(*quotedName);
+        }
+        const std::string_view rest = trimmed(line.substr(pos));
+        if (rest.empty() || rest.front() != '=') return Problem{"missing '=' after the value name"};
+        auto data = parseData(rest.substr(1));
+        if (auto* problem = std::get_if<Problem>(&data)) return *problem;
+        if (!current_) {
+            if (skipping_) return std::nullopt;
+            return Problem{"value before the first key"};
+        }
+        auto& value = std::get<Data>(data).value;
+        if (value)
+            current_->setValue(name, *value);
+        else
+            current_->removeValue(name);
+        return std::nullopt;
+    }
+
+    std::string_view rootName_;
+    std::unique_ptr<Key> root_;
+    Key* current_ = nullptr;
+    bool skipping_ = false;  // values below a "[-Key]" section are ignored
+};
+
+std::string decodedText(std::string_view bytes) {
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
+        return utf16leToUtf8(bytes.substr(2));
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(bytes.substr(3));
+    return std::string(bytes);
+}
+
+}  // namespace
+
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = lowerAscii(c);
+    return out;
+}
+
+std::vector<std::string> splitKeyPath(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        auto end = path.find('\\', start);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool isStorableName(std::string_view name) {
+    return !needsHexForm(name);
+}
+
+Key* Key::subkey(std::string_view name) const {
+    const auto found = subkeyIndex_.find(folded(name));
+    return found == subkeyIndex_.end() ? nullptr : subkeys_[found->second].get();
+}
+
+Key& Key::ensureSubkey(const std::string& name) {
+    if (Key* existing = subkey(name)) return *existing;
+    subkeyIndex_.emplace(folded(name), subkeys_.size());
+    subkeys_.push_back(std::make_unique<Key>(name));
+    return *subkeys_.back();
+}
+
+bool Key::removeSubkey(std::string_view name) {
+    const auto found = subkeyIndex_.find(folded(name));
+    if (found == subkeyIndex_.end()) return false;
+    subkeys_.erase(subkeys_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    reindexSubkeys();
+    return true;
+}
+
+const RegValue* Key::value(std::string_view name) const {
+    const auto found = valueIndex_.find(folded(name));
+    return found == valueIndex_.end() ? nullptr : &values_[found->second].second;
+}
+
+void Key::setValue(const std::string& name, const RegValue& value) {
+    const auto [slot, added] = valueIndex_.emplace(folded(name), values_.size());
+    if (added)
+        values_.emplace_back(name, value);
+    else
+        values_[slot->second].second = value;
+}
+
+void Key::removeValue(std::string_view name) {
+    const auto found = valueIndex_.find(folded(name));
+    if (found == valueIndex_.end()) return;
+    values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
+    reindexValues();
+}
+
+Key* Key::find(const std::vector<std::string>& path) {
+    Key* key = this;
+    for (const auto& part : path) {
+        key = key->subkey(part);
+        if (!key) return nullptr;
+    }
+    return key;
+}
+
+Key& Key::ensure(const std::vector<std::string>& path) {
+    Key* key = this;
+    for (const auto& part : path) key = &key->ensureSubkey(part);
+    return *key;
+}
+
+void Key::reindexSubkeys() {
+    subkeyIndex_.clear();
+    for (std::size_t i = 0; i < subkeys_.size(); ++i)
+        subkeyIndex_.emplace(folded(subkeys_[i]->name()), i);
+}
+
+void Key::reindexValues() {
+    valueIndex_.clear();
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        valueIndex_.emplace(folded(values_[i].first), i);
+}
+
+ParseResult parseRegText(std::string_view bytes, std::string_view rootName) {
+    const std::string text = decodedText(bytes);
+    return Parser(rootName).run(text);
+}
+
+std::string formatRegText(const Key& root, std::string_view rootName) {
+    std::string out(kHeader);
+    out += kLineEnd;
+    out += kLineEnd;
+    const std::string top(rootName);
+    if (!root.values().empty()) appendSection(out, top, root);
+    for (const auto& subkey : root.subkeys()) appendTree(out, top + '\\' + subkey->name(), *subkey);
+    return out;
+}
+
+}  // namespace kestrune::platform::reg

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace kestrune {
+
+class HttpClient;
+class ProgramStateView;
+class Services;
+
+// host[:port] of the suite's web site: the environment variable
+// KESTRUNE_UPDATE_HOST, else the host the program was built with.
+QString updateHost();
+// http://<host>/homepages/o/r/b/orbisk/version.ini
+QString versionFileUrl();
+
+// Cuts an installed version from a "File version:" text: everything up to the
+// first "." and the one character after it.
+QString cutInstalledVersion(const QString& fileVersion);
+
+// Tells which suite programs have a newer release than the installed one.
+// Each showing downloads the version file and fills the results grid.
+class TfrmVersionChecker : public QDialog {
+    Q_OBJECT
+  public:
+    TfrmVersionChecker(Services& services, const ProgramStateView& programs,
+                       QWidget* parent = nullptr);
+    ~TfrmVersionChecker() override;
+
+    static constexpr int kRows = 8;  // grid rows below the header
+    static constexpr int kCheckingHeight = 108;
+    static constexpr int kResultsHeight = 268;
+    // The largest body taken for the version file.
+    static constexpr qint64 kVersionFileLimit = 1024 * 1024;
+
+    // The grid's cells by column and row; row 0 is the header.
+    QString Cells(int column, int row) const;
+    // Height of the window including its frame.
+    int outerHeight() const;
+    QString versionFilePath() const;
+    bool checkDone() const { return CheckDone; }
+
+    QLabel* Label1;
+    QProgressBar* ProgressBar1;
+    QPushButton* Button1;
+    QGroupBox* GroupBox1;
+    QTableWidget* StringGrid1;
+    HttpClient* NMHTTP1;
+
+  signals:
+    // The check of one showing has ended, whatever its outcome.
+    void activationFinished();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+  private:
+    void buildWindow();
+    void buildGrid();
+    void connectClient();
+    void setOuterHeight(int height);
+    void setCells(int column, int row, const QString& text);
+    void setBar(int bar);
+
+    void FormActivate();
+    void ReadInstalledVersions();
+    void CheckVersions();
+    void CompareVersions();
+    void Button1Click();
+
+    void NMHTTP1HostResolved();
+    void NMHTTP1InvalidHost(bool& handled);
+    void NMHTTP1Connect();
+    void NMHTTP1ConnectionFailed();
+    void NMHTTP1Status(const QString& status);
+    void NMHTTP1Redirect(bool& handled);
+    void NMHTTP1PacketRecvd(qint64 received, qint64 announced);
+    void NMHTTP1Success();
+    void NMHTTP1Failure(int statusCode, const QString& reason);
+
+    Services& services_;
+    const ProgramStateView& programs_;
+    std::array<QString, kRows + 1> InstalledVersion;  // index = grid row
+    bool CheckDone = false;
+};
+
+}  // namespace kestrune

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "dialogs/uAbout.h"
+#include "support/TempTree.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+
+namespace {
+
+platform::SystemInfo sampleSystem() {
+    platform::SystemInfo system;
+    system.platform = "Windows 95";
+    system.versionWin = "4.10";
+    system.buildNumber = 2222;
+    system.registeredCompany = "(Unknown)";
+    system.registeredOwner = "Ann";
+    system.processorType = "Intel Pentium";
+    system.memPhysTotal = 65036;
+    return system;
+}
+
+void moveMouseOver(QWidget* widget, QPoint at = QPoint(2, 2)) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &move);
+}
+
+}  // namespace
+
+TEST(AboutLines, VersionLineTakesMajorMinorAndTheFourthPart) {
+    struct Case {
+        const char* version;
+        const char* line;
+    } cases[] = {
+        {"1.0.0.71", "Version: 1.0 (build 71), October 1999"},
+        {"1.0.10.71", "Version: 1.0 (build 71), October 1999"},
+        {"2.0.1", "Version: 2.0 (build ), October 1999"},
+        {"1.0.0.1", "Version: 1.0 (build 1), October 1999"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TfrmAbout::versionLine(c.version, 10, 1999), c.line) << c.version;
+}
+
+TEST(AboutLines, MonthNamesAreEnglishWhateverTheLocale) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TfrmAbout::versionLine("1.0.0.71", 3, 2026), "Version: 1.0 (build 71), March 2026");
+    EXPECT_EQ(TfrmAbout::versionLine("1.0.0.71", 12, 2026),
+              "Version: 1.0 (build 71), December 2026");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(AboutLines, SystemLines) {
+    const platform::SystemInfo system = sampleSystem();
+    EXPECT_EQ(TfrmAbout::systemLine1(system), "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
+    EXPECT_EQ(TfrmAbout::systemLine2(system), "Company: (Unknown), user: Ann");
+    EXPECT_EQ(TfrmAbout::systemLine3(system, QLocale::c()),
+              "Intel Pentium processor, 65.036 Mb. of physical memory");
+}
+
+TEST(AboutLines, MemoryUsesTheRegionalDecimalSeparator) {
+    platform::SystemInfo system = sampleSystem();
+    system.memPhysTotal = 131072;
+    EXPECT_EQ(TfrmAbout::systemLine3(system, QLocale::c()),
+              "Intel Pentium processor, 131.072 Mb. of physical memory");
+    EXPECT_EQ(TfrmAbout::systemLine3(system, QLocale(QLocale::German, QLocale::Germany)),
+              "Intel Pentium processor, 131,072 Mb. of physical memory");
+    system.memPhysTotal = 16384512;  // rounded to seven significant digits
+    EXPECT_EQ(TfrmAbout::systemLine3(system, QLocale::c()),
+              "Intel Pentium processor, 16384.510 Mb. of physical memory");
+}
+
+TEST(SystemInfoForms, KernelReleaseGivesVersionAndBuild) {
+    EXPECT_EQ(platform::versionFromRelease("6.1.0-18-amd64"), "6.1");
+    EXPECT_EQ(platform::buildFromRelease("6.1.0-18-amd64"), 0u);
+    EXPECT_EQ(platform::buildFromRelease("5.15.70000"), 70000u & 0xFFFF);
+    EXPECT_EQ(platform::versionFromRelease("7"), "7.0");
+    EXPECT_EQ(platform::processorTypeFor("x86_64"), "Intel Pentium");
+    EXPECT_EQ(platform::processorTypeFor("i486"), "Intel 486");
+    const platform::SystemInfo current = platform::SystemInfo::current();
+    EXPECT_GT(current.memPhysTotal, 0u);
+    EXPECT_FALSE(current.registeredOwner.empty());
+}
+
+class AboutWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The window reads the record of the program's own file.
+        const QByteArray executable = qgetenv("KESTRUNE_EXECUTABLE");
+        ASSERT_FALSE(executable.isEmpty());
+        QFile::copy(QString::fromUtf8(executable), env.tree().absolute("bin/kestrune"));
+    }
+    TestServices env;
+};
+
+TEST_F(AboutWindow, BuildsItsLinesOnceAtCreation) {
+    TfrmAbout about(env.services(), nullptr, sampleSystem());
+    EXPECT_EQ(about.windowTitle(), "About Kestrune");
+    EXPECT_EQ(about.LMDSimpleLabel1->text(), "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
+    EXPECT_EQ(about.LMDSimpleLabel2->text(), "Company: (Unknown), user: Ann");
+    EXPECT_TRUE(about.LMDSimpleLabel4->text().startsWith("Version: "));
+    EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
+    EXPECT_EQ(about.size(), QSize(368, 250));
+    EXPECT_TRUE(about.Button1->isDefault());
+}
+
+TEST_F(AboutWindow, UnreadableDateKeepsTheDesignedVersionLineAndReportsTheError) {
+    QFile::remove(env.tree().absolute("bin/kestrune"));
+    TfrmAbout about(env.services(), nullptr, sampleSystem());
+    EXPECT_EQ(about.LMDSimpleLabel4->text(), "Version 1.0 (build 13), October 1999");
+    EXPECT_EQ(env.dialogs().texts("error"), QStringList{"'' is not a valid date and time"});
+    EXPECT_EQ(about.LMDSimpleLabel3->text(),
+              "Intel Pentium processor, 65.036 Mb. of physical memory");
+}
+
+TEST_F(AboutWindow, LinkColoursFollowTheMouse) {
+    TfrmAbout about(env.services(), nullptr, sampleSystem());
+    about.show();
+    LinkLabel* web = about.LMDSimpleLabel9;
+    LinkLabel* mail = about.LMDSimpleLabel8;
+    const QColor blue(Qt::blue), black(Qt::black);
+
+    moveMouseOver(web);
+    EXPECT_EQ(web->linkColour(), blue);
+    EXPECT_EQ(mail->linkColour(), black);
+    moveMouseOver(mail);
+    EXPECT_EQ(mail->linkColour(), blue);
+    EXPECT_EQ(web->linkColour(), black);
+    moveMouseOver(about.Image1);  // another label or the picture: unchanged
+    moveMouseOver(about.LMDSimpleLabel1);
+    EXPECT_EQ(mail->linkColour(), blue);
+    moveMouseOver(&about, QPoint(300, 5));  // the window's free surface
+    EXPECT_EQ(mail->linkColour(), black);
+    EXPECT_EQ(web->linkColour(), black);
+}
+
+TEST_F(AboutWindow, LinksOpenInTheSystemAndAFailedOneIsDisabled) {
+    QList<QUrl> opened;
+    bool succeed = true;
+    env.services().openUrl = [&](const QUrl& url) {
+        opened << url;
+        return succeed;
+    };
+    TfrmAbout about(env.services(), nullptr, sampleSystem());
+    about.LMDSimpleLabel9->open();
+    about.LMDSimpleLabel8->open();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].scheme(), "http");
+    EXPECT_EQ(opened[1].toString(), "mailto:" + about.LMDSimpleLabel8->text());
+    succeed = false;
+    about.LMDSimpleLabel9->open();
+    EXPECT_FALSE(about.LMDSimpleLabel9->isEnabled());
+    about.LMDSimpleLabel9->open();
+    EXPECT_EQ(opened.size(), 3);
+}

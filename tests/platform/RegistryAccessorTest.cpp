@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "RegistryTestSupport.h"
+#include "platform/Errors.h"
+#include "platform/Registry.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::DeleteOutcome;
+using platform::Registry;
+using platform::RootKey;
+
+namespace {
+
+template <typename Call>
+std::string errorOf(Call call) {
+    try {
+        call();
+    } catch (const platform::Error& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+class RegistryAccessorTest : public StoreFixture, public ::testing::Test {
+protected:
+    Registry registry_{store_};
+};
+
+TEST_F(RegistryAccessorTest, PathsAreRelativeToTheOpenKeyUnlessTheyStartWithABackslash) {
+    registry_.setRootKey(RootKey::LocalMachine);
+    ASSERT_TRUE(registry_.openKey("Software", true));
+    ASSERT_TRUE(registry_.openKey("Nalvor", true));
+    EXPECT_EQ(registry_.currentPath(), "Software\\Nalvor");
+    ASSERT_TRUE(registry_.openKey("", false));  // the open key itself
+    EXPECT_EQ(registry_.currentPath(), "Software\\Nalvor");
+    ASSERT_TRUE(registry_.openKey("\\Other\\", true));
+    EXPECT_EQ(registry_.currentPath(), "Other");
+
+    registry_.closeKey();
+    EXPECT_FALSE(registry_.hasCurrentKey());
+    EXPECT_FALSE(registry_.openKey("Nalvor", false));  // below the root now
+    ASSERT_TRUE(registry_.openKey("", false));         // the root itself
+    EXPECT_EQ(registry_.currentPath(), "");
+    EXPECT_TRUE(registry_.openKey("SOFTWARE\\NALVOR", false));
+    EXPECT_TRUE(store_.keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
+}
+
+TEST_F(RegistryAccessorTest, WritesReadsAndListsValuesOfTheOpenKey) {
+    registry_.setRootKey(RootKey::ClassesRoot);
+    ASSERT_TRUE(registry_.openKey(".db", true));
+    registry_.writeString("", "ORBISK_File");
+    registry_.writeBinary("EditFlags", {1, 0, 0, 0});
+    registry_.writeString("Content Type", "application/x-orbisk");
+
+    EXPECT_EQ(registry_.getValueNames(),
+              std::vector<std::string>({"", "EditFlags", "Content Type"}));
+    EXPECT_EQ(registry_.readString(""), "ORBISK_File");
+    EXPECT_EQ(registry_.readString("content type"), "application/x-orbisk");
+    EXPECT_EQ(registry_.readString("Missing"), "");
+    EXPECT_TRUE(registry_.valueExists("EDITFLAGS"));
+    EXPECT_FALSE(registry_.valueExists("Missing"));
+    EXPECT_EQ(store_.value(RootKey::LocalMachine, "Software\\Classes\\.db", ""),
+              textValue("ORBISK_File"));
+    EXPECT_EQ(errorOf([&] { registry_.readString("EditFlags"); }),
+              "Invalid data type for 'EditFlags'");
+}
+
+TEST_F(RegistryAccessorTest, WritesFailWithoutAnOpenKey) {
+    registry_.setRootKey(RootKey::CurrentUser);
+    EXPECT_EQ(errorOf([&] { registry_.writeString("Location", "x"); }),
+              "Failed to set data for 'Location'");
+    EXPECT_EQ(errorOf([&] { registry_.writeBinary("Flags", {1}); }),
+              "Failed to set data for 'Flags'");
+    EXPECT_EQ(registry_.readString("Location"), "");
+    EXPECT_TRUE(registry_.getValueNames().empty());
+}
+
+TEST_F(RegistryAccessorTest, WritesFailWhenTheKeyWentAwayOrTheHiveTurnedReadOnly) {
+    registry_.setRootKey(RootKey::CurrentUser);
+    ASSERT_TRUE(registry_.openKey("Software\\Orbisk", true));
+    platform::RegistryStore other(folder_);
+    ASSERT_EQ(other.deleteKey(RootKey::CurrentUser, "Software"), DeleteOutcome::Deleted);
+    EXPECT_EQ(errorOf([&] { registry_.writeString("Gone", "x"); }),
+              "Failed to set data for 'Gone'");
+
+    ASSERT_TRUE(registry_.openKey("\\Software", true));
+    ASSERT_EQ(::chmod(userFile().c_str(), 0444), 0);
+    EXPECT_EQ(errorOf([&] {
+                  registry_.writeBinary("Blob", {1, 2});
+              }),
+              "Failed to set data for 'Blob'");
+    EXPECT_EQ(errorOf([&] { registry_.writeString("Text", "x"); }),
+              "Failed to set data for 'Text'");
+    EXPECT_FALSE(registry_.openKey("\\Software", false));
+}
+
+TEST_F(RegistryAccessorTest, DeletesKeysRelativeToTheOpenKey) {
+    registry_.setRootKey(RootKey::CurrentUser);
+    ASSERT_TRUE(registry_.openKey("Software\\Nalvor\\Orbisk\\Settings", true));
+    ASSERT_TRUE(registry_.openKey("\\Software\\Nalvor", false));
+    EXPECT_EQ(registry_.deleteKey("Orbisk"), DeleteOutcome::Deleted);
+    EXPECT_EQ(registry_.deleteKey("Orbisk"), DeleteOutcome::Absent);
+    EXPECT_EQ(registry_.deleteKey("\\Software\\Nalvor"), DeleteOutcome::Deleted);
+    EXPECT_EQ(registry_.deleteKey("\\"), DeleteOutcome::Denied);
+    EXPECT_TRUE(store_.keyExists(RootKey::CurrentUser, "Software"));
+    EXPECT_FALSE(store_.keyExists(RootKey::CurrentUser, "Software\\Nalvor"));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QTcpServer>
+#include <deque>
+
+class QTcpSocket;
+
+namespace kestrune::test {
+
+// One scripted answer of the test server.
+struct ScriptedResponse {
+    QByteArray head;  // status line and header fields, without the blank line
+    QByteArray body;
+    int packetSize = 0;      // body sent in packets of this size, 1 ms apart; 0: at once
+    int packetsToSend = -1;  // stop after this many packets and wait; -1: all
+    bool holdOpen = false;   // keep the connection open after the last byte
+
+    // 200 OK with the body, announcing its length unless told not to.
+    static ScriptedResponse ok(const QByteArray& body, bool announceLength = true);
+    static ScriptedResponse status(const QByteArray& statusLine, const QByteArray& body,
+                                   const QByteArray& fields = {});
+};
+
+// An HTTP server on 127.0.0.1 in the test process, answering each
+// connection with the next scripted response (the last one repeats).
+class TestHttpServer {
+  public:
+    TestHttpServer();
+    quint16 port() const { return server_.serverPort(); }
+    QString hostAndPort() const;
+    void respond(ScriptedResponse response) { responses_.push_back(std::move(response)); }
+
+    QList<QByteArray> requests;  // the raw requests received, in order
+
+    // A port on 127.0.0.1 where nothing listens.
+    static quint16 closedPort();
+
+  private:
+    void accept();
+    void serve(QTcpSocket* socket);
+    void sendPackets(QTcpSocket* socket, const ScriptedResponse& response, int sent);
+    ScriptedResponse nextResponse();
+
+    QTcpServer server_;
+    std::deque<ScriptedResponse> responses_;
+};
+
+}  // namespace kestrune::test
