@@ -19,23 +19,6 @@ QString toQt(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// Words built on the value the panel already shows: the first flag replaces
-// it, the others are appended.
-QString attributeWords(QString current, const platform::VersionRecord& record) {
-    if (record.archive) current = QStringLiteral("Archive ");
-    if (record.hidden) current += QStringLiteral("Hidden ");
-    if (record.readOnly) current += QStringLiteral("ReadOnly ");
-    if (record.system) current += QStringLiteral("System");
-    return current;
-}
-
-QString releaseWords(QString current, const platform::VersionRecord& record) {
-    if (record.preRelease) current = QStringLiteral("Pre-Release ");
-    if (record.privateBuild) current += QStringLiteral("Private Build ");
-    if (record.specialBuild) current += QStringLiteral("Special Build ");
-    return current;
-}
-
 QString lastUsedDatabase(Services& services) {
     platform::Registry registry(services.registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
@@ -91,6 +74,21 @@ void FillVersionPanel(TfrmMain& main, ProgramId id) {
     if (own) panel.setIcon(QIcon(QStringLiteral(":/kestrune.png")));
     if (id == ProgramId::Orbisk)
         panel.setText(Value::LastUsedDb, lastUsedDatabase(main.services()));
+}
+
+QString attributeWords(QString current, const platform::VersionRecord& record) {
+    if (record.archive) current = QStringLiteral("Archive ");
+    if (record.hidden) current += QStringLiteral("Hidden ");
+    if (record.readOnly) current += QStringLiteral("ReadOnly ");
+    if (record.system) current += QStringLiteral("System");
+    return current;
+}
+
+QString releaseWords(QString current, const platform::VersionRecord& record) {
+    if (record.preRelease) current = QStringLiteral("Pre-Release ");
+    if (record.privateBuild) current += QStringLiteral("Private Build ");
+    if (record.specialBuild) current += QStringLiteral("Special Build ");
+    return current;
 }
 
 }  // namespace kestrune

@@ -1,10 +1,18 @@
 #include "platform/VersionInfo.h"
 
+#include "platform/FileFacts.h"
+#include "platform/Paths.h"
+#include "platform/PeVersionReader.h"
+
 namespace kestrune::platform {
 
-// Placeholder until the PE reader lands.
-VersionRecord readVersionRecord(const std::string&) {
-    return {};
+VersionRecord readVersionRecord(const std::string& path) {
+    VersionRecord record;
+    const std::string resolved = resolveCaseInsensitive(path);
+    if (!readFileFacts(resolved, record)) return {};
+    const FileSource source(resolved);
+    readEmbeddedVersion(source, record);
+    return record;
 }
 
 void VersionInfo::setRetrieveFilename(const std::string& path) {

@@ -1,8 +1,159 @@
 #include "shell/FolderVerbs.h"
 
+#include <algorithm>
+
+#include "app/RegMain.h"
+#include "platform/Errors.h"
+#include "platform/qt/Services.h"
+
 namespace kestrune {
 
-void addFolderVerbCommand(TfrmMain&, FolderVerbId) {}
-void removeFolderVerbCommand(TfrmMain&, FolderVerbId) {}
+namespace {
+
+using platform::RootKey;
+
+// clang-format off
+constexpr std::array<FolderVerb, 3> kFolderVerbs{{
+    {FolderVerbId::Import, "Import in ORBISK", ProgramId::Orbisk, "orbisk.exe", "/i", 1, 5,
+     "Folder shell extensions only work with ORBISK.exe version 1.5 or higher.",
+     "Shell-extension for ORBISK-Import added.",
+     "Shell-extension for ORBISK-Import deleted."},
+    {FolderVerbId::Compare, "Compare with ORBISK", ProgramId::Orbisk, "orbisk.exe", "/c", 1, 5,
+     "Folder shell extensions only work with ORBISK.exe version 1.5 or higher.",
+     "Shell-extension for ORBISK-Compare added.",
+     "Shell-extension for ORBISK-Compare deleted."},
+    {FolderVerbId::Lumeric, "Open in Lumeric", ProgramId::Lumeric, "lumeric.exe", "", 1, 2,
+     "This option only works with Lumeric version 1.2 or higher.",
+     "Shell-extension for Lumeric added.",
+     "Shell-extension for Lumeric deleted."},
+}};
+// clang-format on
+
+const std::vector<std::uint8_t> kEditFlags{0x01, 0x00, 0x00, 0x00};
+
+const char* rootKeyName(RootKey root) {
+    switch (root) {
+        case RootKey::ClassesRoot:
+            return "HKEY_CLASSES_ROOT";
+        case RootKey::CurrentUser:
+            return "HKEY_CURRENT_USER";
+        case RootKey::LocalMachine:
+            return "HKEY_LOCAL_MACHINE";
+    }
+    return "";
+}
+
+// The major and minor numbers of a version text such as "1.10.0.3": the
+// text before the first dot, and the whole number up to the next dot.
+struct MajorMinor {
+    int major;
+    int minor;
+};
+
+MajorMinor majorMinor(const QString& version) {
+    const qsizetype dot = version.indexOf(QLatin1Char('.'));
+    // Without a dot the major part is empty, which the conversion refuses.
+    const QString majorText = dot < 0 ? QString() : version.left(dot);
+    const qsizetype nextDot = dot < 0 ? -1 : version.indexOf(QLatin1Char('.'), dot + 1);
+    const QString minorText =
+        dot < 0 ? QString() : version.mid(dot + 1, nextDot < 0 ? -1 : nextDot - dot - 1);
+    const int major = StrToInt(majorText);
+    return {major, StrToInt(minorText)};
+}
+
+void showAndLog(TfrmMain& main, const char* text) {
+    const QString line = QString::fromLatin1(text);
+    main.services().dialogs().showMessage(line);
+    main.AddHistoryLine(line);
+}
+
+}  // namespace
+
+const std::array<FolderVerb, 3>& folderVerbs() {
+    return kFolderVerbs;
+}
+
+const FolderVerb& folderVerb(FolderVerbId id) {
+    return *std::find_if(kFolderVerbs.begin(), kFolderVerbs.end(),
+                         [id](const FolderVerb& verb) { return verb.id == id; });
+}
+
+std::string verbKeyPath(const FolderVerb& verb) {
+    return std::string("Folder\\Shell\\") + verb.keyName;
+}
+
+QString quotedSuiteProgram(const QString& suiteFolder, const char* fileName) {
+    if (suiteFolder.contains(QLatin1Char('"')))
+        throw platform::Error(platform::formatMessage(
+            "The Sonavel folder '%s' contains a double quote, which would break the command "
+            "that the shell runs. Nothing was written; move the suite to a folder without one.",
+            suiteFolder.toStdString()));
+    return QLatin1Char('"') + suiteFolder + QLatin1String(fileName) + QLatin1Char('"');
+}
+
+QString folderVerbCommandText(const QString& suiteFolder, const FolderVerb& verb) {
+    QString text = quotedSuiteProgram(suiteFolder, verb.fileName) + QLatin1Char(' ');
+    if (*verb.switchText != '\0') text += QLatin1String(verb.switchText) + QLatin1Char(' ');
+    return text + QStringLiteral("\"%1\"");
+}
+
+int StrToInt(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || text.trimmed() != text)
+        throw platform::Error(
+            platform::formatMessage("'%s' is not a valid integer value", text.toStdString()));
+    return value;
+}
+
+bool VersionGate(TfrmMain& main, const FolderVerb& verb) {
+    if (ProgramLocation::isMissing(verb.program, main.programLocation(verb.program))) return false;
+    const MajorMinor version = majorMinor(main.fileVersionText(verb.program));
+    const bool highEnough =
+        version.major > verb.minimumMajor ||
+        (version.major == verb.minimumMajor && version.minor >= verb.minimumMinor);
+    if (!highEnough) main.services().dialogs().showMessage(QString::fromLatin1(verb.gateMessage));
+    return highEnough;
+}
+
+void AddFolderVerb(TfrmMain& main, const FolderVerb& verb) {
+    const std::string command = folderVerbCommandText(main.SuiteFolder, verb).toStdString();
+    const std::string key = verbKeyPath(verb);
+    platform::Registry registry(main.services().registry());
+    registry.setRootKey(RootKey::ClassesRoot);
+    // Open results are not checked: a key that did not open fails the write
+    // that follows, with the value's name.
+    registry.openKey(key, true);
+    registry.writeBinary("EditFlags", kEditFlags);
+    registry.closeKey();
+    registry.openKey(key + "\\Command", true);
+    registry.writeString("", command);
+    showAndLog(main, verb.addedMessage);
+}
+
+void RemoveFolderVerb(TfrmMain& main, const FolderVerb& verb) {
+    platform::Registry registry(main.services().registry());
+    registry.setRootKey(RootKey::ClassesRoot);
+    deleteKeyOrFail(registry, verbKeyPath(verb));
+    showAndLog(main, verb.removedMessage);
+}
+
+void deleteKeyOrFail(platform::Registry& registry, const std::string& path) {
+    if (registry.deleteKey(path) != platform::DeleteOutcome::Denied) return;
+    std::string full = rootKeyName(registry.rootKey());
+    if (registry.hasCurrentKey() && !registry.currentPath().empty())
+        full += "\\" + registry.currentPath();
+    full += "\\" + path;
+    throw platform::Error(platform::formatMessage("Failed to delete key '%s'", full));
+}
+
+void addFolderVerbCommand(TfrmMain& main, FolderVerbId id) {
+    const FolderVerb& verb = folderVerb(id);
+    if (VersionGate(main, verb)) AddFolderVerb(main, verb);
+}
+
+void removeFolderVerbCommand(TfrmMain& main, FolderVerbId id) {
+    RemoveFolderVerb(main, folderVerb(id));
+}
 
 }  // namespace kestrune

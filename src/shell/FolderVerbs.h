@@ -1,10 +1,59 @@
 #pragma once
 
+#include <QString>
+#include <array>
+#include <string>
+
+#include "app/SuiteCatalogue.h"
+#include "platform/Registry.h"
+
 namespace kestrune {
 
 class TfrmMain;
 
 enum class FolderVerbId { Import, Compare, Lumeric };
+
+// One verb on the shell's context menu of every folder.
+struct FolderVerb {
+    FolderVerbId id;
+    const char* keyName;  // below HKEY_CLASSES_ROOT "Folder\Shell"
+    ProgramId program;
+    const char* fileName;    // joined to SuiteFolder in the command text
+    const char* switchText;  // empty for none
+    int minimumMajor;
+    int minimumMinor;
+    const char* gateMessage;
+    const char* addedMessage;
+    const char* removedMessage;
+};
+
+const std::array<FolderVerb, 3>& folderVerbs();
+const FolderVerb& folderVerb(FolderVerbId id);
+
+// "Folder\Shell\" + the verb's key name.
+std::string verbKeyPath(const FolderVerb& verb);
+
+// A double quote, the suite folder, the file name, a double quote. Throws
+// platform::Error when the folder holds a double quote: it would end the
+// quoting early and change the command the shell runs.
+QString quotedSuiteProgram(const QString& suiteFolder, const char* fileName);
+// The verb's command text: the quoted program, its switch, then "%1" quoted.
+QString folderVerbCommandText(const QString& suiteFolder, const FolderVerb& verb);
+
+// The decimal integer conversion; throws platform::Error
+// "'%s' is not a valid integer value".
+int StrToInt(const QString& text);
+
+// True when the verb's program may get it: present, and of the minimum
+// version at least. A missing program stops silently; a version too low
+// shows the gate message.
+bool VersionGate(TfrmMain& main, const FolderVerb& verb);
+void AddFolderVerb(TfrmMain& main, const FolderVerb& verb);
+void RemoveFolderVerb(TfrmMain& main, const FolderVerb& verb);
+
+// Deletes the key with all its subkeys; an absent key counts as deleted.
+// Throws platform::Error when the key exists but may not be changed.
+void deleteKeyOrFail(platform::Registry& registry, const std::string& path);
 
 // The add command: the version gate of the verb's program, then the verb.
 void addFolderVerbCommand(TfrmMain& main, FolderVerbId verb);

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+
+#include "inventory/VersionPanel.h"
+#include "inventory/VersionPanelFill.h"
+#include "platform/qt/FileTimeText.h"
+#include "support/MainWindowFixture.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::RootKey;
+using Value = VersionPanel::Value;
+
+namespace {
+
+QByteArray fixture(const QString& relative) {
+    QFile file(fixturePath("pe/" + relative));
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Sets both the access and the modification time of a file.
+void setFileTimes(const QString& path, const QDateTime& time) {
+    const timeval times[2] = {{static_cast<time_t>(time.toSecsSinceEpoch()), 0},
+                              {static_cast<time_t>(time.toSecsSinceEpoch()), 0}};
+    ::utimes(path.toLocal8Bit().constData(), times);
+}
+
+}  // namespace
+
+class VersionPanelFill : public MainWindowTest {
+  protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    // Puts a file in the suite folder and fills the program's panel from it.
+    VersionPanel& fill(ProgramId id, const QString& fileName, const QByteArray& content) {
+        if (!main) start();
+        const QString path = env.tree().file("suite/" + fileName, content);
+        setFileTimes(path, QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
+        main->setProgramLocation(id, suite);
+        main->FillVersionPanel(id);
+        return *main->versionPanel(id);
+    }
+};
+
+TEST_F(VersionPanelFill, ShowsEveryStringAndTheWordsOfAFullRecord) {
+    VersionPanel& panel = fill(ProgramId::Orbisk, "orbisk.exe", fixture("all-fields/orbisk.exe"));
+    EXPECT_EQ(panel.text(Value::Location), suite);
+    EXPECT_EQ(panel.text(Value::CompanyName), "Nalvor Société");
+    EXPECT_EQ(panel.text(Value::Description), "Orbisk music database");
+    EXPECT_EQ(panel.text(Value::FileOs), "Windows");
+    EXPECT_EQ(panel.text(Value::FileVersion), "1.5.0.13");
+    EXPECT_EQ(panel.text(Value::InternalName), "Orbisk");
+    EXPECT_EQ(panel.text(Value::LegalCopyright), "Copyright © 1999 Nalvor");
+    EXPECT_EQ(panel.text(Value::OriginalFilename), "orbisk.exe");
+    EXPECT_EQ(panel.text(Value::ProductName), "Sonavel Orbisk ♫");
+    EXPECT_EQ(panel.text(Value::ProductVersion), "1.5");
+    EXPECT_EQ(panel.text(Value::Attributes), "Archive ");
+    EXPECT_EQ(panel.text(Value::TypeOfRelease), "Pre-Release Private Build Special Build ");
+    EXPECT_EQ(panel.text(Value::LastAccessed), "Sunday 1 March 2026");
+    EXPECT_EQ(panel.text(Value::LastModified), "Sunday 1 March 2026");
+    EXPECT_FALSE(panel.image()->pixmap().isNull());
+}
+
+TEST_F(VersionPanelFill, FileWithoutARecordStillShowsAttributesAndDates) {
+    VersionPanel& panel = fill(ProgramId::Sleevit, "sleevit.exe", fixture("no-record/vendrix.exe"));
+    EXPECT_EQ(panel.text(Value::FileVersion), "");
+    EXPECT_EQ(panel.text(Value::CompanyName), "");
+    EXPECT_EQ(panel.text(Value::FileOs), "Windows");
+    EXPECT_EQ(panel.text(Value::Attributes), "Archive ");
+    EXPECT_EQ(panel.text(Value::TypeOfRelease), "");
+    EXPECT_EQ(panel.text(Value::LastModified), "Sunday 1 March 2026");
+}
+
+TEST_F(VersionPanelFill, PrivateBuildAlone) {
+    VersionPanel& panel =
+        fill(ProgramId::Sleevit, "sleevit.exe", fixture("private-build/sleevit.exe"));
+    EXPECT_EQ(panel.text(Value::TypeOfRelease), "Private Build ");
+}
+
+TEST_F(VersionPanelFill, ReadOnlyFile) {
+    start();
+    const QString path = env.tree().file("suite/vendrix.exe", fixture("no-record/vendrix.exe"));
+    ::chmod(path.toLocal8Bit().constData(), 0444);
+    main->setProgramLocation(ProgramId::Vendrix, suite);
+    main->FillVersionPanel(ProgramId::Vendrix);
+    EXPECT_EQ(main->versionPanel(ProgramId::Vendrix)->text(Value::Attributes), "Archive ReadOnly ");
+}
+
+TEST_F(VersionPanelFill, LumericRecordIsReadThroughItsOwnSpelling) {
+    VersionPanel& panel = fill(ProgramId::Lumeric, "lumeric.exe", fixture("all-fields/orbisk.exe"));
+    EXPECT_EQ(panel.text(Value::FileVersion), "1.5.0.13");
+}
+
+TEST_F(VersionPanelFill, OrbiskLastUsedDatabaseJoinsTheTwoValuesAsTheyStand) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        {"/data/", "music.db", "/data/music.db"},
+        {"/data", "music.db", "/datamusic.db"},
+        {nullptr, "music.db", "music.db"},
+        {"/data/", nullptr, "/data/"},
+    };
+    start();
+    for (const Case& c : cases) {
+        env.registry().deleteKey(RootKey::LocalMachine, "SOFTWARE\\Nalvor\\ORBISK");
+        env.registry().createKey(RootKey::LocalMachine, "SOFTWARE\\Nalvor\\ORBISK");
+        if (c.path)
+            setStoreString(env.registry(), RootKey::LocalMachine, "SOFTWARE\\Nalvor\\ORBISK",
+                           "LastDataBasePath", c.path);
+        if (c.name)
+            setStoreString(env.registry(), RootKey::LocalMachine, "SOFTWARE\\Nalvor\\ORBISK",
+                           "LastDataBase", c.name);
+        VersionPanel& panel =
+            fill(ProgramId::Orbisk, "orbisk.exe", fixture("all-fields/orbisk.exe"));
+        EXPECT_EQ(panel.text(Value::LastUsedDb), c.shown);
+    }
+    env.registry().deleteKey(RootKey::LocalMachine, "SOFTWARE\\Nalvor\\ORBISK");
+    EXPECT_EQ(fill(ProgramId::Orbisk, "orbisk.exe", {}).text(Value::LastUsedDb), "");
+}
+
+TEST_F(VersionPanelFill, KestruneShowsItsOwnFileAndIcon) {
+    QFile::copy(QString::fromUtf8(qgetenv("KESTRUNE_EXECUTABLE")),
+                env.tree().absolute("bin/kestrune"));
+    start();
+    main->FillVersionPanel(ProgramId::Kestrune);
+    VersionPanel& panel = *main->versionPanel(ProgramId::Kestrune);
+    EXPECT_EQ(panel.text(Value::Location), env.tree().absolute("bin") + "/");
+    EXPECT_EQ(panel.text(Value::FileVersion), KESTRUNE_FILE_VERSION);
+    EXPECT_EQ(panel.text(Value::OriginalFilename), "Kestrune.exe");
+    EXPECT_FALSE(panel.image()->pixmap().isNull());
+}
+
+TEST(VersionPanelWords, BuildOnTheShownTextAsTheFlagsSay) {
+    struct Case {
+        bool archive, hidden, readOnly, system;
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {true, false, false, false, "", "Archive "},
+        {false, true, false, true, "", "Hidden System"},
+        {true, true, true, true, "", "Archive Hidden ReadOnly System"},
+        {false, false, true, false, "Archive ", "Archive ReadOnly "},
+        {true, false, false, false, "Archive ReadOnly ", "Archive "},
+    };
+    for (const Case& c : cases) {
+        platform::VersionRecord record;
+        record.archive = c.archive;
+        record.hidden = c.hidden;
+        record.readOnly = c.readOnly;
+        record.system = c.system;
+        EXPECT_EQ(attributeWords(c.before, record), c.after) << c.after;
+    }
+    platform::VersionRecord privateOnly;
+    privateOnly.privateBuild = true;
+    EXPECT_EQ(releaseWords("", privateOnly), "Private Build ");
+    platform::VersionRecord all = privateOnly;
+    all.preRelease = all.specialBuild = true;
+    EXPECT_EQ(releaseWords("old ", all), "Pre-Release Private Build Special Build ");
+}
+
+TEST(FileTimeTexts, TimeIsLeftOutAtExactlyMidnight) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const auto at = [](QTime time) {
+        const QDateTime local(QDate(2026, 12, 13), time);
+        return std::optional<platform::FileTime>(
+            platform::FileTime(std::chrono::milliseconds(local.toMSecsSinceEpoch())));
+    };
+    EXPECT_EQ(fileTimeText(at(QTime(0, 0))), "12/13/26");
+    EXPECT_TRUE(fileTimeText(at(QTime(9, 5, 7))).startsWith("12/13/26 9:05:07"));
+    EXPECT_EQ(longDateText(at(QTime(9, 5))), "Sunday 13 December 2026");
+    EXPECT_EQ(fileTimeText(std::nullopt), "");
+    QLocale::setDefault(QLocale::c());
+}
+
+class WindowsVersionStep : public MainWindowTest {};
+
+TEST_F(WindowsVersionStep, TheDigitAfterTheFirstPointDecidesQuickLaunch) {
+    struct Case {
+        const char* fixture;
+        const char* line;
+        bool enabled;
+    } cases[] = {
+        {"user-950/user.exe", "Detected Windows version: 4.00.950, Quick Launch is disabled",
+         false},
+        {"user-1998/user.exe", "Detected Windows version: 4.10.1998, Quick Launch is enabled",
+         true},
+    };
+    for (const Case& c : cases) {
+        env.tree().file("data/kestrune/system/user.exe", fixture(c.fixture));
+        start();
+        EXPECT_EQ(historyLines().value(0), c.line);
+        EXPECT_EQ(main->PutinQuickLaunch1->isEnabled(), c.enabled);
+        main.reset();
+    }
+}
+
+TEST_F(WindowsVersionStep, WithoutASystemFileTheRunningSystemIsNamedAndQuickLaunchStays) {
+    start();
+    EXPECT_TRUE(historyLines().value(0).startsWith("Detected Windows version: "));
+    EXPECT_TRUE(historyLines().value(0).endsWith(", Quick Launch is enabled"));
+    EXPECT_TRUE(main->PutinQuickLaunch1->isEnabled());
+}

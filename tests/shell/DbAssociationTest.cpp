@@ -1,0 +1,184 @@
+#include <algorithm>
+
+#include "shell/DbAssociation.h"
+#include "shell/ShellFixture.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::RootKey;
+using platform::ValueType;
+
+namespace {
+
+const QString kQuestion =
+    "Are you sure you want to associate .DB files with the Orbisk program?\n"
+    "There may be other programs, such as Paradox, associated with this extension.";
+const QString kAdded = "Shell-extension for ORBISK-Files added.";
+const QString kDeleted = "Shell-extension for ORBISK-Files deleted.";
+const QString kNothing = "No association found!";
+
+}  // namespace
+
+class DbAssociation : public ShellTest {
+  protected:
+    void associate(bool answer) {
+        env.dialogs().yesNoAnswers.push_back(answer);
+        run([&] { AssociateDbFiles(*main); });
+    }
+    void removeAssociation() {
+        run([&] { RemoveDbAssociation(*main); });
+    }
+    std::vector<std::string> valueNames(const std::string& key) {
+        return env.registry().valueNames(RootKey::ClassesRoot, key);
+    }
+    std::vector<std::string> subkeys(const std::string& key) {
+        auto names = env.registry().subkeyNames(RootKey::ClassesRoot, key);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // Keys and values another program keeps below ".db". "PerceivedType"
+    // happens to name the subkey "ShellNew".
+    void seedOtherProgramsKeys() {
+        setText(RootKey::ClassesRoot, ".db", "", "Paradox.Table");
+        setText(RootKey::ClassesRoot, ".db", "PerceivedType", "ShellNew");
+        setText(RootKey::ClassesRoot, ".db\\ShellNew", "NullFile", "");
+        setText(RootKey::ClassesRoot, ".db\\OpenWithProgids", "Paradox.Table", "");
+        setText(RootKey::ClassesRoot, "Paradox.Table\\Shell\\Open\\Command", "", "pdox.exe \"%1\"");
+    }
+    void expectOtherProgramsKeysKept() {
+        EXPECT_EQ(subkeys(".db"), std::vector<std::string>({"OpenWithProgids", "ShellNew"}));
+        EXPECT_EQ(text(RootKey::ClassesRoot, ".db", "PerceivedType"), "ShellNew");
+        EXPECT_EQ(text(RootKey::ClassesRoot, ".db\\ShellNew", "NullFile"), "");
+        EXPECT_EQ(text(RootKey::ClassesRoot, "Paradox.Table\\Shell\\Open\\Command"),
+                  "pdox.exe \"%1\"");
+    }
+    void expectAssociated() {
+        const std::string program = "\"" + suite.toStdString() + "orbisk.exe\"";
+        EXPECT_EQ(valueNames(".db"), std::vector<std::string>{""});
+        EXPECT_EQ(text(RootKey::ClassesRoot, ".db"), "ORBISK_File");
+        EXPECT_EQ(valueNames("ORBISK_File"), std::vector<std::string>{""});
+        EXPECT_EQ(text(RootKey::ClassesRoot, "ORBISK_File"), "Orbisk File");
+        EXPECT_EQ(subkeys("ORBISK_File"), std::vector<std::string>({"DefaultIcon", "Shell"}));
+        EXPECT_EQ(valueNames("ORBISK_File\\DefaultIcon"), std::vector<std::string>{""});
+        EXPECT_EQ(text(RootKey::ClassesRoot, "ORBISK_File\\DefaultIcon"), program);
+        EXPECT_EQ(subkeys("ORBISK_File\\Shell"), std::vector<std::string>{"Open"});
+        EXPECT_EQ(subkeys("ORBISK_File\\Shell\\Open"), std::vector<std::string>{"Command"});
+        EXPECT_EQ(valueNames("ORBISK_File\\Shell\\Open\\Command"), std::vector<std::string>{""});
+        const auto command = value(RootKey::ClassesRoot, "ORBISK_File\\Shell\\Open\\Command");
+        ASSERT_TRUE(command.has_value());
+        EXPECT_EQ(command->type, ValueType::String);
+        EXPECT_EQ(command->text, program + " \"%1\"");
+    }
+};
+
+TEST_F(DbAssociation, YesWritesTheFourEntriesAndLogsWithoutAMessage) {
+    associate(true);
+    ASSERT_EQ(env.dialogs().shown.size(), 1u);
+    EXPECT_EQ(env.dialogs().shown[0].kind, "question");
+    EXPECT_EQ(env.dialogs().shown[0].text, kQuestion);
+    EXPECT_EQ(env.dialogs().shown[0].caption, "Confirm association");
+    expectAssociated();
+    EXPECT_EQ(newLines(), QStringList{kAdded});
+
+    const auto sections = hiveSections(RootKey::LocalMachine);
+    const QString classes = "[HKEY_LOCAL_MACHINE\\Software\\Classes\\";
+    EXPECT_EQ(sections[classes + ".db]"], QStringList{"@=\"ORBISK_File\""});
+    EXPECT_EQ(sections[classes + "ORBISK_File]"], QStringList{"@=\"Orbisk File\""});
+    EXPECT_EQ(sections[classes + "ORBISK_File\\DefaultIcon]"],
+              QStringList{"@=\"\\\"" + suite + "orbisk.exe\\\"\""});
+    EXPECT_EQ(sections[classes + "ORBISK_File\\Shell\\Open\\Command]"],
+              QStringList{"@=\"\\\"" + suite + "orbisk.exe\\\" \\\"%1\\\"\""});
+}
+
+TEST_F(DbAssociation, NoChangesNothing) {
+    seedOtherProgramsKeys();
+    const QByteArray before = hiveText(RootKey::LocalMachine);
+    associate(false);
+    EXPECT_EQ(questions(), QStringList{kQuestion});
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+    EXPECT_TRUE(newLines().isEmpty());
+}
+
+TEST_F(DbAssociation, AssociatingTakesTheExtensionFromAnotherProgramAndKeepsItsKeys) {
+    seedOtherProgramsKeys();
+    associate(true);
+    EXPECT_EQ(text(RootKey::ClassesRoot, ".db"), "ORBISK_File");
+    expectOtherProgramsKeysKept();
+    associate(true);
+    EXPECT_EQ(text(RootKey::ClassesRoot, ".db"), "ORBISK_File");
+    EXPECT_EQ(text(RootKey::ClassesRoot, "ORBISK_File\\Shell\\Open\\Command"),
+              "\"" + suite.toStdString() + "orbisk.exe\" \"%1\"");
+    expectOtherProgramsKeysKept();
+    EXPECT_EQ(newLines(), QStringList({kAdded, kAdded}));
+}
+
+TEST_F(DbAssociation, AssociatingTwiceGivesTheSameEntries) {
+    associate(true);
+    const QByteArray once = hiveText(RootKey::LocalMachine);
+    associate(true);
+    expectAssociated();
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), once);
+}
+
+TEST_F(DbAssociation, RemoveWithoutExtensionKeyFindsNothing) {
+    setText(RootKey::ClassesRoot, "ORBISK_File", "", "Orbisk File");
+    removeAssociation();
+    EXPECT_EQ(messages(), QStringList{kNothing});
+    EXPECT_TRUE(newLines().isEmpty());
+    EXPECT_FALSE(exists(RootKey::ClassesRoot, ".db"));
+    EXPECT_TRUE(exists(RootKey::ClassesRoot, "ORBISK_File"));
+}
+
+TEST_F(DbAssociation, RemoveRightAfterAssociatingTakesTheClassAway) {
+    associate(true);
+    removeAssociation();
+    EXPECT_TRUE(exists(RootKey::ClassesRoot, ".db"));
+    EXPECT_EQ(text(RootKey::ClassesRoot, ".db"), "");
+    EXPECT_FALSE(exists(RootKey::ClassesRoot, "ORBISK_File"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(newLines(), QStringList({kAdded, kDeleted}));
+}
+
+TEST_F(DbAssociation, RemoveEmptiesAnotherProgramsClaimAndKeepsWhatItKeepsBelowTheExtension) {
+    seedOtherProgramsKeys();
+    removeAssociation();
+    EXPECT_EQ(text(RootKey::ClassesRoot, ".db"), "");
+    expectOtherProgramsKeysKept();
+    EXPECT_EQ(newLines(), QStringList{kDeleted});
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(DbAssociation, SuiteFolderWithADoubleQuoteIsRefusedBeforeAnything) {
+    seedOtherProgramsKeys();
+    main->SuiteFolder = "/opt/a\"b/";
+    const QByteArray before = hiveText(RootKey::LocalMachine);
+    associate(true);
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].contains("double quote"));
+    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+    EXPECT_TRUE(newLines().isEmpty());
+}
+
+TEST_F(DbAssociation, ReadOnlyStoreFailsTheFirstWriteAndLogsNothing) {
+    makeStoreReadOnly();
+    const QByteArray before = hiveText(RootKey::LocalMachine);
+    associate(true);
+    EXPECT_EQ(errors(), QStringList{"Failed to set data for ''"});
+    EXPECT_TRUE(newLines().isEmpty());
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+    removeAssociation();
+    EXPECT_EQ(messages(), QStringList{kNothing});
+    EXPECT_TRUE(newLines().isEmpty());
+}
+
+TEST_F(DbAssociation, ReadOnlyStoreReportsAnAssociationItCouldNotRemove) {
+    associate(true);
+    makeStoreReadOnly();
+    const auto linesBefore = newLines().size();
+    removeAssociation();
+    EXPECT_EQ(errors(), QStringList{"Failed to open key 'HKEY_CLASSES_ROOT\\.db' for changing"});
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(newLines().size(), linesBefore);
+    expectAssociated();
+}

@@ -1,0 +1,250 @@
+#include "shell/FolderVerbs.h"
+#include "shell/ShellFixture.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::RootKey;
+using platform::ValueType;
+
+namespace {
+
+struct VerbCase {
+    FolderVerbId id;
+    std::string key;
+    QString commandAfterProgram;  // what follows the quoted program path
+    const char* fileName;
+    QString added;
+    QString removed;
+};
+
+const std::vector<VerbCase> kVerbs{
+    {FolderVerbId::Import, "Folder\\Shell\\Import in ORBISK", " /i \"%1\"", "orbisk.exe",
+     "Shell-extension for ORBISK-Import added.", "Shell-extension for ORBISK-Import deleted."},
+    {FolderVerbId::Compare, "Folder\\Shell\\Compare with ORBISK", " /c \"%1\"", "orbisk.exe",
+     "Shell-extension for ORBISK-Compare added.", "Shell-extension for ORBISK-Compare deleted."},
+    {FolderVerbId::Lumeric, "Folder\\Shell\\Open in Lumeric", " \"%1\"", "lumeric.exe",
+     "Shell-extension for Lumeric added.", "Shell-extension for Lumeric deleted."},
+};
+
+const std::vector<std::uint8_t> kEditFlags{0x01, 0x00, 0x00, 0x00};
+
+}  // namespace
+
+class FolderVerbs : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        setInstalled(ProgramId::Orbisk, "1.5.0.13");
+        setInstalled(ProgramId::Lumeric, "1.2.0.0");
+    }
+    void add(FolderVerbId id) {
+        run([&] { addFolderVerbCommand(*main, id); });
+    }
+    void remove(FolderVerbId id) {
+        run([&] { removeFolderVerbCommand(*main, id); });
+    }
+    QString commandOf(const std::string& key) {
+        return QString::fromStdString(text(RootKey::ClassesRoot, key + "\\Command"));
+    }
+};
+
+TEST_F(FolderVerbs, EachVerbWritesItsFlagsAndCommandShowsAndLogs) {
+    for (const VerbCase& verb : kVerbs) {
+        SCOPED_TRACE(verb.key);
+        env.dialogs().shown.clear();
+        add(verb.id);
+        const auto flags = value(RootKey::ClassesRoot, verb.key, "EditFlags");
+        ASSERT_TRUE(flags.has_value());
+        EXPECT_EQ(flags->type, ValueType::Binary);
+        EXPECT_EQ(flags->bytes, kEditFlags);
+        // The verb key has no default value: the shell shows the key name.
+        EXPECT_EQ(env.registry().valueNames(RootKey::ClassesRoot, verb.key),
+                  std::vector<std::string>{"EditFlags"});
+        EXPECT_EQ(env.registry().subkeyNames(RootKey::ClassesRoot, verb.key),
+                  std::vector<std::string>{"Command"});
+        const auto command = value(RootKey::ClassesRoot, verb.key + "\\Command");
+        ASSERT_TRUE(command.has_value());
+        EXPECT_EQ(command->type, ValueType::String);
+        EXPECT_EQ(QString::fromStdString(command->text),
+                  "\"" + suite + verb.fileName + "\"" + verb.commandAfterProgram);
+        EXPECT_EQ(env.registry().valueNames(RootKey::ClassesRoot, verb.key + "\\Command"),
+                  std::vector<std::string>{""});
+        EXPECT_EQ(messages(), QStringList{verb.added});
+        EXPECT_TRUE(errors().isEmpty());
+        EXPECT_EQ(newLines().last(), verb.added);
+    }
+    EXPECT_EQ(newLines().size(), 3);
+}
+
+TEST_F(FolderVerbs, HiveFileHoldsTheVerbInRegeditSyntax) {
+    add(FolderVerbId::Import);
+    const auto sections = hiveSections(RootKey::LocalMachine);
+    const QString verbKey =
+        "[HKEY_LOCAL_MACHINE\\Software\\Classes\\Folder\\Shell\\Import in ORBISK]";
+    ASSERT_TRUE(sections.contains(verbKey)) << hiveText(RootKey::LocalMachine).toStdString();
+    EXPECT_EQ(sections[verbKey], QStringList{"\"EditFlags\"=hex:01,00,00,00"});
+    EXPECT_EQ(sections[verbKey.chopped(1) + "\\Command]"],
+              QStringList{"@=\"\\\"" + suite + "orbisk.exe\\\" /i \\\"%1\\\"\""});
+    EXPECT_TRUE(hiveText(RootKey::LocalMachine).startsWith("Windows Registry Editor Version 5.00"));
+}
+
+TEST_F(FolderVerbs, CommandTextTakesTheSuiteFolderUnchanged) {
+    // The search found the programs elsewhere; the command still names the suite folder.
+    main->setProgramLocation(ProgramId::Orbisk, suite + "bin/");
+    main->SuiteFolder = "/opt/Sonavel";
+    add(FolderVerbId::Compare);
+    add(FolderVerbId::Lumeric);
+    EXPECT_EQ(commandOf(kVerbs[1].key), "\"/opt/Sonavelorbisk.exe\" /c \"%1\"");
+    EXPECT_EQ(commandOf(kVerbs[2].key), "\"/opt/Sonavellumeric.exe\" \"%1\"");
+}
+
+TEST_F(FolderVerbs, AddingTwiceLeavesOneVerbAndReportsTwice) {
+    add(FolderVerbId::Import);
+    add(FolderVerbId::Import);
+    EXPECT_EQ(env.registry().subkeyNames(RootKey::ClassesRoot, "Folder\\Shell"),
+              std::vector<std::string>{"Import in ORBISK"});
+    EXPECT_EQ(env.registry().subkeyNames(RootKey::ClassesRoot, kVerbs[0].key),
+              std::vector<std::string>{"Command"});
+    EXPECT_EQ(messages(), QStringList({kVerbs[0].added, kVerbs[0].added}));
+    EXPECT_EQ(newLines(), QStringList({kVerbs[0].added, kVerbs[0].added}));
+}
+
+TEST_F(FolderVerbs, RemovingTakesTheVerbWithEverySubkeyAndLeavesTheOthers) {
+    add(FolderVerbId::Import);
+    add(FolderVerbId::Lumeric);
+    setText(RootKey::ClassesRoot, kVerbs[0].key + "\\ddeexec\\Application", "", "orbisk");
+    env.dialogs().shown.clear();
+    remove(FolderVerbId::Import);
+    EXPECT_FALSE(exists(RootKey::ClassesRoot, kVerbs[0].key));
+    EXPECT_TRUE(exists(RootKey::ClassesRoot, kVerbs[2].key + "\\Command"));
+    EXPECT_EQ(messages(), QStringList{kVerbs[0].removed});
+    EXPECT_EQ(newLines().last(), kVerbs[0].removed);
+}
+
+TEST_F(FolderVerbs, RemovingAVerbNeverAddedStillShowsAndLogs) {
+    for (const VerbCase& verb : kVerbs) remove(verb.id);
+    EXPECT_EQ(messages(), QStringList({kVerbs[0].removed, kVerbs[1].removed, kVerbs[2].removed}));
+    EXPECT_EQ(newLines(), messages());
+    EXPECT_TRUE(errors().isEmpty());
+}
+
+// ------------------------------------------------------------ version gate
+
+namespace {
+
+const QString kOrbiskGate =
+    "Folder shell extensions only work with ORBISK.exe version 1.5 or higher.";
+const QString kLumericGate = "This option only works with Lumeric version 1.2 or higher.";
+
+struct GateCase {
+    FolderVerbId verb;
+    QString version;
+    QString gateMessage;  // empty when the gate passes or the conversion fails
+    QString error;        // the conversion error, if any
+};
+
+// clang-format off
+const std::vector<GateCase> kGateCases{
+    {FolderVerbId::Import,  "1.5.0.0",  {}, {}},
+    {FolderVerbId::Compare, "1.5",      {}, {}},
+    {FolderVerbId::Import,  "2.0.0.0",  {}, {}},
+    {FolderVerbId::Import,  "1.10.0.0", {}, {}},  // the whole minor number counts
+    {FolderVerbId::Compare, "1.4.9.0",  kOrbiskGate, {}},
+    {FolderVerbId::Import,  "0.9",      kOrbiskGate, {}},
+    {FolderVerbId::Import,  "1.05.0.0", {}, {}},
+    {FolderVerbId::Lumeric, "1.2.0.0",  {}, {}},
+    {FolderVerbId::Lumeric, "1.1.0.0",  kLumericGate, {}},
+    {FolderVerbId::Lumeric, "1.12",     {}, {}},
+    {FolderVerbId::Import,  "",         {}, "'' is not a valid integer value"},
+    {FolderVerbId::Import,  "1,5,0,13", {}, "'' is not a valid integer value"},
+    {FolderVerbId::Import,  "15",       {}, "'' is not a valid integer value"},
+    {FolderVerbId::Import,  "1.",       {}, "'' is not a valid integer value"},
+    {FolderVerbId::Import,  "1.x.0.0",  {}, "'x' is not a valid integer value"},
+    {FolderVerbId::Lumeric, "v1.2.0.0", {}, "'v1' is not a valid integer value"},
+};
+// clang-format on
+
+}  // namespace
+
+TEST_F(FolderVerbs, VersionGateComparesWholeMajorAndMinorNumbers) {
+    for (const GateCase& c : kGateCases) {
+        SCOPED_TRACE(c.version.toStdString());
+        env.registry().deleteKey(RootKey::ClassesRoot, "Folder");
+        env.dialogs().shown.clear();
+        const auto linesBefore = newLines().size();
+        const ProgramId program =
+            c.verb == FolderVerbId::Lumeric ? ProgramId::Lumeric : ProgramId::Orbisk;
+        setInstalled(program, c.version);
+        add(c.verb);
+        const bool passes = c.gateMessage.isEmpty() && c.error.isEmpty();
+        EXPECT_EQ(exists(RootKey::ClassesRoot, "Folder"), passes);
+        EXPECT_EQ(errors(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        if (passes) {
+            EXPECT_EQ(messages().size(), 1);
+            EXPECT_EQ(newLines().size(), linesBefore + 1);
+        } else {
+            EXPECT_EQ(messages(),
+                      c.gateMessage.isEmpty() ? QStringList() : QStringList{c.gateMessage});
+            EXPECT_EQ(newLines().size(), linesBefore);
+        }
+    }
+}
+
+TEST_F(FolderVerbs, MissingProgramStopsWithoutAWord) {
+    main->setProgramLocation(ProgramId::Orbisk, "ORBISK.EXE not found!");
+    main->setProgramLocation(ProgramId::Lumeric, "LUMERIC.EXE not found!");
+    main->versionPanel(ProgramId::Orbisk)->setText(VersionPanel::Value::FileVersion, "");
+    const QByteArray before = hiveText(RootKey::LocalMachine);
+    for (const VerbCase& verb : kVerbs) add(verb.id);
+    EXPECT_TRUE(env.dialogs().shown.empty());
+    EXPECT_TRUE(newLines().isEmpty());
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+}
+
+TEST_F(FolderVerbs, NotFoundTextCountsOnlyWhenExact) {
+    // Another letter case is no not-found text: the gate reads the version.
+    main->setProgramLocation(ProgramId::Orbisk, "Orbisk.exe not found!");
+    add(FolderVerbId::Import);
+    EXPECT_EQ(messages(), QStringList{kVerbs[0].added});
+}
+
+TEST_F(FolderVerbs, SuiteFolderWithADoubleQuoteIsRefusedAndNothingWritten) {
+    main->SuiteFolder = suite + "a\" /evil \"b/";
+    const QByteArray before = hiveText(RootKey::LocalMachine);
+    for (const VerbCase& verb : kVerbs) add(verb.id);
+    EXPECT_EQ(errors().size(), 3);
+    EXPECT_TRUE(errors().value(0).contains("double quote")) << errors().value(0).toStdString();
+    EXPECT_TRUE(errors().value(0).contains(main->SuiteFolder));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(newLines().isEmpty());
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+}
+
+TEST_F(FolderVerbs, ReadOnlyStoreFailsEveryAddAtTheFlagsAndLogsNothing) {
+    makeStoreReadOnly();
+    const QByteArray before = hiveText(RootKey::LocalMachine);
+    for (const VerbCase& verb : kVerbs) add(verb.id);
+    EXPECT_EQ(errors(), QStringList(3, "Failed to set data for 'EditFlags'"));
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_TRUE(newLines().isEmpty());
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+}
+
+TEST_F(FolderVerbs, ReadOnlyStoreReportsARemovalItCouldNotDo) {
+    add(FolderVerbId::Import);
+    makeStoreReadOnly();
+    env.dialogs().shown.clear();
+    const auto linesBefore = newLines().size();
+    remove(FolderVerbId::Import);
+    EXPECT_EQ(errors(), QStringList{"Failed to delete key "
+                                    "'HKEY_CLASSES_ROOT\\Folder\\Shell\\Import in ORBISK'"});
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(newLines().size(), linesBefore);
+    EXPECT_TRUE(exists(RootKey::ClassesRoot, kVerbs[0].key + "\\Command"));
+
+    // A verb that is not there counts as removed even so.
+    env.dialogs().shown.clear();
+    remove(FolderVerbId::Lumeric);
+    EXPECT_EQ(messages(), QStringList{kVerbs[2].removed});
+    EXPECT_EQ(newLines().last(), kVerbs[2].removed);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QMap>
+#include <functional>
+
+#include "app/ErrorReport.h"
+#include "inventory/VersionPanel.h"
+#include "support/MainWindowFixture.h"
+
+namespace kestrune::test {
+
+// A started main window whose searches have finished, with the boxes and
+// log lines of the start-up forgotten, so that a test sees only its command.
+class ShellTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        start();
+        ASSERT_TRUE(waitForSearches());
+        env.dialogs().shown.clear();
+        startupLines_ = historyLines().size();
+    }
+
+    // Runs a command as the window does: under the general error report.
+    void run(const std::function<void()>& command) { runHandler(env.dialogs(), command); }
+
+    QStringList newLines() const { return historyLines().mid(startupLines_); }
+    QStringList messages() { return env.dialogs().texts("message"); }
+    QStringList errors() { return env.dialogs().texts("error"); }
+    QStringList questions() { return env.dialogs().texts("question"); }
+
+    void setInstalled(ProgramId id, const QString& version) {
+        main->setProgramLocation(id, suite);
+        main->versionPanel(id)->setText(VersionPanel::Value::FileVersion, version);
+    }
+
+    std::optional<platform::RegValue> value(platform::RootKey root, const std::string& key,
+                                            const std::string& name = "") {
+        return env.registry().value(root, key, name);
+    }
+    std::string text(platform::RootKey root, const std::string& key, const std::string& name = "") {
+        return storeString(env.registry(), root, key, name);
+    }
+    bool exists(platform::RootKey root, const std::string& key) {
+        return env.registry().keyExists(root, key);
+    }
+    void setText(platform::RootKey root, const std::string& key, const std::string& name,
+                 const std::string& data) {
+        setStoreString(env.registry(), root, key, name, data);
+    }
+
+    QByteArray hiveText(platform::RootKey root) {
+        QFile file(QString::fromStdString(env.registry().hiveFile(root)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The lines of each section of a hive file, by section header.
+    QMap<QString, QStringList> hiveSections(platform::RootKey root) {
+        QMap<QString, QStringList> sections;
+        QString current;
+        for (const QByteArray& raw : hiveText(root).split('\n')) {
+            const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
+            if (line.startsWith(QLatin1Char('[')))
+                sections[current = line];
+            else if (!line.isEmpty() && !current.isEmpty())
+                sections[current] << line;
+        }
+        return sections;
+    }
+
+    // A store the user may not write: both hive files read-only.
+    void makeStoreReadOnly() {
+        for (auto root : {platform::RootKey::LocalMachine, platform::RootKey::CurrentUser}) {
+            const std::string hive = env.registry().hiveFile(root);
+            if (!QFile::exists(QString::fromStdString(hive)))
+                env.registry().createKey(root, "Software");
+            ASSERT_EQ(::chmod(hive.c_str(), 0444), 0) << hive;
+        }
+    }
+
+  private:
+    qsizetype startupLines_ = 0;
+};
+
+}  // namespace kestrune::test
