@@ -19,6 +19,8 @@ fixtures=(
     "user-1998             user.exe      32 exe"
     "private-build         sleevit.exe   32 exe"
     "flags-outside-mask    mirondel.exe  64 exe"
+    "winamp                winamp.exe    32 exe"
+    "winamp-capitals       winamp.exe    32 exe"
 )
 
 work=$(mktemp -d)

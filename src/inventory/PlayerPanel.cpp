@@ -8,49 +8,99 @@ namespace {
 
 constexpr int kImageSize = 41;
 constexpr int kImageMargin = 8;
-const QString kShortBlank(7, QLatin1Char(' '));
-const QString kLongBlank(12, QLatin1Char(' '));
+constexpr int kSeparatorTop = 88;
+constexpr int kSeparatorHeight = 7;
+constexpr int kColumnGap = 4;
+
+enum class Column { Left, Right };
+
+struct ColumnPlace {
+    int captionX;
+    int valueX;
+};
+
+constexpr ColumnPlace kLeft{8, 158};
+constexpr ColumnPlace kRight{322, 410};
+
+constexpr ColumnPlace place(Column column) {
+    return column == Column::Left ? kLeft : kRight;
+}
+
+using V = PlayerPanel::Value;
+
+struct Row {
+    V value;
+    const char* caption;
+    Column column;
+    int top;
+    int blanks;  // the value's caption in the form
+};
+
+// Rows below the separator form the Winamp block.
+constexpr std::array<Row, PlayerPanel::kValueCount> kRows{{
+    {V::Player, "MP3 player on your computer: ", Column::Left, 8, 7},
+    {V::TypeDescription, "MP3-FileType description:", Column::Left, 24, 7},
+    {V::FileVersion, "File version:", Column::Left, 40, 12},
+    {V::LegalCopyright, "Legal copyright:", Column::Right, 40, 12},
+    {V::ProductName, "Productname:", Column::Left, 56, 12},
+    {V::CompanyName, "Company name", Column::Right, 56, 12},
+    {V::LastAccessed, "Last accessed:", Column::Left, 72, 12},
+    {V::Skin, "Last used skin:", Column::Left, 100, 12},
+    {V::WavFolder, "Folder for writing WAV-files:", Column::Left, 116, 12},
+    // The WMA output folder, under the same caption as the WAV one.
+    {V::WmaFolder, "Folder for writing WAV-files:", Column::Left, 132, 12},
+    {V::SkinFolder, "Skinfolder:", Column::Left, 148, 12},
+    {V::LastOpenedFolder, "Last opened folder:", Column::Left, 164, 12},
+}};
+
+constexpr std::size_t indexOf(V value) {
+    return static_cast<std::size_t>(value);
+}
+
+bool hasRightNeighbour(const Row& row) {
+    for (const Row& other : kRows)
+        if (other.top == row.top && other.column == Column::Right) return true;
+    return false;
+}
 
 }  // namespace
 
 PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
-    using V = Value;
-    addRow(V::Player, "MP3 player on your computer: ", 8, 158, 8, kShortBlank);
-    addRow(V::TypeDescription, "MP3-FileType description:", 8, 158, 24, kShortBlank);
-    addRow(V::FileVersion, "File version:", 8, 158, 40, kLongBlank);
-    addRow(V::LegalCopyright, "Legal copyright:", 322, 410, 40, kLongBlank);
-    addRow(V::ProductName, "Productname:", 8, 158, 56, kLongBlank);
-    addRow(V::CompanyName, "Company name", 322, 410, 56, kLongBlank);
-    addRow(V::LastAccessed, "Last accessed:", 8, 158, 72, kLongBlank);
-
     separator_ = new QGroupBox(this);
-    separator_->setGeometry(8, 88, 560, 7);
+    separator_->move(0, kSeparatorTop);
     winampBlock_ << separator_;
-    const QList<QWidget*> before = findChildren<QWidget*>();
-    addRow(V::Skin, "Last used skin:", 8, 158, 100, kLongBlank);
-    addRow(V::WavFolder, "Folder for writing WAV-files:", 8, 158, 116, kLongBlank);
-    addRow(V::WmaFolder, "Folder for writing WAV-files:", 8, 158, 132, kLongBlank);
-    addRow(V::SkinFolder, "Skinfolder:", 8, 158, 148, kLongBlank);
-    addRow(V::LastOpenedFolder, "Last opened folder:", 8, 158, 164, kLongBlank);
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (!before.contains(child)) winampBlock_ << child;
+    for (const Row& row : kRows) {
+        const ColumnPlace at = place(row.column);
+        addRow(row.value, QString::fromLatin1(row.caption), QPoint(at.captionX, row.top),
+               QPoint(at.valueX, row.top), row.blanks);
+    }
 
     image_ = makeImageLabel(this, kImageSize);
     image_->setObjectName(QStringLiteral("Image1"));
     image_->setAccessibleName(QStringLiteral("Player icon"));
+    layOutToWidth();
 }
 
-QLabel* PlayerPanel::addRow(Value value, const char* caption, int captionX, int valueX, int y,
-                            const QString& initial) {
-    makeCaptionLabel(this, QString::fromLatin1(caption), captionX, y);
-    QLabel* label = makeValueLabel(this, initial, valueX, y, 400 - (valueX > 300 ? 250 : 0));
-    label->setAccessibleName(QString::fromLatin1(caption).trimmed());
-    values_[static_cast<std::size_t>(value)] = label;
-    return label;
+void PlayerPanel::addRow(Value value, const QString& caption, QPoint captionAt, QPoint valueAt,
+                         int blanks) {
+    QLabel* captionLabel = makeCaptionLabel(this, caption, captionAt.x(), captionAt.y());
+    QLabel* valueLabel =
+        makeValueLabel(this, QString(blanks, QLatin1Char(' ')), valueAt.x(), valueAt.y());
+    // Two rows share a caption; the second holds the WMA folder.
+    valueLabel->setAccessibleName(value == Value::WmaFolder
+                                      ? QStringLiteral("Folder for writing WMA-files")
+                                      : caption.trimmed());
+    captions_[indexOf(value)] = captionLabel;
+    values_[indexOf(value)] = valueLabel;
+    if (valueAt.y() > kSeparatorTop) winampBlock_ << captionLabel << valueLabel;
 }
 
 QLabel* PlayerPanel::valueLabel(Value value) const {
-    return values_[static_cast<std::size_t>(value)];
+    return values_[indexOf(value)];
+}
+
+QLabel* PlayerPanel::captionLabel(Value value) const {
+    return captions_[indexOf(value)];
 }
 
 QString PlayerPanel::text(Value value) const {
@@ -73,10 +123,28 @@ bool PlayerPanel::winampBlockVisible() const {
     return !separator_->isHidden();
 }
 
+// Values run to the next column, to the image beside the upper rows, or to
+// the tab's right edge.
+void PlayerPanel::fitValueWidths() {
+    const int imageLeft = width() - kImageSize - kImageMargin;
+    for (const Row& row : kRows) {
+        QLabel* value = valueLabel(row.value);
+        int right = row.top > kSeparatorTop ? width() - kImageMargin : imageLeft - kColumnGap;
+        if (row.column == Column::Left && hasRightNeighbour(row))
+            right = kRight.captionX - kColumnGap;
+        value->resize(std::max(right - value->x(), 0), value->height());
+    }
+}
+
+void PlayerPanel::layOutToWidth() {
+    image_->move(width() - kImageSize - kImageMargin, kImageMargin);
+    separator_->resize(width(), kSeparatorHeight);
+    fitValueWidths();
+}
+
 void PlayerPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    image_->move(width() - kImageSize - kImageMargin, kImageMargin);
-    separator_->resize(width() - 16, 7);
+    layOutToWidth();
 }
 
 }  // namespace kestrune

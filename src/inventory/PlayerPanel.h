@@ -4,7 +4,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QList>
+#include <QPoint>
 #include <QWidget>
+#include <array>
 
 namespace kestrune {
 
@@ -27,13 +29,16 @@ class PlayerPanel : public QWidget {
         SkinFolder,
         LastOpenedFolder,
     };
+    static constexpr std::size_t kValueCount = 12;
 
     explicit PlayerPanel(QWidget* parent = nullptr);
 
     QString text(Value value) const;
     void setText(Value value, const QString& text);
     QLabel* valueLabel(Value value) const;
+    QLabel* captionLabel(Value value) const;
     QLabel* image() const { return image_; }
+    QGroupBox* separator() const { return separator_; }
     void setIcon(const QIcon& icon);
 
     // The separator and the ten labels of the Winamp rows.
@@ -45,10 +50,12 @@ class PlayerPanel : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    QLabel* addRow(Value value, const char* caption, int captionX, int valueX, int y,
-                   const QString& initial);
+    void addRow(Value value, const QString& caption, QPoint captionAt, QPoint valueAt, int blanks);
+    void fitValueWidths();
+    void layOutToWidth();
 
-    std::array<QLabel*, 12> values_{};
+    std::array<QLabel*, kValueCount> captions_{};
+    std::array<QLabel*, kValueCount> values_{};
     QLabel* image_;
     QGroupBox* separator_;
     QList<QWidget*> winampBlock_;

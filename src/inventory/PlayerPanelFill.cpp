@@ -1,7 +1,130 @@
 #include "inventory/PlayerPanelFill.h"
 
+#include <QIcon>
+#include <array>
+
+#include "app/RegMain.h"
+#include "inventory/PlayerPanel.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/qt/FileTimeText.h"
+#include "platform/qt/IconLookup.h"
+#include "platform/qt/Services.h"
+
 namespace kestrune {
 
-void FillPlayerPanel(TfrmMain&) {}
+namespace {
+
+using Value = PlayerPanel::Value;
+
+const QString kNoPlayer = QStringLiteral("No program associated with MP3-Files on your computer.");
+// The reader gives no times for a file it cannot find.
+const QString kPlayerFileNotFound = QStringLiteral("<player file not found>");
+const QString kPlayMarker = QStringLiteral("%1");
+constexpr QChar kQuote = QLatin1Char('"');
+
+QString toQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Drops blanks and control characters at both ends.
+QString trimmedOfControls(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 0x20) ++first;
+    while (last > first && text.at(last - 1).unicode() <= 0x20) --last;
+    return text.mid(first, last - first);
+}
+
+// The program part of a Play command: everything before the file argument,
+// with a leading quote dropped and the text cut at any later quote.
+QString playerPathFromCommand(QString command) {
+    const qsizetype marker = command.indexOf(kPlayMarker);
+    if (marker >= 0) command.truncate(marker);
+    for (qsizetype quote = command.indexOf(kQuote); quote >= 0; quote = command.indexOf(kQuote)) {
+        if (quote == 0)
+            command.remove(0, 1);
+        else
+            command.truncate(quote);
+    }
+    return trimmedOfControls(command);
+}
+
+// Reads the MP3 file type: sets the description when the class key opens and
+// returns the player path, or an empty text when no program is registered
+// to play the type.
+QString registeredPlayer(Services& services, PlayerPanel& panel) {
+    platform::Registry registry(services.registry());
+    registry.setRootKey(platform::RootKey::ClassesRoot);
+    if (!registry.openKey(".MP3", false)) return {};
+    const std::string className = registry.readString("");
+    registry.closeKey();
+    // An empty class name would open the root itself, which is no file type.
+    if (className.empty() || !registry.openKey(className, false)) return {};
+    panel.setText(Value::TypeDescription, toQt(registry.readString("")));
+    if (!registry.openKey("shell\\Play\\Command", false)) return {};
+    const QString command = toQt(registry.readString(""));
+    registry.closeKey();
+    return playerPathFromCommand(command);
+}
+
+struct WinampSetting {
+    const char* section;
+    const char* key;
+    Value shownIn;
+    const char* appended;
+};
+
+// In the order they are read.
+constexpr std::array<WinampSetting, 5> kWinampSettings{{
+    {"Winamp", "Skin", Value::Skin, ""},
+    {"Winamp", "SkinDir", Value::SkinFolder, ""},
+    {"Winamp", "cwd", Value::LastOpenedFolder, ""},
+    {"WAV Writing Output Driver", "config_waveoutdir", Value::WavFolder,
+     " (using WAV output driver)"},
+    {"WMA Writing Output Driver", "config_waveoutdir", Value::WmaFolder,
+     " (using WMA output driver)"},
+}};
+
+void showWinampSettings(PlayerPanel& panel, const QString& playerPath) {
+    const std::string folder = platform::folderPart(playerPath.toStdString());
+    // A folder that already ends with a separator doubles it, which is harmless.
+    const platform::IniFile ini(folder + platform::kSeparator + "winamp.ini");
+    for (const WinampSetting& setting : kWinampSettings) {
+        const std::string text = ini.readString(setting.section, setting.key, "<unknown>");
+        panel.setText(setting.shownIn, toQt(text) + QString::fromLatin1(setting.appended));
+    }
+}
+
+void showPlayerFile(TfrmMain& main, PlayerPanel& panel, const QString& playerPath) {
+    const QIcon icon = iconForFileType(playerPath);
+    if (!icon.isNull()) panel.setIcon(icon);
+
+    main.LMDVersionInfo1.setRetrieveFilename(playerPath.toStdString());
+    const platform::VersionRecord& record = main.LMDVersionInfo1.record();
+    panel.setText(Value::FileVersion, toQt(record.fileVersion));
+    panel.setText(Value::LegalCopyright, toQt(record.legalCopyright));
+    panel.setText(Value::LastAccessed,
+                  record.lastAccess ? longDateText(record.lastAccess) : kPlayerFileNotFound);
+    panel.setText(Value::CompanyName, toQt(record.companyName));
+    const QString productName = toQt(record.productName);
+    panel.setText(Value::ProductName, productName);
+
+    const bool winamp = productName.contains(QStringLiteral("Winamp"), Qt::CaseSensitive);
+    if (winamp) showWinampSettings(panel, playerPath);
+    panel.setWinampBlockVisible(winamp);
+}
+
+}  // namespace
+
+void FillPlayerPanel(TfrmMain& main) {
+    PlayerPanel& panel = *main.playerPanel();
+    const QString player = registeredPlayer(main.services(), panel);
+    panel.setText(Value::Player, player.isEmpty() ? kNoPlayer : player);
+    // Without a player the rest of the tab keeps what it showed.
+    if (panel.text(Value::Player) == kNoPlayer) return;
+    showPlayerFile(main, panel, panel.text(Value::Player));
+}
 
 }  // namespace kestrune
