@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStyle>
 #include <QSysInfo>
 #include <QToolBar>
@@ -89,7 +90,17 @@ void TfrmMain::setWindows(QDialog* about, QDialog* versionChecker, QDialog* brow
 // ---------------------------------------------------------------- layout
 
 void TfrmMain::buildCaptionBar() {
-    captionBar_ = new CaptionBar(this);
+    // The caption bar stands above the menu, where the window's title is.
+    auto* top = new QWidget(this);
+    auto* layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    captionBar_ = new CaptionBar(top);
+    MainMenu1 = new QMenuBar(top);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    layout->addWidget(captionBar_);
+    layout->addWidget(MainMenu1);
+    setMenuWidget(top);
 }
 
 void TfrmMain::buildToolBar() {
@@ -155,7 +166,6 @@ void TfrmMain::buildTabs() {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(captionBar_);
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(true);
@@ -200,7 +210,7 @@ QAction* TfrmMain::addCommand(QMenu* menu, const QString& caption, const QKeySeq
 }
 
 void TfrmMain::buildMenu() {
-    QMenuBar* bar = menuBar();
+    QMenuBar* bar = MainMenu1;
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     addCommand(file, QStringLiteral("Change Sonavel Path..."), QKeySequence(Qt::Key_F8),
@@ -477,6 +487,13 @@ void TfrmMain::readSuiteFolder() {
 }
 
 // ---------------------------------------------------------------- window events
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    // Centred on the screen when first shown.
+    if (!placed_ && screen()) move(screen()->availableGeometry().center() - rect().center());
+    placed_ = true;
+    QMainWindow::showEvent(event);
+}
 
 bool TfrmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) showProgramTab(ProgramId::Kestrune);

@@ -14,6 +14,7 @@
 class QAction;
 class QDialog;
 class QMenu;
+class QMenuBar;
 class QToolButton;
 
 namespace kestrune {
@@ -67,6 +68,7 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     TShellLink* ShellLink = nullptr;
     void CreateLink(const QString& target, const QString& description, const QString& linkFile);
 
+    QMenuBar* MainMenu1 = nullptr;
     QAction* Shell1 = nullptr;
     QAction* Shortcuts1 = nullptr;
     QAction* PutinQuickLaunch1 = nullptr;
@@ -77,6 +79,7 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
 
   protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -107,6 +110,7 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     QDialog* about_ = nullptr;
     QDialog* versionChecker_ = nullptr;
     QDialog* browse_ = nullptr;
+    bool placed_ = false;
 };
 
 }  // namespace kestrune

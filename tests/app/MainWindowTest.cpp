@@ -37,7 +37,7 @@ QMenu* submenu(const QMenu* menu, const QString& caption) {
 }
 
 QMenu* topMenu(TfrmMain& main, const QString& caption) {
-    for (QAction* action : main.menuBar()->actions())
+    for (QAction* action : main.MainMenu1->actions())
         if (action->text() == caption) return action->menu();
     return nullptr;
 }
@@ -61,7 +61,7 @@ TEST_F(MainWindowLayout, WindowCaptionSizeAndTabs) {
 TEST_F(MainWindowLayout, MenusHaveEveryCaptionShortcutAndSeparatorInOrder) {
     TfrmMain& main = start();
     QStringList top;
-    for (QAction* action : main.menuBar()->actions()) top << action->text();
+    for (QAction* action : main.MainMenu1->actions()) top << action->text();
     EXPECT_EQ(top, QStringList({"&File", "S&hortcuts", "&Registry", "&Shell", "&Help"}));
 
     EXPECT_EQ(describe(topMenu(main, "&File")),
