@@ -382,29 +382,41 @@ void TfrmMain::searchDirChange(ProgramId id, const std::string& folder) {
 }
 
 void TfrmMain::searchFinished(ProgramId id) {
-    const SuiteProgram& program = SuiteCatalogue::program(id);
     platform::FileGrep& grep = search(id);
     if (!grep.results().empty()) {
         QString first = toQt(grep.results().front());
         first.chop(1);  // the delimiter
         setProgramLocation(id, first);
         FillVersionPanel(id);
-    } else {
-        setProgramLocation(id, QString::fromLatin1(program.notFoundText));
-        QString dirs = toQt(grep.Dirs);
-        if (services_.dialogs().inputQuery(QString::fromLatin1(program.retryCaption),
-                                           QStringLiteral("Enter other drive to search again:"),
-                                           dirs)) {
-            grep.Dirs = dirs.toStdString();
-            grep.start();
-        }
+    } else if (!offerRetry(id)) {
+        return;  // cancelled while the prompt was open: nothing more of this search
     }
     if (id == ProgramId::Orbisk || id == ProgramId::Lumeric) ShellMenuGate();
 }
 
+bool TfrmMain::offerRetry(ProgramId id) {
+    const SuiteProgram& program = SuiteCatalogue::program(id);
+    platform::FileGrep& grep = search(id);
+    setProgramLocation(id, QString::fromLatin1(program.notFoundText));
+    QString dirs = toQt(grep.Dirs);
+    // The prompt lets other events through, the close request among them.
+    const unsigned cancelsBefore = cancels_[indexOf(id)];
+    const bool confirmed =
+        services_.dialogs().inputQuery(QString::fromLatin1(program.retryCaption),
+                                       QStringLiteral("Enter other drive to search again:"), dirs);
+    if (cancels_[indexOf(id)] != cancelsBefore) return false;
+    if (confirmed) {
+        grep.Dirs = dirs.toStdString();
+        grep.start();
+    }
+    return true;
+}
+
 void TfrmMain::cancelSearches() {
-    for (ProgramId id : SuiteCatalogue::searchCancelOrder())
+    for (ProgramId id : SuiteCatalogue::searchCancelOrder()) {
+        ++cancels_[indexOf(id)];
         if (searches_[indexOf(id)]) search(id).cancel();
+    }
 }
 
 // ---------------------------------------------------------------- start-up

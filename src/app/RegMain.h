@@ -96,6 +96,8 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     void startSearches();
     void searchDirChange(ProgramId id, const std::string& folder);
     void searchFinished(ProgramId id);
+    // The not-found prompt; false when the search was cancelled meanwhile.
+    bool offerRetry(ProgramId id);
     // Runs a command under the application's general error report.
     void command(const std::function<void()>& handler);
     QAction* addCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
@@ -106,6 +108,7 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     std::array<VersionPanel*, kProgramCount> panels_{};
     PlayerPanel* playerPanel_ = nullptr;
     std::array<std::unique_ptr<platform::FileGrep>, kProgramCount> searches_;
+    std::array<unsigned, kProgramCount> cancels_{};  // close requests seen, per search
     QList<QToolButton*> toolButtons_;
     QDialog* about_ = nullptr;
     QDialog* versionChecker_ = nullptr;
