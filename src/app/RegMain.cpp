@@ -170,7 +170,8 @@ void TfrmMain::buildTabs() {
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(true);
     PageControl1->tabBar()->setExpanding(false);
-    PageControl1->setUsesScrollButtons(false);
+    // Nine tabs of 110 pixels do not fit the window: scroll buttons reach them all.
+    PageControl1->setUsesScrollButtons(true);
     PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { width: 110px; }"));
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
         auto* panel = new VersionPanel(id, PageControl1);
@@ -503,6 +504,11 @@ void TfrmMain::readSuiteFolder() {
 void TfrmMain::showEvent(QShowEvent* event) {
     // Centred on the screen when first shown.
     if (!placed_ && screen()) move(screen()->availableGeometry().center() - rect().center());
+    if (!placed_) {
+        // Shown means activated, also where no window manager activates it.
+        showProgramTab(ProgramId::Kestrune);
+        activateWindow();
+    }
     placed_ = true;
     QMainWindow::showEvent(event);
 }

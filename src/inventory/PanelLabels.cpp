@@ -1,6 +1,7 @@
 #include "inventory/PanelLabels.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPalette>
 
 namespace kestrune {
@@ -21,9 +22,15 @@ QColor highlightColour() {
 
 }  // namespace
 
-QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y) {
+QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y, int maxWidth) {
     auto* label = new QLabel(text, parent);
-    label->setFont(captionFont());
+    QFont font = captionFont();
+    // Where the system lacks the designed font, a wider one must still end
+    // before its value begins.
+    while (maxWidth > 0 && font.pixelSize() > 8 &&
+           QFontMetrics(font).horizontalAdvance(text) > maxWidth)
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, highlightColour());
     label->setPalette(palette);

@@ -7,7 +7,8 @@ namespace kestrune {
 
 // Captions are drawn in the highlight colour, values in the window's own
 // colour; clearing a tab empties exactly the labels that are not captions.
-QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y);
+// A caption wider than `maxWidth` is drawn smaller (0: no limit).
+QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y, int maxWidth = 0);
 QLabel* makeValueLabel(QWidget* parent, const QString& text, int x, int y, int width = 0);
 // A picture that clearing a tab leaves alone.
 QLabel* makeImageLabel(QWidget* parent, int size);

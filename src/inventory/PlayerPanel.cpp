@@ -83,7 +83,8 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
 
 void PlayerPanel::addRow(Value value, const QString& caption, QPoint captionAt, QPoint valueAt,
                          int blanks) {
-    QLabel* captionLabel = makeCaptionLabel(this, caption, captionAt.x(), captionAt.y());
+    QLabel* captionLabel = makeCaptionLabel(this, caption, captionAt.x(), captionAt.y(),
+                                            valueAt.x() - captionAt.x() - 2);
     QLabel* valueLabel =
         makeValueLabel(this, QString(blanks, QLatin1Char(' ')), valueAt.x(), valueAt.y());
     // Two rows share a caption; the second holds the WMA folder.

@@ -47,7 +47,7 @@ VersionPanel::VersionPanel(ProgramId program, QWidget* parent)
 
 void VersionPanel::addRow(Value value, const char* caption, int captionX, int valueX, int y,
                           int width) {
-    makeCaptionLabel(this, QString::fromLatin1(caption), captionX, y);
+    makeCaptionLabel(this, QString::fromLatin1(caption), captionX, y, valueX - captionX - 2);
     QLabel* label = makeValueLabel(this, QString(), valueX, y, width);
     label->setAccessibleName(QString::fromLatin1(caption).trimmed());
     values_[static_cast<std::size_t>(value)] = label;
