@@ -92,6 +92,12 @@ void LinkCommandTest::makeUserStoreReadOnly() {
     ASSERT_FALSE(env.registry().writable(RootKey::CurrentUser));
 }
 
+void LinkCommandTest::makeUserStoreWritable() {
+    const std::string hive = env.registry().hiveFile(RootKey::CurrentUser);
+    ASSERT_EQ(::chmod(hive.c_str(), 0644), 0);
+    ASSERT_TRUE(env.registry().writable(RootKey::CurrentUser));
+}
+
 QString LinkCommandTest::desktop() {
     return env.tree().absolute("home/Desktop");
 }

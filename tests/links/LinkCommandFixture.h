@@ -37,6 +37,7 @@ class LinkCommandTest : public MainWindowTest {
     void setShellFolders(const QMap<QString, QString>& values);
     std::string shellFolderValue(const char* name);
     void makeUserStoreReadOnly();
+    void makeUserStoreWritable();
 
     QString desktop();      // the user's desktop folder (not created here)
     QString appData();      // the stand-in profile's AppData folder

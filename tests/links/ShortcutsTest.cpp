@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <functional>
@@ -155,7 +154,7 @@ TEST_F(Shortcuts, NoShellFolderBehavesAsMissingForEveryItem) {
         EXPECT_TRUE(linkFiles(quickLaunch()).isEmpty());
         main.reset();
         env.dialogs().shown.clear();
-        ::chmod(env.registry().hiveFile(platform::RootKey::CurrentUser).c_str(), 0644);
+        makeUserStoreWritable();
     }
 }
 
