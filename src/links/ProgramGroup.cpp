@@ -44,7 +44,8 @@ void refuseUnfitName(const QString& folder, const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         refuse(folder, QStringLiteral("the group needs a name of its own."));
     if (holdsForbiddenCharacter(name))
-        refuse(folder, QStringLiteral("a group name may not hold any of ") + kForbiddenCharacters +
+        refuse(folder, QStringLiteral("a group name may not hold any of ") +
+                           kForbiddenCharacters.split(QString(), Qt::SkipEmptyParts).join(' ') +
                            QStringLiteral(" or control characters."));
 }
 

@@ -175,7 +175,8 @@ TEST_F(ProgramGroup, FolderThatCannotBeMadeIsReportedAndNothingWritten) {
         QString name;
         QString reason;
     };
-    const QString forbidden = "a group name may not hold any of \\/:*?\"<>| or control characters.";
+    const QString forbidden =
+        "a group name may not hold any of \\ / : * ? \" < > | or control characters.";
     const QString noName = "the group needs a name of its own.";
     const std::vector<Case> cases{
         {"Sonavel?", forbidden},
