@@ -1,7 +1,92 @@
 #include "links/ProgramGroup.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/RegMain.h"
+#include "links/ShellFolders.h"
+#include "links/Shortcuts.h"
+#include "platform/Errors.h"
+#include "platform/Paths.h"
+#include "platform/qt/Services.h"
+
 namespace kestrune {
 
-void MakeProgramGroup(TfrmMain&) {}
+namespace {
+
+// Characters no Windows folder name may hold; a group is a Start-menu folder.
+const QString kForbiddenCharacters = QStringLiteral("\\/:*?\"<>|");
+
+enum class GroupFolder { Created, Existing };
+
+[[noreturn]] void refuse(const QString& folder, const QString& reason) {
+    throw platform::Error((QStringLiteral("Could not create the program group folder '") + folder +
+                           QStringLiteral("': ") + reason)
+                              .toStdString());
+}
+
+bool isFolder(const QString& path) {
+    struct stat info {};
+    return ::stat(path.toStdString().c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool holdsForbiddenCharacter(const QString& name) {
+    for (const QChar c : name)
+        if (c.unicode() < 0x20 || kForbiddenCharacters.contains(c)) return true;
+    return false;
+}
+
+// A name that names no folder of its own would put the links into the
+// Programs folder or above it.
+void refuseUnfitName(const QString& folder, const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        refuse(folder, QStringLiteral("the group needs a name of its own."));
+    if (holdsForbiddenCharacter(name))
+        refuse(folder, QStringLiteral("a group name may not hold any of ") +
+                           kForbiddenCharacters.split(QString(), Qt::SkipEmptyParts).join(' ') +
+                           QStringLiteral(" or control characters."));
+}
+
+// Creates the last level only. A folder of the same name in other letter case
+// is the same group, as on Windows; `folder` then names it as it is spelt.
+GroupFolder createGroupFolder(QString& folder) {
+    const QString existing =
+        QString::fromStdString(platform::resolveCaseInsensitive(folder.toStdString()));
+    if (existing != folder && isFolder(existing)) {
+        folder = existing;
+        return GroupFolder::Existing;
+    }
+    if (::mkdir(folder.toStdString().c_str(), 0777) == 0) return GroupFolder::Created;
+    const int error = errno;
+    if (error == EEXIST && isFolder(folder)) return GroupFolder::Existing;
+    refuse(folder, QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'));
+}
+
+bool continueInExistingGroup(Dialogs& dialogs, const QString& name) {
+    return dialogs.askYesNo(QStringLiteral("Group ") + name + QStringLiteral(" already exists.") +
+                                QLatin1Char('\n') + QStringLiteral("Continue in existing group?"),
+                            QStringLiteral("Confirm"));
+}
+
+}  // namespace
+
+void MakeProgramGroup(TfrmMain& main) {
+    Services& services = main.services();
+    const QString programs = programsFolder(services);
+    QString name = QStringLiteral("Orbisk");
+    if (programs.isEmpty()) return;
+    if (!services.dialogs().inputQuery(QStringLiteral("New group"),
+                                       QStringLiteral("Enter a name for the programgroup:"), name))
+        return;
+    QString folder = programs + QLatin1Char(platform::kSeparator) + name;
+    refuseUnfitName(folder, name);
+    if (createGroupFolder(folder) == GroupFolder::Existing &&
+        !continueInExistingGroup(services.dialogs(), name))
+        return;
+    writeSuiteLinks(main, folder);
+    main.AddHistoryLine(name + QStringLiteral(" program-group created in Startmenu"));
+}
 
 }  // namespace kestrune

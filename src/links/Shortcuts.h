@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 
 #include "app/SuiteCatalogue.h"
@@ -10,22 +11,30 @@ class TfrmMain;
 
 enum class ShortcutPlace { Desktop, QuickLaunch };
 
-// One row per suite program that gets a link (Mirondel gets none).
+// One row per program that gets a link (Mirondel gets none).
 struct LinkRow {
     const char* caption;
     ProgramId program;
-    const char* missingMessage;
-    const char* linkName;  // begins with its own separator
-    const char* fileName;  // appended to the location text
+    const char* missingMessage;  // empty for Kestrune, which is never missing
+    const char* linkName;        // begins with its own separator
+    const char* fileName;        // appended to the location text; empty for Kestrune
     const char* description;
     const char* desktopLine;
     const char* quickLaunchLine;
 };
 
+// The suite programs, in the order their links are written.
 const std::array<LinkRow, 6>& linkRows();
+// Kestrune itself; its target is the running program's file.
+const LinkRow& maintenanceRow();
 
 void putProgramLink(TfrmMain& main, ShortcutPlace place, const LinkRow& row);
 void putMaintenanceProgramLink(TfrmMain& main, ShortcutPlace place);
 void putAllLinks(TfrmMain& main, ShortcutPlace place);
+
+// Writes Kestrune's link, then the link of every suite program that is not
+// missing, into `folder`. A link that cannot be saved ends it with an error;
+// links written before stay.
+void writeSuiteLinks(TfrmMain& main, const QString& folder);
 
 }  // namespace kestrune

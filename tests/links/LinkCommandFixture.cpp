@@ -1,0 +1,129 @@
+#include "links/LinkCommandFixture.h"
+
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "links/ShellFolders.h"
+#include "platform/Registry.h"
+
+namespace kestrune::test {
+
+using platform::RootKey;
+
+void LinkCommandTest::SetUp() {
+    // QStandardPaths reads the desktop folder from here.
+    env.tree().file("config/user-dirs.dirs", ("XDG_DESKTOP_DIR=\"" + desktop() + "\"\n").toUtf8());
+}
+
+TfrmMain& LinkCommandTest::ready() {
+    TfrmMain& window = start();
+    EXPECT_TRUE(waitForSearches());
+    env.dialogs().shown.clear();
+    historyBase_ = window.History->count();
+    return window;
+}
+
+QString LinkCommandTest::folderOf(ProgramId id) {
+    return id == ProgramId::Talvano ? env.tree().absolute("tools") + "/" : suite;
+}
+
+void LinkCommandTest::placeSuite() {
+    env.tree().mkdir("tools");
+    for (const SuiteProgram& program : SuiteCatalogue::programs())
+        if (program.id != ProgramId::Kestrune)
+            main->setProgramLocation(program.id, folderOf(program.id));
+}
+
+void LinkCommandTest::setMissing(ProgramId id) {
+    main->setProgramLocation(id, QString::fromLatin1(SuiteCatalogue::program(id).notFoundText));
+}
+
+void LinkCommandTest::setAllMissing() {
+    for (const SuiteProgram& program : SuiteCatalogue::programs())
+        if (program.id != ProgramId::Kestrune) setMissing(program.id);
+}
+
+void LinkCommandTest::trigger(const QStringList& path) {
+    QList<QAction*> actions = main->menuBar()->actions();
+    for (int level = 0; level < path.size(); ++level) {
+        QAction* found = nullptr;
+        for (QAction* action : actions)
+            if (action->text() == path[level]) found = action;
+        ASSERT_NE(found, nullptr) << path.join(" > ").toStdString();
+        if (level + 1 == path.size()) {
+            found->trigger();
+            return;
+        }
+        ASSERT_NE(found->menu(), nullptr) << path[level].toStdString();
+        actions = found->menu()->actions();
+    }
+}
+
+QStringList LinkCommandTest::newHistory() const {
+    return historyLines().mid(historyBase_);
+}
+
+bool LinkCommandTest::lastLineSelected() const {
+    return main->History->currentIndex() == main->History->count() - 1;
+}
+
+void LinkCommandTest::setShellFolders(const QMap<QString, QString>& values) {
+    auto& store = env.registry();
+    store.deleteKey(RootKey::CurrentUser, kShellFoldersKey);
+    store.createKey(RootKey::CurrentUser, kShellFoldersKey);
+    for (auto it = values.begin(); it != values.end(); ++it)
+        setStoreString(store, RootKey::CurrentUser, kShellFoldersKey, it.key().toStdString(),
+                       it.value().toStdString());
+}
+
+std::string LinkCommandTest::shellFolderValue(const char* name) {
+    return storeString(env.registry(), RootKey::CurrentUser, kShellFoldersKey, name);
+}
+
+void LinkCommandTest::makeUserStoreReadOnly() {
+    // The hive must exist to be made read-only.
+    env.registry().createKey(RootKey::CurrentUser, "Software");
+    const std::string hive = env.registry().hiveFile(RootKey::CurrentUser);
+    ASSERT_EQ(::chmod(hive.c_str(), 0444), 0);
+    ASSERT_FALSE(env.registry().writable(RootKey::CurrentUser));
+}
+
+void LinkCommandTest::makeUserStoreWritable() {
+    const std::string hive = env.registry().hiveFile(RootKey::CurrentUser);
+    ASSERT_EQ(::chmod(hive.c_str(), 0644), 0);
+    ASSERT_TRUE(env.registry().writable(RootKey::CurrentUser));
+}
+
+QString LinkCommandTest::desktop() {
+    return env.tree().absolute("home/Desktop");
+}
+
+QString LinkCommandTest::appData() {
+    return QString::fromStdString(env.services().paths().dataDir) + "/profile/AppData";
+}
+
+QString LinkCommandTest::quickLaunch() {
+    return appData() + "/Microsoft/Internet Explorer/Quick Launch";
+}
+
+QString LinkCommandTest::programs() {
+    return QString::fromStdString(env.services().paths().dataDir) + "/profile/Start Menu/Programs";
+}
+
+QString LinkCommandTest::executable() {
+    return QString::fromStdString(env.services().paths().executablePath);
+}
+
+std::optional<platform::ShellLinkData> LinkCommandTest::readLink(const QString& file) {
+    return platform::loadShellLink(file.toStdString());
+}
+
+QStringList LinkCommandTest::linkFiles(const QString& folder) {
+    return QDir(folder).entryList({"*.lnk"}, QDir::Files, QDir::Name);
+}
+
+}  // namespace kestrune::test

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <functional>
+
+#include "links/LinkCommandFixture.h"
+#include "links/LnkInfo.h"
+#include "links/ShellFolders.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+
+namespace {
+
+// Every item of the two link sub-menus, as the user sees its effect.
+struct Item {
+    const char* caption;
+    ProgramId program;
+    const char* message;  // shown when missing or without a folder; empty: silent
+    const char* linkFile;
+    const char* fileName;  // empty: the running program's own file
+    const char* description;
+    const char* desktopLine;
+    const char* quickLaunchLine;
+};
+
+using P = ProgramId;
+// clang-format off
+const Item kItems[] = {
+    {"&ORBISK",  P::Orbisk,  "ORBISK.EXE not found!",  "Orbisk.lnk",  "orbisk.exe",  "Orbisk",  "Orbisk program put on desktop",  "Orbisk program put in Quick Launch"},
+    {"&Sleevit", P::Sleevit, "SLEEVIT.EXE not found!", "Sleevit.lnk", "sleevit.exe", "Sleevit", "Sleevit program put on desktop", "Sleevit program put in Quick Launch"},
+    {"&Talvano", P::Talvano, "TALVANO.EXE not found!", "Talvano.lnk", "talvano.exe", "Talvano", "Talvano program put on desktop", "Talvano program put in Quick Launch"},
+    {"&Lumeric", P::Lumeric, "LUMERIC.EXE not found!", "Lumeric.lnk", "lumeric.exe", "Lumeric", "Lumeric put on desktop",         "Lumeric put in Quick Launch"},
+    {"&Vendrix", P::Vendrix, "Vendrix.EXE not found!", "Vendrix.lnk", "vendrix.exe", "Vendrix", "Vendrix put on desktop",         "Vendrix put in Quick Launch"},
+    {"&Quenta",  P::Quenta,  "Quenta.EXE not found!",  "Quenta.lnk",  "quenta.exe",  "Quenta",  "Quenta put on desktop",          "Quenta put in Quick Launch"},
+    {"&Maintenance Program", P::Kestrune, "", "Kestrune.lnk", "", "Kestrune program", "Kestrune program put on desktop", "Kestrune program put in Quick Launch"},
+};
+// clang-format on
+
+bool isSuiteProgram(const Item& item) {
+    return item.program != ProgramId::Kestrune;
+}
+
+class Shortcuts : public LinkCommandTest {
+  protected:
+    struct Place {
+        const char* menu;
+        std::function<QString()> folder;
+        const char* Item::*line;
+        const char* allLine;
+    };
+    const std::vector<Place> places{
+        {"Put on my Desktop", [this] { return desktop(); }, &Item::desktopLine,
+         "All items have been placed on desktop"},
+        {"Put in Quick Launch", [this] { return quickLaunch(); }, &Item::quickLaunchLine,
+         "All items have been placed in Quick Launch area"},
+    };
+
+    void run(const Place& place, const char* caption) {
+        trigger({"S&hortcuts", place.menu, caption});
+    }
+    QString expectedTarget(const Item& item) {
+        return isSuiteProgram(item) ? folderOf(item.program) + item.fileName : executable();
+    }
+    QString expectedStartFolder(const Item& item) {
+        return isSuiteProgram(item)
+                   ? folderOf(item.program)
+                   : QString::fromStdString(env.services().paths().executableFolder());
+    }
+    void expectLink(const QString& file, const Item& item) {
+        SCOPED_TRACE(file.toStdString());
+        const auto link = readLink(file);
+        ASSERT_TRUE(link.has_value());
+        EXPECT_EQ(QString::fromStdString(link->path), expectedTarget(item));
+        EXPECT_EQ(QString::fromStdString(link->description), item.description);
+        EXPECT_EQ(QString::fromStdString(link->workingDirectory), expectedStartFolder(item));
+    }
+    QStringList suiteLinks(const std::function<bool(const Item&)>& keep) const {
+        QStringList files;
+        for (const Item& item : kItems)
+            if (keep(item)) files << item.linkFile;
+        files.sort();
+        return files;
+    }
+};
+
+}  // namespace
+
+TEST_F(Shortcuts, EveryItemWritesItsLinkAndSelectsItsHistoryLine) {
+    ready();
+    placeSuite();
+    for (const Place& place : places) {
+        for (const Item& item : kItems) {
+            SCOPED_TRACE(std::string(place.menu) + " > " + item.caption);
+            run(place, item.caption);
+            expectLink(place.folder() + "/" + item.linkFile, item);
+            EXPECT_EQ(newHistory().value(newHistory().size() - 1), item.*place.line);
+            EXPECT_TRUE(lastLineSelected());
+        }
+    }
+    EXPECT_EQ(newHistory().size(), 2 * std::size(kItems));
+    EXPECT_TRUE(env.dialogs().shown.empty());
+}
+
+TEST_F(Shortcuts, MissingProgramShowsItsMessageAndWritesNothing) {
+    ready();
+    setAllMissing();
+    QStringList expected;
+    for (const Place& place : places) {
+        for (const Item& item : kItems) {
+            if (!isSuiteProgram(item)) continue;
+            run(place, item.caption);
+            expected << item.message;
+        }
+    }
+    EXPECT_EQ(env.dialogs().texts("message"), expected);
+    EXPECT_EQ(env.dialogs().shown.size(), std::size_t(expected.size()));
+    EXPECT_TRUE(newHistory().isEmpty());
+    EXPECT_TRUE(linkFiles(desktop()).isEmpty());
+    EXPECT_TRUE(linkFiles(quickLaunch()).isEmpty());
+}
+
+// Without a readable shell folder the found programs get their not-found
+// message; Kestrune's own item and "&All" do nothing at all.
+TEST_F(Shortcuts, NoShellFolderBehavesAsMissingForEveryItem) {
+    const std::vector<std::pair<const char*, std::function<void()>>> stores{
+        {"key without values", [this] { setShellFolders({}); }},
+        {"values in a store that may not be written",
+         [this] {
+             setShellFolders(
+                 {{"Desktop", desktop()}, {"AppData", appData()}, {"Programs", programs()}});
+         }},
+    };
+    for (const auto& [what, prepare] : stores) {
+        SCOPED_TRACE(what);
+        prepare();
+        QDir().mkpath(desktop());
+        QDir().mkpath(quickLaunch());
+        makeUserStoreReadOnly();
+        ready();
+        placeSuite();
+        QStringList expected;
+        for (const Place& place : places) {
+            for (const Item& item : kItems) {
+                run(place, item.caption);
+                if (*item.message) expected << item.message;
+            }
+            run(place, "&All");
+        }
+        EXPECT_EQ(env.dialogs().texts("message"), expected);
+        EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
+        EXPECT_TRUE(newHistory().isEmpty());
+        EXPECT_TRUE(linkFiles(desktop()).isEmpty());
+        EXPECT_TRUE(linkFiles(quickLaunch()).isEmpty());
+        main.reset();
+        env.dialogs().shown.clear();
+        makeUserStoreWritable();
+    }
+}
+
+TEST_F(Shortcuts, AllWritesKestruneAndTheFoundProgramsWithOneLine) {
+    ready();
+    placeSuite();
+    setMissing(ProgramId::Vendrix);
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.menu);
+        run(place, "&All");
+        const QString folder = place.folder();
+        EXPECT_EQ(linkFiles(folder),
+                  suiteLinks([](const Item& item) { return item.program != ProgramId::Vendrix; }));
+        // Each link starts in its own target's folder, not in Kestrune's.
+        for (const Item& item : kItems)
+            if (item.program != ProgramId::Vendrix) expectLink(folder + "/" + item.linkFile, item);
+        EXPECT_EQ(newHistory().value(newHistory().size() - 1), place.allLine);
+        EXPECT_TRUE(lastLineSelected());
+    }
+    EXPECT_EQ(newHistory().size(), 2);
+    EXPECT_TRUE(env.dialogs().shown.empty());
+}
+
+TEST_F(Shortcuts, AllWithEveryProgramMissingWritesOnlyKestrune) {
+    ready();
+    setAllMissing();
+    for (const Place& place : places) {
+        run(place, "&All");
+        EXPECT_EQ(linkFiles(place.folder()), QStringList{"Kestrune.lnk"});
+    }
+    EXPECT_EQ(newHistory(), QStringList({places[0].allLine, places[1].allLine}));
+    EXPECT_TRUE(env.dialogs().shown.empty());
+}
+
+// Only the not-found text counts as missing: a search still running leaves
+// its progress text, and the target is built from it.
+TEST_F(Shortcuts, CommandDuringTheSearchLinksTheProgressText) {
+    ready();
+    main->setProgramLocation(ProgramId::Orbisk, "Preparing search...");
+    main->setProgramLocation(ProgramId::Sleevit, ProgramLocation::searchingText("/home/u/Suite/"));
+    run(places[0], "&ORBISK");
+    run(places[0], "&Sleevit");
+    EXPECT_EQ(readLink(desktop() + "/Orbisk.lnk")->path, "Preparing search...orbisk.exe");
+    EXPECT_EQ(readLink(desktop() + "/Sleevit.lnk")->path,
+              "Searching in /home/u/Suite/...sleevit.exe");
+    EXPECT_EQ(newHistory(),
+              QStringList({"Orbisk program put on desktop", "Sleevit program put on desktop"}));
+}
+
+TEST_F(Shortcuts, SameCommandTwiceWritesTheLinkAgainWithoutAWord) {
+    ready();
+    placeSuite();
+    run(places[0], "&ORBISK");
+    const QString moved = env.tree().mkdir("moved") + "/";
+    main->setProgramLocation(ProgramId::Orbisk, moved);
+    run(places[0], "&ORBISK");
+    EXPECT_EQ(QString::fromStdString(readLink(desktop() + "/Orbisk.lnk")->path),
+              moved + "orbisk.exe");
+    EXPECT_EQ(newHistory(),
+              QStringList({"Orbisk program put on desktop", "Orbisk program put on desktop"}));
+    EXPECT_TRUE(env.dialogs().shown.empty());
+}
+
+// The file on disk is spelt differently from the name the link uses.
+TEST_F(Shortcuts, LnkInfoReadsTheLinkToAFileSpeltInOtherCase) {
+    ready();
+    placeSuite();
+    const QString onDisk = env.tree().file("tools/TALVANO.exe", "MZ-talvano");
+    run(places[1], "&Talvano");
+    const auto info = runLnkInfo(quickLaunch() + "/Talvano.lnk");
+    ASSERT_TRUE(info.has("Local path")) << "lnkinfo did not read the link";
+    EXPECT_EQ(info["Local path"], onDisk);
+    EXPECT_EQ(info["Description"], "Talvano");
+    EXPECT_EQ(info["Working directory"], folderOf(ProgramId::Talvano));
+    EXPECT_EQ(info["File size"], "10 bytes");
+}
+
+// A link that cannot be saved ends the command with an error that names it;
+// links written before it stay and no history line claims success.
+TEST_F(Shortcuts, LinkThatCannotBeSavedEndsTheCommand) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        int place;
+        const char* caption;
+        const char* failing;
+        QStringList kept;
+    };
+    const std::vector<Case> cases{
+        {"Quick Launch folder missing",
+         [this] { ASSERT_TRUE(QDir(quickLaunch()).removeRecursively()); },
+         1,
+         "&ORBISK",
+         "Orbisk.lnk",
+         {}},
+        {"desktop folder missing",
+         [this] { ASSERT_TRUE(QDir(desktop()).removeRecursively()); },
+         0,
+         "&Maintenance Program",
+         "Kestrune.lnk",
+         {}},
+        {"a folder in the way of one link",
+         [this] { QDir().mkpath(desktop() + "/Sleevit.lnk"); },
+         0,
+         "&All",
+         "Sleevit.lnk",
+         {"Kestrune.lnk", "Orbisk.lnk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(env.tree().absolute("home")).removeRecursively();
+        QDir(appData()).removeRecursively();
+        setShellFolders({});  // seeded afresh, folders created
+        ready();
+        placeSuite();
+        desktopFolder(env.services());  // seeds the profile
+        c.prepare();
+        const QString folder = places[c.place].folder();
+        run(places[c.place], c.caption);
+        EXPECT_EQ(env.dialogs().texts("error"), QStringList{"Could not save the shortcut file '" +
+                                                            folder + "/" + c.failing + "'."});
+        EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
+        EXPECT_TRUE(newHistory().isEmpty());
+        EXPECT_EQ(linkFiles(folder), c.kept);
+        main.reset();
+    }
+}
