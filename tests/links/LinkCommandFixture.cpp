@@ -48,7 +48,7 @@ void LinkCommandTest::setAllMissing() {
 }
 
 void LinkCommandTest::trigger(const QStringList& path) {
-    QList<QAction*> actions = main->menuBar()->actions();
+    QList<QAction*> actions = main->MainMenu1->actions();
     for (int level = 0; level < path.size(); ++level) {
         QAction* found = nullptr;
         for (QAction* action : actions)
