@@ -16,8 +16,8 @@ namespace kestrune {
 
 namespace {
 
-const QString kWebAddress = QStringLiteral("http://www.sonavel.example/");
-const QString kMailAddress = QStringLiteral("kestrune@sonavel.example");
+const QString kWebAddress = QStringLiteral("www.sonavel.example");
+const QString kMailAddress = QStringLiteral("info@sonavel.example");
 const QString kCreditLine = QStringLiteral("Written by the Kestrune developers");
 
 constexpr std::array<const char*, 12> kMonths{"January",   "February", "March",    "April",
@@ -94,15 +94,22 @@ void LinkLabel::setLinkColour(const QColor& colour) {
     setPalette(palette);
 }
 
+void LinkLabel::place(const QRect& designed) {
+    // Right-aligned: a text wider than designed grows to the left.
+    const int width = std::max(designed.width(), sizeHint().width());
+    setGeometry(designed.right() + 1 - width, designed.top(), width, designed.height());
+}
+
 QColor LinkLabel::linkColour() const {
     return palette().color(QPalette::WindowText);
 }
 
 void LinkLabel::open() {
     if (!isEnabled()) return;
-    const QString address =
-        text().contains(QLatin1Char('@')) ? QStringLiteral("mailto:") + text() : text();
-    if (!services_.openUrl(QUrl(address))) setEnabled(false);
+    const QUrl address = text().contains(QLatin1Char('@'))
+                             ? QUrl(QStringLiteral("mailto:") + text())
+                             : QUrl::fromUserInput(text());
+    if (!services_.openUrl(address)) setEnabled(false);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
@@ -143,10 +150,10 @@ void TfrmAbout::buildLayout() {
     LMDSimpleLabel5 = textLabel(this, kCreditLine, 95, 92);
     textLabel(this, QStringLiteral("Our homepage:"), 95, 112);
     LMDSimpleLabel9 = new LinkLabel(kWebAddress, services_, this);
-    LMDSimpleLabel9->setGeometry(235, 113, 123, 16);
+    LMDSimpleLabel9->place(QRect(235, 113, 123, 16));
     textLabel(this, QStringLiteral("My e-mail address:"), 95, 128);
     LMDSimpleLabel8 = new LinkLabel(kMailAddress, services_, this);
-    LMDSimpleLabel8->setGeometry(235, 128, 105, 16);
+    LMDSimpleLabel8->place(QRect(235, 128, 105, 16));
     auto* separator = new QFrame(this);  // Bevel1
     separator->setGeometry(95, 146, 262, 6);
     separator->setFrameShape(QFrame::HLine);
@@ -156,7 +163,7 @@ void TfrmAbout::buildLayout() {
     LMDSimpleLabel3 = textLabel(this, QString(), 95, 192);
     for (QLabel* line :
          {LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3, LMDSimpleLabel4, LMDSimpleLabel5})
-        line->setMinimumWidth(262);
+        line->setFixedWidth(270);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(288, 217, 75, 25);

@@ -19,6 +19,7 @@ class LinkLabel : public QLabel {
   public:
     LinkLabel(const QString& text, Services& services, QWidget* parent);
     void setLinkColour(const QColor& colour);
+    void place(const QRect& designed);
     QColor linkColour() const;
     // Opens the address; a label the system cannot open stops acting as a link.
     void open();

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "app/ErrorReport.h"
+#include "app/FitText.h"
 #include "app/RegMain.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -46,6 +47,7 @@ TfrmBrowse::TfrmBrowse(TfrmMain& main, QWidget* parent) : QDialog(parent), main_
     StaticText1->setGeometry(5, 4, 319, 89);
     StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StaticText1->setAlignment(Qt::AlignCenter);
+    StaticText1->setFont(fontFitting(windowFont, kExplanation, StaticText1->width() - 6));
     StaticText1->setAutoFillBackground(true);
     QPalette tip = StaticText1->palette();
     tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
@@ -54,6 +56,7 @@ TfrmBrowse::TfrmBrowse(TfrmMain& main, QWidget* parent) : QDialog(parent), main_
 
     auto* caption = new QLabel(QStringLiteral("Current Sonavel location:"), this);
     caption->move(7, 96);
+    caption->setFont(fontFitting(windowFont, caption->text(), 141 - 7 - 2));
     Label2 = new QLabel(this);
     Label2->setGeometry(141, 96, 188, 33);
     Label2->setWordWrap(true);

@@ -1,8 +1,9 @@
 #include "inventory/PanelLabels.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QPalette>
+
+#include "app/FitText.h"
 
 namespace kestrune {
 
@@ -24,13 +25,7 @@ QColor highlightColour() {
 
 QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y, int maxWidth) {
     auto* label = new QLabel(text, parent);
-    QFont font = captionFont();
-    // Where the system lacks the designed font, a wider one must still end
-    // before its value begins.
-    while (maxWidth > 0 && font.pixelSize() > 8 &&
-           QFontMetrics(font).horizontalAdvance(text) > maxWidth)
-        font.setPixelSize(font.pixelSize() - 1);
-    label->setFont(font);
+    label->setFont(fontFitting(captionFont(), text, maxWidth));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, highlightColour());
     label->setPalette(palette);

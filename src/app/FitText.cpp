@@ -1,0 +1,28 @@
+#include "app/FitText.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QRegularExpression>
+
+namespace kestrune {
+
+namespace {
+
+int widestLine(const QFont& font, const QString& text) {
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r?\n"))))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+}  // namespace
+
+QFont fontFitting(QFont font, const QString& text, int maxWidth) {
+    if (font.pixelSize() <= 0) font.setPixelSize(QFontInfo(font).pixelSize());
+    while (maxWidth > 0 && font.pixelSize() > 8 && widestLine(font, text) > maxWidth)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+}  // namespace kestrune
