@@ -18,7 +18,7 @@ struct Paths {
     std::string executableFolder() const;
 };
 
-// The separator the specification writes as a backslash.
+// The path separator; Windows writes it as a backslash.
 inline constexpr char kSeparator = '/';
 
 // The root of the current drive (what an empty search folder stands for).
