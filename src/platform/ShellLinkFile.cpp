@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/LittleEndian.h"
 #include "platform/Paths.h"
 #include "platform/Utf.h"
 
@@ -275,34 +276,29 @@ std::optional<std::string> utf16StringIn(const unsigned char* block, std::size_t
     return std::nullopt;
 }
 
-std::uint32_t u32At(const unsigned char* block, std::size_t offset) {
-    return block[offset] | (block[offset + 1] << 8) | (block[offset + 2] << 16) |
-           (std::uint32_t(block[offset + 3]) << 24);
-}
-
 // The target path from a LinkInfo block: local base path (Unicode copy
 // preferred) or network share, followed by the common suffix.
 std::string pathFromLinkInfo(const unsigned char* block, std::size_t size) {
     if (size < kLinkInfoHeaderSize) return {};
-    const std::uint32_t headerSize = u32At(block, 4);
-    const std::uint32_t flags = u32At(block, 8);
+    const std::uint32_t headerSize = le32(block + 4);
+    const std::uint32_t flags = le32(block + 8);
     const bool unicodeOffsets =
         headerSize >= kLinkInfoHeaderSizeWithUnicode && size >= kLinkInfoHeaderSizeWithUnicode;
     std::optional<std::string> suffix;
-    if (unicodeOffsets) suffix = utf16StringIn(block, size, u32At(block, 0x20));
-    if (!suffix) suffix = cStringIn(block, size, u32At(block, 0x18));
+    if (unicodeOffsets) suffix = utf16StringIn(block, size, le32(block + 0x20));
+    if (!suffix) suffix = cStringIn(block, size, le32(block + 0x18));
     const std::string tail = suffix.value_or("");
 
     if (flags & kVolumeIdAndLocalBasePath) {
         std::optional<std::string> base;
-        if (unicodeOffsets) base = utf16StringIn(block, size, u32At(block, 0x1C));
-        if (!base) base = cStringIn(block, size, u32At(block, 0x10));
+        if (unicodeOffsets) base = utf16StringIn(block, size, le32(block + 0x1C));
+        if (!base) base = cStringIn(block, size, le32(block + 0x10));
         if (base) return *base + tail;
     }
     if (flags & kCommonNetworkRelativeLinkAndPathSuffix) {
-        const std::uint32_t linkOffset = u32At(block, 0x14);
+        const std::uint32_t linkOffset = le32(block + 0x14);
         if (linkOffset == 0 || linkOffset > size || size - linkOffset < 0x14) return {};
-        const std::uint32_t netNameOffset = u32At(block + linkOffset, 8);
+        const std::uint32_t netNameOffset = le32(block + linkOffset + 8);
         const auto netName = cStringIn(block + linkOffset, size - linkOffset, netNameOffset);
         if (netName) return tail.empty() ? *netName : *netName + "\\" + tail;
     }
@@ -335,7 +331,7 @@ bool readBody(ByteReader& in, std::uint32_t flags, ShellLinkData& data) {
     if (flags & kHasLinkTargetIdList) in.skip(in.u16());
     if (flags & kHasLinkInfo) {
         const unsigned char* block = in.take(4);
-        const std::uint32_t size = block ? u32At(block, 0) : 0;
+        const std::uint32_t size = block ? le32(block) : 0;
         if (size < 4 || !in.take(size - 4)) return false;
         data.path = pathFromLinkInfo(block, size);
     }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/LittleEndian.h"
+
 namespace kestrune::platform {
 
 namespace {
@@ -91,8 +93,7 @@ std::string utf16ToUtf8(std::u16string_view text) {
 
 std::u16string utf16leUnits(std::span<const unsigned char> bytes) {
     std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    for (std::size_t i = 0; i < units.size(); ++i) units[i] = le16(bytes.data() + 2 * i);
     return units;
 }
 

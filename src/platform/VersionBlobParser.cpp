@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/LittleEndian.h"
 #include "platform/PeVersionReader.h"
 #include "platform/Utf.h"
 
@@ -32,12 +33,8 @@ class BlobView {
   public:
     explicit BlobView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::uint16_t u16(std::size_t at) const {
-        return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-    }
-    std::uint32_t u32(std::size_t at) const {
-        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
-    }
+    std::uint16_t u16(std::size_t at) const { return le16(bytes_.data() + at); }
+    std::uint32_t u32(std::size_t at) const { return le32(bytes_.data() + at); }
 
     // The block at `start`, when it fits inside [start, limit).
     std::optional<Block> block(std::size_t start, std::size_t limit) const {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "platform/LittleEndian.h"
 #include "platform/Utf.h"
 
 namespace kestrune::platform::reg {
@@ -83,7 +84,7 @@ RegValue typedValue(std::uint32_t type, std::vector<std::uint8_t> bytes) {
         value.bytes = std::move(bytes);
     } else if (type == kRegDword && bytes.size() == 4) {
         value.type = ValueType::DWord;
-        value.dword = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
+        value.dword = le32(bytes.data());
     } else if (type == kRegSz && bytes.size() % 2 == 0) {
         std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (raw.size() >= 2 && raw.substr(raw.size() - 2) == std::string_view("\0\0", 2))
