@@ -18,6 +18,12 @@ int widestLine(const QFont& font, const QString& text) {
 
 }  // namespace
 
+QFont formFont(int pixelSize) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 QFont fontFitting(QFont font, const QString& text, int maxWidth) {
     if (font.pixelSize() <= 0) font.setPixelSize(QFontInfo(font).pixelSize());
     while (maxWidth > 0 && font.pixelSize() > 8 && widestLine(font, text) > maxWidth)

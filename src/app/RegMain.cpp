@@ -15,6 +15,7 @@
 
 #include "app/CaptionBar.h"
 #include "app/ErrorReport.h"
+#include "app/FitText.h"
 #include "dialogs/SuiteLocationCommand.h"
 #include "inventory/PlayerPanel.h"
 #include "inventory/PlayerPanelFill.h"
@@ -40,12 +41,6 @@ namespace {
 
 const char* const kMakerKey = "Software\\Nalvor";
 
-QFont windowFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
-}
-
 std::size_t indexOf(ProgramId id) {
     return static_cast<std::size_t>(id);
 }
@@ -61,8 +56,8 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent) : QMainWindow(parent), s
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Sonavel Kestrune Utility"));
     setWindowIcon(QIcon(QStringLiteral(":/kestrune.png")));
-    setFont(windowFont());
-    QToolTip::setFont(windowFont());
+    setFont(formFont());
+    QToolTip::setFont(formFont());
     resize(626, 385);
     setMinimumSize(506, 385);
 

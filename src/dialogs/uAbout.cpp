@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "app/ErrorReport.h"
+#include "app/FitText.h"
 #include "platform/Errors.h"
 #include "platform/qt/Services.h"
 
@@ -127,9 +128,7 @@ void TfrmAbout::buildLayout() {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Kestrune"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(formFont());
     setFixedSize(368, 250);
     setMouseTracking(true);
 

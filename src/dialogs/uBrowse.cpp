@@ -37,8 +37,7 @@ TfrmBrowse::TfrmBrowse(TfrmMain& main, QWidget* parent) : QDialog(parent), main_
     setWindowTitle(QStringLiteral("Kestrune"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    QFont windowFont(QStringLiteral("MS Sans Serif"));
-    windowFont.setPixelSize(11);
+    const QFont windowFont = formFont();
     setFont(windowFont);
     setFixedSize(330, 170);
     move(223, 195);

@@ -9,10 +9,9 @@ namespace kestrune {
 
 namespace {
 
+// The captions stand a pixel larger than the window texts.
 QFont captionFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(12);
-    return font;
+    return formFont(12);
 }
 
 constexpr const char* kImageProperty = "kestruneImage";

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/LittleEndian.h"
+
 namespace kestrune::platform {
 
 namespace {
@@ -17,13 +19,6 @@ constexpr std::size_t kResourceDirectoryIndex = 2;
 constexpr std::uint32_t kMaxElfSections = 0xFF00;
 constexpr std::uint64_t kMaxSectionNames = 1 << 20;
 constexpr std::uint64_t kMaxElfSectionEntry = 256;
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(le16(p)) | static_cast<std::uint32_t>(le16(p + 2)) << 16;
-}
 
 std::optional<std::uint16_t> read16(const ByteSource& source, std::uint64_t offset) {
     std::uint8_t bytes[2];

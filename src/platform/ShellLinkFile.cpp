@@ -11,7 +11,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/LittleEndian.h"
 #include "platform/Paths.h"
+#include "platform/Utf.h"
 
 namespace kestrune::platform {
 
@@ -60,74 +62,6 @@ constexpr std::array<char16_t, 32> kCp1252High = {
 
 // ---- text conversion ----------------------------------------------------
 
-// Decodes one UTF-8 sequence at `at`; invalid bytes give U+FFFD one by one.
-char32_t nextCodePoint(const std::string& text, std::size_t& at) {
-    const auto lead = static_cast<unsigned char>(text[at++]);
-    if (lead < 0x80) return lead;
-    int extra = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
-    if (extra < 0 || lead > 0xF4 || at + extra > text.size()) return 0xFFFD;
-    char32_t value = lead & (0x3F >> extra);
-    for (int i = 0; i < extra; ++i) {
-        const auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return 0xFFFD;
-        value = (value << 6) | (next & 0x3F);
-    }
-    const bool overlong = (extra == 2 && value < 0x800) || (extra == 3 && value < 0x10000);
-    if (overlong || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0xFFFD;
-    at += extra;
-    return value;
-}
-
-std::u16string utf8ToUtf16(const std::string& text) {
-    std::u16string result;
-    for (std::size_t at = 0; at < text.size();) {
-        const char32_t c = nextCodePoint(text, at);
-        if (c < 0x10000) {
-            result += static_cast<char16_t>(c);
-        } else {
-            result += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            result += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
-    }
-    return result;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-std::string utf16ToUtf8(const std::u16string& text) {
-    std::string result;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool pairs =
-            high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (pairs) {
-            appendUtf8(result, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (text[++i] - 0xDC00));
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            appendUtf8(result, 0xFFFD);
-        } else {
-            appendUtf8(result, unit);
-        }
-    }
-    return result;
-}
-
 // The 8-bit form of a path for readers that look only at the ANSI field.
 std::string utf8ToCp1252(const std::string& text) {
     std::string result;
@@ -148,7 +82,7 @@ std::string cp1252ToUtf8(const std::string& text) {
     for (const char byte : text) {
         const auto c = static_cast<unsigned char>(byte);
         const char16_t mapped = c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c;
-        appendUtf8(result, mapped ? mapped : 0xFFFD);
+        appendUtf8(result, mapped ? mapped : kReplacementCharacter);
     }
     return result;
 }
@@ -188,7 +122,7 @@ class ByteWriter {
 std::u16string fitStringData(std::u16string text) {
     if (text.size() <= kMaxStringUnits) return text;
     std::size_t cut = kMaxStringUnits;
-    if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF) --cut;
+    if (isHighSurrogate(text[cut - 1])) --cut;
     text.resize(cut);
     return text;
 }
@@ -316,11 +250,8 @@ class ByteReader {
     bool ok_ = true;
 };
 
-std::u16string utf16At(const unsigned char* data, std::size_t units) {
-    std::u16string text(units, u'\0');
-    for (std::size_t i = 0; i < units; ++i)
-        text[i] = char16_t(data[2 * i] | (data[2 * i + 1] << 8));
-    return text;
+std::string utf16leToUtf8(const unsigned char* data, std::size_t units) {
+    return utf16ToUtf8(utf16leUnits({data, 2 * units}));
 }
 
 // A NUL-terminated string at `offset` inside a block; nothing when the
@@ -340,39 +271,34 @@ std::optional<std::string> utf16StringIn(const unsigned char* block, std::size_t
     const std::size_t maxUnits = (size - offset) / 2;
     for (std::size_t i = 0; i < maxUnits; ++i) {
         const unsigned char* unit = block + offset + 2 * i;
-        if (unit[0] == 0 && unit[1] == 0) return utf16ToUtf8(utf16At(block + offset, i));
+        if (unit[0] == 0 && unit[1] == 0) return utf16leToUtf8(block + offset, i);
     }
     return std::nullopt;
-}
-
-std::uint32_t u32At(const unsigned char* block, std::size_t offset) {
-    return block[offset] | (block[offset + 1] << 8) | (block[offset + 2] << 16) |
-           (std::uint32_t(block[offset + 3]) << 24);
 }
 
 // The target path from a LinkInfo block: local base path (Unicode copy
 // preferred) or network share, followed by the common suffix.
 std::string pathFromLinkInfo(const unsigned char* block, std::size_t size) {
     if (size < kLinkInfoHeaderSize) return {};
-    const std::uint32_t headerSize = u32At(block, 4);
-    const std::uint32_t flags = u32At(block, 8);
+    const std::uint32_t headerSize = le32(block + 4);
+    const std::uint32_t flags = le32(block + 8);
     const bool unicodeOffsets =
         headerSize >= kLinkInfoHeaderSizeWithUnicode && size >= kLinkInfoHeaderSizeWithUnicode;
     std::optional<std::string> suffix;
-    if (unicodeOffsets) suffix = utf16StringIn(block, size, u32At(block, 0x20));
-    if (!suffix) suffix = cStringIn(block, size, u32At(block, 0x18));
+    if (unicodeOffsets) suffix = utf16StringIn(block, size, le32(block + 0x20));
+    if (!suffix) suffix = cStringIn(block, size, le32(block + 0x18));
     const std::string tail = suffix.value_or("");
 
     if (flags & kVolumeIdAndLocalBasePath) {
         std::optional<std::string> base;
-        if (unicodeOffsets) base = utf16StringIn(block, size, u32At(block, 0x1C));
-        if (!base) base = cStringIn(block, size, u32At(block, 0x10));
+        if (unicodeOffsets) base = utf16StringIn(block, size, le32(block + 0x1C));
+        if (!base) base = cStringIn(block, size, le32(block + 0x10));
         if (base) return *base + tail;
     }
     if (flags & kCommonNetworkRelativeLinkAndPathSuffix) {
-        const std::uint32_t linkOffset = u32At(block, 0x14);
+        const std::uint32_t linkOffset = le32(block + 0x14);
         if (linkOffset == 0 || linkOffset > size || size - linkOffset < 0x14) return {};
-        const std::uint32_t netNameOffset = u32At(block + linkOffset, 8);
+        const std::uint32_t netNameOffset = le32(block + linkOffset + 8);
         const auto netName = cStringIn(block + linkOffset, size - linkOffset, netNameOffset);
         if (netName) return tail.empty() ? *netName : *netName + "\\" + tail;
     }
@@ -383,7 +309,7 @@ std::optional<std::string> readStringData(ByteReader& in, bool unicode) {
     const std::uint16_t count = in.u16();
     const unsigned char* data = in.take(unicode ? 2 * std::size_t(count) : count);
     if (!data) return std::nullopt;
-    if (unicode) return utf16ToUtf8(utf16At(data, count));
+    if (unicode) return utf16leToUtf8(data, count);
     return cp1252ToUtf8(std::string(reinterpret_cast<const char*>(data), count));
 }
 
@@ -405,7 +331,7 @@ bool readBody(ByteReader& in, std::uint32_t flags, ShellLinkData& data) {
     if (flags & kHasLinkTargetIdList) in.skip(in.u16());
     if (flags & kHasLinkInfo) {
         const unsigned char* block = in.take(4);
-        const std::uint32_t size = block ? u32At(block, 0) : 0;
+        const std::uint32_t size = block ? le32(block) : 0;
         if (size < 4 || !in.take(size - 4)) return false;
         data.path = pathFromLinkInfo(block, size);
     }

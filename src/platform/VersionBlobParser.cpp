@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/LittleEndian.h"
 #include "platform/PeVersionReader.h"
+#include "platform/Utf.h"
 
 namespace kestrune::platform {
 
@@ -31,12 +33,8 @@ class BlobView {
   public:
     explicit BlobView(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-    std::uint16_t u16(std::size_t at) const {
-        return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
-    }
-    std::uint32_t u32(std::size_t at) const {
-        return static_cast<std::uint32_t>(u16(at)) | static_cast<std::uint32_t>(u16(at + 2)) << 16;
-    }
+    std::uint16_t u16(std::size_t at) const { return le16(bytes_.data() + at); }
+    std::uint32_t u32(std::size_t at) const { return le32(bytes_.data() + at); }
 
     // The block at `start`, when it fits inside [start, limit).
     std::optional<Block> block(std::size_t start, std::size_t limit) const {
@@ -87,43 +85,6 @@ class BlobView {
     static std::size_t align4(std::size_t at) { return (at + 3) & ~std::size_t{3}; }
     std::span<const std::uint8_t> bytes_;
 };
-
-void appendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-// Unpaired surrogates become U+FFFD, so the result is always valid UTF-8.
-std::string toUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t unit = text[i];
-        const bool high = unit >= 0xD800 && unit < 0xDC00;
-        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit < 0xE000) {
-            appendUtf8(out, 0xFFFD);
-        } else {
-            appendUtf8(out, unit);
-        }
-    }
-    return out;
-}
 
 bool sameKey(std::u16string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -194,7 +155,7 @@ void readStrings(const BlobView& view, const Block& table, VersionRecord& record
     view.forEachChild(table, [&](const Block& string) {
         for (std::size_t i = 0; i < kStringFields.size(); ++i) {
             if (seen[i] || !sameKey(string.key, kStringFields[i].name)) continue;
-            record.*kStringFields[i].member = toUtf8(view.text(string));
+            record.*kStringFields[i].member = utf16ToUtf8(view.text(string));
             seen[i] = true;
         }
     });

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/ErrorReport.h"
+#include "app/FitText.h"
 #include "app/ProgramStateView.h"
 #include "platform/IniFile.h"
 #include "platform/qt/HttpClient.h"
@@ -109,9 +110,7 @@ TfrmVersionChecker::~TfrmVersionChecker() = default;
 
 void TfrmVersionChecker::buildWindow() {
     setWindowTitle("Kestrune");
-    QFont font("MS Sans Serif");
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(formFont());
     setFixedSize(kClientWidth, 81);
 
     Label1 = new QLabel("Progress", this);

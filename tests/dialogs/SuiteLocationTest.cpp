@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -19,9 +18,7 @@ using platform::RootKey;
 namespace {
 
 QByteArray orbiskFixture() {
-    QFile file(fixturePath("pe/all-fields/orbisk.exe"));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return readFixture("pe/all-fields/orbisk.exe");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QDateTime>
-#include <QFile>
 #include <QLocale>
 #include <functional>
 
@@ -64,9 +63,7 @@ class PlayerPanelFill : public MainWindowTest {
     }
     // A copy of a committed PE file, in a folder of its own.
     QString copyPlayer(const QString& fixture, const QString& relative) {
-        QFile in(fixturePath(fixture));
-        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << fixture.toStdString();
-        return env.tree().file(relative, in.readAll());
+        return env.tree().file(relative, readFixture(fixture));
     }
     static std::string quoted(const QString& path) { return "\"" + path.toStdString() + "\""; }
 

@@ -42,10 +42,7 @@ class SampleSuiteScript : public MainWindowTest {
         return QString::fromStdString(env.registry().hiveFile(RootKey::LocalMachine));
     }
 
-    QByteArray hiveText() {
-        QFile file(hiveFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray hiveText() { return readFile(hiveFile()); }
 };
 
 TEST_F(SampleSuiteScript, LaysOutTheSuiteAndPointsKestruneAtIt) {

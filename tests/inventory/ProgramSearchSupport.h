@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -46,9 +45,7 @@ inline Installed fixtureFor(ProgramId id) {
 
 // Copies the program's fixture to `relative` in the tree; returns its path.
 inline QString install(TempTree& tree, ProgramId id, const QString& relative) {
-    QFile fixture(fixturePath(fixtureFor(id).fixture));
-    EXPECT_TRUE(fixture.open(QIODevice::ReadOnly)) << fixture.fileName().toStdString();
-    return tree.file(relative, fixture.readAll());
+    return tree.file(relative, readFixture(fixtureFor(id).fixture));
 }
 
 // Installs the program under its catalogue file name in `folder` (relative).

@@ -19,9 +19,7 @@ using Value = VersionPanel::Value;
 namespace {
 
 QByteArray fixture(const QString& relative) {
-    QFile file(fixturePath("pe/" + relative));
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
+    return readFixture("pe/" + relative);
 }
 
 // Sets both the access and the modification time of a file.

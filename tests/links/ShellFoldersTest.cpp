@@ -68,11 +68,8 @@ TEST_F(ShellFolders, ExistingValuesAreLeftAsTheyAre) {
 // written is read as it stands, which gives no folder at all.
 TEST_F(ShellFolders, ReadOnlyStoreIsNotSeeded) {
     makeUserStoreReadOnly();
-    const QByteArray before = [&] {
-        QFile hive(QString::fromStdString(store().hiveFile(RootKey::CurrentUser)));
-        hive.open(QIODevice::ReadOnly);
-        return hive.readAll();
-    }();
+    const QByteArray before =
+        readFile(QString::fromStdString(store().hiveFile(RootKey::CurrentUser)));
     EXPECT_EQ(desktopFolder(env.services()), "");
     EXPECT_EQ(quickLaunchFolder(env.services()), "");
     EXPECT_EQ(programsFolder(env.services()), "");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,9 +16,7 @@ using platform::VersionRecord;
 namespace {
 
 std::vector<std::uint8_t> fixtureBytes(const char* relative) {
-    QFile file(test::fixturePath(QString("pe/") + relative));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << relative;
-    const QByteArray data = file.readAll();
+    const QByteArray data = test::readFixture(QString("pe/") + relative);
     return {data.begin(), data.end()};
 }
 

@@ -53,8 +53,7 @@ class ShellTest : public MainWindowTest {
     }
 
     QByteArray hiveText(platform::RootKey root) {
-        QFile file(QString::fromStdString(env.registry().hiveFile(root)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return readFile(QString::fromStdString(env.registry().hiveFile(root)));
     }
     // The lines of each section of a hive file, by section header.
     QMap<QString, QStringList> hiveSections(platform::RootKey root) {

@@ -1,5 +1,7 @@
 #include "support/TempTree.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +52,20 @@ TestServices::TestServices() {
 
 QString fixturePath(const QString& relative) {
     return QStringLiteral(KESTRUNE_SOURCE_DIR) + "/tests/fixtures/" + relative;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray readFixture(const QString& relative) {
+    QFile file(fixturePath(relative));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read fixture " << file.fileName().toStdString();
+        return {};
+    }
+    return file.readAll();
 }
 
 }  // namespace kestrune::test

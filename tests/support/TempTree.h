@@ -44,4 +44,11 @@ class TestServices {
 // The path of a committed fixture file below tests/fixtures.
 QString fixturePath(const QString& relative);
 
+// The whole file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
+// The whole of a committed fixture file; one that cannot be read fails the
+// running test.
+QByteArray readFixture(const QString& relative);
+
 }  // namespace kestrune::test

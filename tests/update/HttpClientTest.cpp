@@ -8,14 +8,10 @@
 #include "support/TempTree.h"
 
 using namespace kestrune;
+using test::readFile;
 using test::ScriptedResponse;
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray sampleBody(int size) {
     QByteArray body;

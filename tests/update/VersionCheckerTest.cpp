@@ -21,6 +21,7 @@
 #include "update/uVersionChecker.h"
 
 using namespace kestrune;
+using test::readFile;
 using test::ScriptedResponse;
 
 namespace {
@@ -40,11 +41,6 @@ class FakePrograms : public ProgramStateView {
     std::map<ProgramId, QString> locations;
     std::map<ProgramId, QString> versions;
 };
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A version file padded with a comment to the given size.
 QByteArray paddedVersionFile(qsizetype size) {

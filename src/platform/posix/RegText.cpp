@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <variant>
 
+#include "platform/LittleEndian.h"
+#include "platform/Utf.h"
+
 namespace kestrune::platform::reg {
 
 namespace {
@@ -56,91 +59,18 @@ std::optional<std::uint32_t> parseHexNumber(std::string_view text) {
 
 // --- UTF-8 / UTF-16LE ---------------------------------------------------
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Lone surrogates become U+FFFD.
 std::string utf16leToUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() / 2);
-    const auto unit = [&](std::size_t i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    };
-    const std::size_t count = bytes.size() / 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char16_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count && unit(i + 1) >= 0xDC00 &&
-            unit(i + 1) <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out, 0xFFFD);
-        } else {
-            appendUtf8(out, u);
-        }
-    }
-    return out;
+    return utf16ToUtf8(
+        utf16leUnits({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}));
 }
 
-// Invalid sequences become U+FFFD.
-std::vector<char32_t> decodeUtf8(std::string_view text) {
-    std::vector<char32_t> points;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = 0;
-        char32_t c = lead;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            c = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            c = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            c = lead & 0x07;
-        }
-        bool valid = (lead < 0x80 || extra > 0) && i + extra < text.size();
-        for (std::size_t k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        points.push_back(valid ? c : 0xFFFD);
-        i += valid ? extra + 1 : 1;
-    }
-    return points;
-}
-
+// Lenient, so a surrogate that a hand-written file spelt in UTF-8 goes back
+// out as that one unit.
 std::vector<std::uint8_t> utf8ToUtf16le(std::string_view text) {
     std::vector<std::uint8_t> bytes;
-    const auto put = [&](char32_t unit) {
+    for (const char16_t unit : utf8ToUtf16(text, Utf8Decoding::Lenient)) {
         bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    };
-    for (char32_t c : decodeUtf8(text)) {
-        if (c >= 0x10000) {
-            put(0xD800 + ((c - 0x10000) >> 10));
-            put(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            put(c);
-        }
     }
     return bytes;
 }
@@ -154,7 +84,7 @@ RegValue typedValue(std::uint32_t type, std::vector<std::uint8_t> bytes) {
         value.bytes = std::move(bytes);
     } else if (type == kRegDword && bytes.size() == 4) {
         value.type = ValueType::DWord;
-        value.dword = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
+        value.dword = le32(bytes.data());
     } else if (type == kRegSz && bytes.size() % 2 == 0) {
         std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (raw.size() >= 2 && raw.substr(raw.size() - 2) == std::string_view("\0\0", 2))
