@@ -24,7 +24,7 @@ std::string errorOf(Call call) {
 }
 
 class RegistryAccessorTest : public StoreFixture, public ::testing::Test {
-protected:
+  protected:
     Registry registry_{store_};
 };
 

@@ -69,7 +69,7 @@ inline platform::RegValue otherValue(std::uint32_t type, std::vector<std::uint8_
 
 // A store in a folder that does not exist yet, below a temporary tree.
 class StoreFixture {
-protected:
+  protected:
     TempTree tree_;
     std::string folder_ = tree_.path().toStdString() + "/store";
     platform::RegistryStore store_{folder_};
