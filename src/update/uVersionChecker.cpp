@@ -131,6 +131,22 @@ void TfrmVersionChecker::buildWindow() {
     GroupBox1->setGeometry(8, 80, 313, 156);
 }
 
+// The columns have fixed widths: the header and the program names must fit
+// them also in a font wider than the designed one.
+void TfrmVersionChecker::fitGridFonts() {
+    constexpr int kCellPadding = 10;
+    QFont header = StringGrid1->horizontalHeader()->font();
+    for (std::size_t column = 0; column < kHeaderTexts.size(); ++column)
+        header = fontFitting(header, QString::fromLatin1(kHeaderTexts[column]),
+                             kColumnWidths[column] - kCellPadding);
+    StringGrid1->horizontalHeader()->setFont(header);
+    QFont cells = StringGrid1->font();
+    for (const VersionRow& row : kVersionRows)
+        cells = fontFitting(cells, QString::fromLatin1(row.programText),
+                            kColumnWidths[0] - kCellPadding);
+    StringGrid1->setFont(cells);
+}
+
 // The grid's fixed first row is the horizontal header, so grid row n is
 // table row n - 1.
 void TfrmVersionChecker::buildGrid() {
@@ -149,6 +165,7 @@ void TfrmVersionChecker::buildGrid() {
         StringGrid1->setHorizontalHeaderItem(column, new QTableWidgetItem);
         StringGrid1->setColumnWidth(column, kColumnWidths[column]);
     }
+    fitGridFonts();
     StringGrid1->setShowGrid(true);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);

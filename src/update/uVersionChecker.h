@@ -66,6 +66,7 @@ class TfrmVersionChecker : public QDialog {
   private:
     void buildWindow();
     void buildGrid();
+    void fitGridFonts();
     void connectClient();
     void setOuterHeight(int height);
     void setCells(int column, int row, const QString& text);
