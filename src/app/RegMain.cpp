@@ -26,6 +26,7 @@
 #include "links/Shortcuts.h"
 #include "platform/Registry.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 #include "shell/DbAssociation.h"
 #include "shell/FolderVerbs.h"
 #include "shell/SettingsReset.h"
@@ -43,10 +44,6 @@ const char* const kMakerKey = "Software\\Nalvor";
 
 std::size_t indexOf(ProgramId id) {
     return static_cast<std::size_t>(id);
-}
-
-QString toQt(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/ErrorReport.h"
 #include "app/FitText.h"
 #include "platform/Errors.h"
+#include "platform/qt/FileTimeText.h"
 #include "platform/qt/Services.h"
 
 namespace kestrune {
@@ -209,10 +210,7 @@ void TfrmAbout::FormCreate(const platform::SystemInfo& system) {
     LMDVersionInfo1.setRetrieveFilename(services_.paths().executablePath);
     const platform::VersionRecord& record = LMDVersionInfo1.record();
     if (!record.lastWrite) throw platform::Error("'' is not a valid date and time");
-    const auto ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(record.lastWrite->time_since_epoch())
-            .count();
-    const QDate written = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date();
+    const QDate written = toLocalDateTime(*record.lastWrite).date();
     LMDSimpleLabel4->setText(
         versionLine(QString::fromStdString(record.fileVersion), written.month(), written.year()));
     LMDSimpleLabel4->adjustSize();

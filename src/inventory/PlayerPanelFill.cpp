@@ -11,6 +11,7 @@
 #include "platform/qt/FileTimeText.h"
 #include "platform/qt/IconLookup.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -23,10 +24,6 @@ const QString kNoPlayer = QStringLiteral("No program associated with MP3-Files o
 const QString kPlayerFileNotFound = QStringLiteral("<player file not found>");
 const QString kPlayMarker = QStringLiteral("%1");
 constexpr QChar kQuote = QLatin1Char('"');
-
-QString toQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 // Drops blanks and control characters at both ends.
 QString trimmedOfControls(const QString& text) {

@@ -8,16 +8,13 @@
 #include "platform/qt/FileTimeText.h"
 #include "platform/qt/IconLookup.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
 namespace {
 
 using Value = VersionPanel::Value;
-
-QString toQt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString lastUsedDatabase(Services& services) {
     platform::Registry registry(services.registry());

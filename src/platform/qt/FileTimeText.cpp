@@ -4,15 +4,11 @@
 
 namespace kestrune {
 
-namespace {
-
 QDateTime toLocalDateTime(const platform::FileTime& time) {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
 }
-
-}  // namespace
 
 QString fileTimeText(const std::optional<platform::FileTime>& time) {
     if (!time) return {};

@@ -8,6 +8,9 @@
 
 namespace kestrune {
 
+// A file time as a local date-time.
+QDateTime toLocalDateTime(const platform::FileTime& time);
+
 // A file time in local time as the reader gives it: the short date, a blank
 // and the long time; the time is left out at exactly midnight. Empty when the
 // time is unknown.
