@@ -86,10 +86,18 @@ void letEventsRun() {
     QCoreApplication::processEvents();
 }
 
+std::filesystem::path nativePath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// One step, so the version file is always either the old or the new one.
 void replaceFile(const QString& from, const QString& to) {
     std::error_code failure;
-    std::filesystem::rename(std::filesystem::path(from.toStdString()),
-                            std::filesystem::path(to.toStdString()), failure);
+    std::filesystem::rename(nativePath(from), nativePath(to), failure);
     if (failure)
         throw platform::Error("Cannot replace " + to.toStdString() + ": " + failure.message());
 }
