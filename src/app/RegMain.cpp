@@ -129,9 +129,9 @@ struct TfrmMain::CommandRow {
     Command id;
     const char* caption;
     QKeySequence shortcut;
-    const char* hint;  // empty for a command of the menu alone
-    QStyle::StandardPixmap glyph;
-    bool separatorBefore;  // on the tool bar
+    const char* hint;              // empty for a command of the menu alone
+    QStyle::StandardPixmap glyph;  // on the tool bar
+    bool separatorBefore;          // on the tool bar
     std::function<void()> handler;
 };
 
