@@ -10,7 +10,7 @@
 #include <QStyle>
 #include <QTextDocument>
 
-#include "app/FitText.h"
+#include "core/FitText.h"
 
 namespace kestrune {
 

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "app/SuiteCatalogue.h"
+#include "core/SuiteCatalogue.h"
 
 namespace kestrune {
 

@@ -15,9 +15,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/ErrorReport.h"
-#include "app/FitText.h"
-#include "app/ProgramStateView.h"
+#include "core/ErrorReport.h"
+#include "core/FitText.h"
+#include "core/ProgramStateView.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/qt/HttpClient.h"

@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "TestHttpServer.h"
-#include "app/ProgramStateView.h"
+#include "core/ProgramStateView.h"
 #include "platform/qt/HttpClient.h"
 #include "support/TempTree.h"
 #include "update/uVersionChecker.h"
