@@ -296,6 +296,18 @@ TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
     EXPECT_FALSE(main->versionPanel(ProgramId::Lumeric)->image()->pixmap().isNull());
 }
 
+TEST_F(SuiteLocation, TheDialogShowsAFolderNameLiterally) {
+    startWithSuite();
+    const QString folder = "/home/u/<b>Sonavel</b><br><br><img src=\"/dev/zero\">/";
+    main->setSuiteFolder(folder);
+    changePath([&](TfrmBrowse& dialog) {
+        EXPECT_EQ(dialog.Label2->text(), folder);
+        EXPECT_EQ(dialog.Label2->textFormat(), Qt::PlainText);
+        EXPECT_EQ(dialog.Label2->textInteractionFlags(), Qt::NoTextInteraction);
+        dialog.Button1->click();
+    });
+}
+
 TEST_F(SuiteLocation, DialogLayout) {
     startWithSuite();
     EXPECT_EQ(browse->windowTitle(), "Kestrune");
