@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 
 #include "platform/FileSystem.h"
 #include "platform/LittleEndian.h"
-#include "platform/Paths.h"
 #include "platform/Utf.h"
 
 namespace kestrune::platform {
@@ -47,6 +47,7 @@ constexpr std::uint32_t kAttributeNormal = 0x80;
 
 // A string data field holds at most this many UTF-16 code units.
 constexpr std::size_t kMaxStringUnits = 0xFFFF;
+
 // Windows-1252 characters 0x80..0x9F; 0 where the code page has none.
 constexpr std::array<char16_t, 32> kCp1252High = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
