@@ -44,6 +44,9 @@ enum class DeleteOutcome {
 // file; other processes' changes are picked up before each operation.
 class RegistryStore {
   public:
+    // `folder`: where the store keeps its data (the POSIX back end's folder
+    // of .reg files); a back end over a real registry may use it to keep
+    // tests apart or ignore it.
     explicit RegistryStore(std::string folder);
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;

@@ -140,20 +140,24 @@ struct Hive {
             }
             return;
         }
+        if (!S_ISREG(info.st_mode)) return failed(file + ": not a regular file");
         if (loaded && identity == FileIdentity::of(info)) return;
         read();
     }
 
     void read() {
-        Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        // O_NONBLOCK: a FIFO put in the file's place since refresh() must
+        // not hold the store up.
+        Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
         if (!fd) {
             if (errno == ENOENT) return forget(std::nullopt);
             return failed(file + ": " + errorText());
         }
         struct stat info;
         std::string bytes;
-        if (::fstat(fd.get(), &info) != 0 || !readAll(fd.get(), bytes))
-            return failed(file + ": " + errorText());
+        if (::fstat(fd.get(), &info) != 0) return failed(file + ": " + errorText());
+        if (!S_ISREG(info.st_mode)) return failed(file + ": not a regular file");
+        if (!readAll(fd.get(), bytes)) return failed(file + ": " + errorText());
         auto parsed = reg::parseRegText(bytes, rootName);
         root = std::move(parsed.root);
         problem = parsed.problem ? std::optional(file + ":" + *parsed.problem) : std::nullopt;

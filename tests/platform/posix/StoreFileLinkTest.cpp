@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "platform/RegistryTestSupport.h"
@@ -120,6 +127,45 @@ TEST(StoreFileLink, ALinkFileThatIsASymbolicLinkIsReplacedAtItsTarget) {
     EXPECT_FALSE(platform::saveShellLink(dangling, data));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dangling)));
     EXPECT_FALSE(exists(tree.absolute("elsewhere/none.lnk").toStdString()));
+}
+
+}  // namespace
+
+namespace {
+
+// A FIFO or a device in a hive's place is a problem of that hive, not a hang.
+TEST(StoreFileSpecial, AHiveThatIsNoRegularFileIsReportedAndNeverWritten) {
+    struct SpecialCase {
+        const char* what;
+        void (*make)(const std::string& file);
+    };
+    const SpecialCase cases[] = {
+        {"FIFO", [](const std::string& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"link to an endless device",
+         [](const std::string& file) { fs::create_symlink("/dev/zero", file); }},
+    };
+    for (const SpecialCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        TempTree tree;
+        const std::string folder = tree.mkdir("store").toStdString();
+        const std::string file = folder + "/machine.reg";
+        row.make(file);
+        auto result = std::make_shared<std::promise<std::pair<bool, std::vector<std::string>>>>();
+        auto outcome = result->get_future();
+        std::thread([result, folder] {
+            platform::RegistryStore store(folder);
+            const bool written = store.createKey(RootKey::LocalMachine, "Software\\Nalvor");
+            result->set_value({written, store.problems()});
+        }).detach();
+        // Generous, measures nothing: only turns a hang into a failure.
+        ASSERT_EQ(outcome.wait_for(std::chrono::minutes(1)), std::future_status::ready)
+            << "the store blocked";
+        const auto [written, problems] = outcome.get();
+        EXPECT_FALSE(written);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0], file + ": not a regular file");
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));
+    }
 }
 
 }  // namespace
