@@ -19,10 +19,10 @@
 #include <map>
 #include <optional>
 
-#include "TestHttpServer.h"
 #include "core/ProgramStateView.h"
 #include "platform/qt/HttpClient.h"
 #include "support/TempTree.h"
+#include "support/TestHttpServer.h"
 #include "update/uVersionChecker.h"
 
 using namespace kestrune;
