@@ -62,7 +62,7 @@ check_files() {
         share/doc/kestrune/copyright
         share/doc/kestrune/changelog.gz
     )
-    [ -x "$build/kestrune-reg" ] && expected+=(bin/kestrune-reg)
+    [ -x "$build/kestrune-reg" ] && expected+=(bin/kestrune-reg share/man/man1/kestrune-reg.1.gz)
     local file size
     for file in "${expected[@]}"; do
         [ -s "$prefix/$file" ] || fail "not installed: $file"
@@ -118,6 +118,8 @@ check_command_line() {
 # The main window shows on a virtual X server: unlike the offscreen platform
 # it lets another process see the window and close it as a user would.
 check_program_runs() {
+    # The installed store tool lays out the suite's store where there is one.
+    [ -x "$prefix/bin/kestrune-reg" ] && export KESTRUNE_REG="$prefix/bin/kestrune-reg"
     bash "$source_dir/scripts/sample-suite.sh" "$work/Suite" >/dev/null
     mkdir -p "$work/cwd"
 
