@@ -9,9 +9,15 @@ set(KESTRUNE_DIST_DIR ${CMAKE_SOURCE_DIR}/dist/linux)
 set(KESTRUNE_DIST_BUILD_DIR ${CMAKE_BINARY_DIR}/dist)
 set(KESTRUNE_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kestrune)
 
-install(TARGETS kestrune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET kestrune-reg)
-    install(TARGETS kestrune-reg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(program kestrune kestrune-reg)
+    if(TARGET ${program})
+        install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    endif()
+endforeach()
+# The rest is for freedesktop systems: desktop entry, theme icons, AppStream,
+# manual pages and the .deb.
+if(NOT TARGET kestrune OR NOT UNIX OR APPLE)
+    return()
 endif()
 
 install(FILES ${KESTRUNE_DIST_DIR}/${KESTRUNE_APP_ID}.desktop
@@ -35,13 +41,15 @@ install(FILES ${KESTRUNE_DIST_DIR}/icons/kestrune.svg
     DESTINATION ${KESTRUNE_ICON_DIR}/scalable/apps RENAME ${KESTRUNE_APP_ID}.svg)
 
 # Manual pages and the package's changelog, compressed as Debian wants them.
-configure_file(${KESTRUNE_DIST_DIR}/kestrune.1.in ${KESTRUNE_DIST_BUILD_DIR}/kestrune.1 @ONLY)
-set(KESTRUNE_MANUAL_PAGES ${KESTRUNE_DIST_BUILD_DIR}/kestrune.1)
-if(TARGET kestrune-reg AND EXISTS ${KESTRUNE_DIST_DIR}/kestrune-reg.1.in)
-    configure_file(${KESTRUNE_DIST_DIR}/kestrune-reg.1.in ${KESTRUNE_DIST_BUILD_DIR}/kestrune-reg.1
-        @ONLY)
-    list(APPEND KESTRUNE_MANUAL_PAGES ${KESTRUNE_DIST_BUILD_DIR}/kestrune-reg.1)
+set(KESTRUNE_PROGRAMS kestrune)
+if(TARGET kestrune-reg)
+    list(APPEND KESTRUNE_PROGRAMS kestrune-reg)
 endif()
+set(KESTRUNE_MANUAL_PAGES)
+foreach(program ${KESTRUNE_PROGRAMS})
+    configure_file(${KESTRUNE_DIST_DIR}/${program}.1.in ${KESTRUNE_DIST_BUILD_DIR}/${program}.1 @ONLY)
+    list(APPEND KESTRUNE_MANUAL_PAGES ${KESTRUNE_DIST_BUILD_DIR}/${program}.1)
+endforeach()
 set(KESTRUNE_COMPRESSED)
 foreach(file ${KESTRUNE_MANUAL_PAGES} ${KESTRUNE_DIST_DIR}/debian/changelog)
     get_filename_component(name ${file} NAME)
@@ -92,7 +100,7 @@ if(BUILD_TESTING)
         add_test(NAME install_${mode}
             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/installed-program.sh ${mode}
                 ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_VERSION}.${KESTRUNE_BUILD_NUMBER}
-                $<TARGET_FILE:kestrune_record_probe>)
+                $<TARGET_FILE:kestrune_record_probe> ${KESTRUNE_PROGRAMS})
         set_tests_properties(install_${mode} PROPERTIES TIMEOUT 280)
     endforeach()
 endif()

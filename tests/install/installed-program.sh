@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs Kestrune the way a user would and checks the installed copy.
 #
-#   installed-program.sh prefix|deb BUILD VERSION FILE_VERSION RECORD_PROBE
+#   installed-program.sh prefix|deb BUILD VERSION FILE_VERSION RECORD_PROBE PROGRAM...
+#
+# PROGRAM...: the programs the build installs (kestrune, kestrune-reg), each
+# with its manual page.
 #
 #   prefix: `cmake --install BUILD --prefix TMP/usr`
 #   deb:    the .deb that cpack makes from BUILD, checked by lintian and
@@ -16,6 +19,8 @@
 set -euo pipefail
 
 mode=$1 build=$2 version=$3 file_version=$4 probe=$5
+shift 5
+programs=("$@")
 source_dir="$(cd "$(dirname "$0")/../.." && pwd -P)"
 app_id=org.kestrune.Kestrune
 work="$(mktemp -d)"
@@ -54,16 +59,16 @@ install_copy() {
 
 check_files() {
     local expected=(
-        bin/kestrune
         "share/applications/$app_id.desktop"
         "share/metainfo/$app_id.metainfo.xml"
         "share/icons/hicolor/scalable/apps/$app_id.svg"
-        share/man/man1/kestrune.1.gz
         share/doc/kestrune/copyright
         share/doc/kestrune/changelog.gz
     )
-    [ -x "$build/kestrune-reg" ] && expected+=(bin/kestrune-reg share/man/man1/kestrune-reg.1.gz)
-    local file size
+    local program file size
+    for program in "${programs[@]}"; do
+        expected+=("bin/$program" "share/man/man1/$program.1.gz")
+    done
     for file in "${expected[@]}"; do
         [ -s "$prefix/$file" ] || fail "not installed: $file"
     done
