@@ -101,6 +101,8 @@ if(BUILD_TESTING)
             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/installed-program.sh ${mode}
                 ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${PROJECT_VERSION}.${KESTRUNE_BUILD_NUMBER}
                 $<TARGET_FILE:kestrune_record_probe> ${KESTRUNE_PROGRAMS})
-        set_tests_properties(install_${mode} PROPERTIES TIMEOUT 280)
+        # Alone: the program's searches run at idle priority, and tests
+        # running beside it would starve them and stall its close.
+        set_tests_properties(install_${mode} PROPERTIES TIMEOUT 280 RUN_SERIAL TRUE)
     endforeach()
 endif()

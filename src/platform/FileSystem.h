@@ -67,4 +67,7 @@ std::string resolveCaseInsensitive(const std::string& path);
 // dangling link or a loop refuses the write. `error` says why it failed.
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
+// Renames `from` to `to` in one step, replacing what `to` held.
+bool renameReplacing(const std::string& from, const std::string& to, std::string& error);
+
 }  // namespace kestrune::platform

@@ -1,6 +1,6 @@
 #pragma once
 
-// Back-end contract: where things are. Paths::fromEnvironment, kSeparator,
+// Back-end contract: where things are. Paths::fromEnvironment (all fields), kSeparator,
 // currentDriveRoot and ownExecutableName are supplied by the back end; the
 // rest is portable (Paths.cpp).
 
@@ -16,6 +16,10 @@ struct Paths {
     std::string dataDir;         // $XDG_DATA_HOME/kestrune: the stand-in profile
     std::string systemDir;       // dataDir/system: stands for the Windows system folder
     std::string executablePath;  // full path of the running program's file
+    // Where the update check saves the version file and the response header,
+    // each ending with a separator; empty means the current folder.
+    std::string versionFileFolder;
+    std::string headerFileFolder;
 
     // Built from the user's environment (on POSIX XDG_CONFIG_HOME /
     // XDG_DATA_HOME or their defaults under HOME).

@@ -12,16 +12,17 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
-#include <filesystem>
 #include <optional>
 
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
 #include "core/ProgramStateView.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/qt/HttpClient.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -86,20 +87,11 @@ void letEventsRun() {
     QCoreApplication::processEvents();
 }
 
-std::filesystem::path nativePath(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-
 // One step, so the version file is always either the old or the new one.
-void replaceFile(const QString& from, const QString& to) {
-    std::error_code failure;
-    std::filesystem::rename(nativePath(from), nativePath(to), failure);
-    if (failure)
-        throw platform::Error("Cannot replace " + to.toStdString() + ": " + failure.message());
+void replaceFile(const std::string& from, const std::string& to) {
+    std::string error;
+    if (!platform::renameReplacing(from, to, error))
+        throw platform::Error("Cannot replace " + to + ": " + error);
 }
 
 }  // namespace
@@ -111,17 +103,6 @@ QString updateHost() {
 
 QString versionFileUrl() {
     return "http://" + updateHost() + kVersionFilePath;
-}
-
-QString updateFilesFolder(const QString& executableFolder) {
-#ifdef _WIN32
-    return executableFolder;
-#else
-    Q_UNUSED(executableFolder);
-    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (cache.isEmpty()) cache = QDir::homePath() + QStringLiteral("/.cache");
-    return cache + QStringLiteral("/kestrune/");
-#endif
 }
 
 QString cutInstalledVersion(const QString& fileVersion) {
@@ -214,11 +195,7 @@ void TfrmVersionChecker::buildGrid() {
 void TfrmVersionChecker::connectClient() {
     NMHTTP1 = new HttpClient(this);
     NMHTTP1->setInputFileMode(true);
-#ifdef _WIN32
-    NMHTTP1->setHeaderFile(kHeaderFileName);  // the current folder, as ever
-#else
-    NMHTTP1->setHeaderFile(updateFilesFolder(QString()) + kHeaderFileName);
-#endif
+    NMHTTP1->setHeaderFile(toQt(services_.paths().headerFileFolder + kHeaderFileName));
     NMHTTP1->setOutputFileMode(true);
     NMHTTP1->setReportLevel(0);
     NMHTTP1->setBodyLimit(kVersionFileLimit);
@@ -260,8 +237,7 @@ void TfrmVersionChecker::setOuterHeight(int height) {
 }
 
 QString TfrmVersionChecker::versionFilePath() const {
-    return updateFilesFolder(QString::fromStdString(services_.paths().executableFolder())) +
-           kVersionFileName;
+    return toQt(services_.paths().versionFileFolder + kVersionFileName);
 }
 
 QString TfrmVersionChecker::downloadPath() const {
@@ -320,18 +296,20 @@ void TfrmVersionChecker::FormActivate() {
 // A check the user cancelled reports nothing afterwards, in whatever state
 // the transfer was.
 void TfrmVersionChecker::download() {
-    QDir().mkpath(updateFilesFolder(QString::fromStdString(services_.paths().executableFolder())));
-    NMHTTP1->setBodyFile(downloadPath());
+    for (const std::string* folder :
+         {&services_.paths().versionFileFolder, &services_.paths().headerFileFolder})
+        if (!folder->empty()) platform::makeFolders(*folder);
+    const QString download = downloadPath();
+    NMHTTP1->setBodyFile(download);
     try {
         NMHTTP1->get(versionFileUrl());
-        if (!cancelled_ && HttpClient::isSuccess(NMHTTP1->statusCode()) &&
-            QFile::exists(downloadPath()))
-            replaceFile(downloadPath(), versionFilePath());
+        if (!cancelled_ && HttpClient::isSuccess(NMHTTP1->statusCode()) && QFile::exists(download))
+            replaceFile(download.toStdString(), versionFilePath().toStdString());
     } catch (...) {
-        QFile::remove(downloadPath());
+        QFile::remove(download);
         if (!cancelled_) throw;
     }
-    QFile::remove(downloadPath());
+    QFile::remove(download);
 }
 
 void TfrmVersionChecker::ReadInstalledVersions() {

@@ -22,12 +22,6 @@ QString updateHost();
 // http://<host>/homepages/o/r/b/orbisk/version.ini
 QString versionFileUrl();
 
-// Where the update check keeps version.ini and Head.txt: the cache folder
-// $XDG_CACHE_HOME/kestrune/ (default ~/.cache/kestrune/), since neither the
-// folder of an installed program nor the working folder is the user's to
-// write; on Windows the program's own folder. Ends with a separator.
-QString updateFilesFolder(const QString& executableFolder);
-
 // Cuts an installed version from a "File version:" text: everything up to the
 // first "." and the one character after it.
 QString cutInstalledVersion(const QString& fileVersion);

@@ -41,8 +41,10 @@ QString TempTree::mkdir(const QString& relative) {
 TestServices::TestServices() {
     const QString config = tree_.mkdir("config");
     const QString data = tree_.mkdir("data");
+    const QString cache = tree_.mkdir("cache");
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     qputenv("XDG_DATA_HOME", data.toUtf8());
+    qputenv("XDG_CACHE_HOME", cache.toUtf8());
     tree_.mkdir("bin");
     auto paths = platform::Paths::fromEnvironment(tree_.absolute("bin/kestrune").toStdString());
     auto dialogs = std::make_unique<ScriptedDialogs>();

@@ -58,7 +58,6 @@ class VersionCheckerTest : public ::testing::Test {
   protected:
     VersionCheckerTest() : previousFolder_(QDir::currentPath()) {
         QDir::setCurrent(services.tree().mkdir("cwd"));
-        qputenv("XDG_CACHE_HOME", services.tree().mkdir("cache").toUtf8());
         pointAt(server.hostAndPort());
         window = std::make_unique<TfrmVersionChecker>(services.services(), programs);
     }
@@ -709,16 +708,6 @@ TEST_F(VersionCheckerTest, ServerTextsAreShownLiterally) {
     EXPECT_EQ(label(), "Server answered: 404 <i>x<br><br><br>y");
     EXPECT_EQ(window->Label1->textFormat(), Qt::PlainText);
     EXPECT_LE(window->Label1->sizeHint().height(), window->Label1->fontMetrics().height() + 4);
-}
-
-TEST(UpdateFilesFolder, IsTheUsersCacheFolder) {
-    const QByteArray home = qgetenv("HOME");
-    qputenv("XDG_CACHE_HOME", "/x/cache");
-    EXPECT_EQ(updateFilesFolder("/usr/bin/"), "/x/cache/kestrune/");
-    qunsetenv("XDG_CACHE_HOME");
-    qputenv("HOME", "/home/u");
-    EXPECT_EQ(updateFilesFolder("/usr/bin/"), "/home/u/.cache/kestrune/");
-    qputenv("HOME", home);
 }
 
 TEST(CutInstalledVersion, KeepsOneCharacterAfterTheFirstPoint) {

@@ -270,4 +270,10 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
     return true;
 }
 
+bool renameReplacing(const std::string& from, const std::string& to, std::string& error) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    error = to + ": " + errorText(errno);
+    return false;
+}
+
 }  // namespace kestrune::platform

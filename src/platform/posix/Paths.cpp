@@ -26,6 +26,10 @@ Paths Paths::fromEnvironment(const std::string& executablePath) {
     paths.dataDir = envOr("XDG_DATA_HOME", home + "/.local/share") + "/kestrune";
     paths.systemDir = paths.dataDir + "/system";
     paths.executablePath = executablePath;
+    // An installed program's folder and the working folder are not the
+    // user's to write.
+    paths.versionFileFolder = envOr("XDG_CACHE_HOME", home + "/.cache") + "/kestrune/";
+    paths.headerFileFolder = paths.versionFileFolder;
     return paths;
 }
 
