@@ -6,6 +6,7 @@
 
 #include "inventory/ProgramSearchSupport.h"
 #include "inventory/VersionPanel.h"
+#include "support/StoreText.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -42,7 +43,7 @@ class SampleSuiteScript : public MainWindowTest {
         return QString::fromStdString(env.registry().hiveFile(RootKey::LocalMachine));
     }
 
-    QByteArray hiveText() { return readFile(hiveFile()); }
+    QByteArray hiveText() { return storeText(readFile(hiveFile())); }
 };
 
 TEST_F(SampleSuiteScript, LaysOutTheSuiteAndPointsKestruneAtIt) {
