@@ -146,7 +146,10 @@ void deleteKeyOrFail(platform::Registry& registry, const std::string& path) {
     if (registry.hasCurrentKey() && !registry.currentPath().empty())
         full += "\\" + registry.currentPath();
     full += "\\" + path;
-    throw platform::Error(platform::formatMessage("Failed to delete key '%s'", full));
+    std::string message = platform::formatMessage("Failed to delete key '%s'", full);
+    // A store file that did not parse is named with its line.
+    if (!registry.refusal().empty()) message += "\n" + registry.refusal();
+    throw platform::Error(message);
 }
 
 void addFolderVerbCommand(CommandContext& context, FolderVerbId id) {

@@ -52,7 +52,8 @@ void AddFolderVerb(CommandContext& context, const FolderVerb& verb);
 void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb);
 
 // Deletes the key with all its subkeys; an absent key counts as deleted.
-// Throws platform::Error when the key exists but may not be changed.
+// Throws platform::Error when the key exists but may not be changed, or when
+// the store file that would hold it did not parse (naming file and line).
 void deleteKeyOrFail(platform::Registry& registry, const std::string& path);
 
 // The add command: the version gate of the verb's program, then the verb.
