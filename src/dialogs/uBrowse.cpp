@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -24,10 +25,9 @@ const QString kExplanation = QStringLiteral(
     "It is important that this folder location is correct, because all shell-\r\n"
     "extensions use this folder to locate other applications.");
 
-const QChar kSeparator = QLatin1Char(platform::kSeparator);
-
-QString withTrailingSeparator(const QString& folder) {
-    return folder.endsWith(kSeparator) ? folder : folder + kSeparator;
+std::string withTrailingSeparator(const std::string& folder) {
+    return !folder.empty() && folder.back() == platform::kSeparator ? folder
+                                                                    : folder + platform::kSeparator;
 }
 
 }  // namespace
@@ -91,7 +91,8 @@ void TfrmBrowse::showEvent(QShowEvent* event) {
 }
 
 void TfrmBrowse::FormActivate() {
-    Label2->setText(context_.suiteFolder());
+    shownFolder_ = context_.suiteFolder();
+    Label2->setText(toQt(shownFolder_));
 }
 
 void TfrmBrowse::SpeedButton1Click() {
@@ -99,12 +100,17 @@ void TfrmBrowse::SpeedButton1Click() {
     if (context_.services().dialogs().browseFolder(folder)) Label2->setText(folder);
 }
 
+std::string TfrmBrowse::chosenFolder() const {
+    const QString text = Label2->text();
+    return text == toQt(shownFolder_) ? shownFolder_ : text.toStdString();
+}
+
 void TfrmBrowse::Button2Click() {
-    context_.setSuiteFolder(withTrailingSeparator(Label2->text()));
+    context_.setSuiteFolder(withTrailingSeparator(chosenFolder()));
     platform::Registry registry(context_.services().registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
     if (registry.openKey("Software\\Nalvor", false)) {
-        registry.writeString("Location", context_.suiteFolder().toStdString());
+        registry.writeString("Location", context_.suiteFolder());
         registry.closeKey();
         return;
     }
