@@ -9,6 +9,7 @@ packages=(
     xvfb xauth
     liblnk-utils python3 python3-pefile
     desktop-file-utils appstream dpkg-dev lintian file groff-base xdotool strace
+    unicode-data  # CaseFolding.txt, which scripts/gen-case-fold.py reads
 )
 
 missing=()

@@ -464,7 +464,8 @@ bool TfrmMain::offerRetry(ProgramId id) {
     const SuiteProgram& program = SuiteCatalogue::program(id);
     platform::FileGrep& grep = search(id);
     setProgramLocation(id, QString::fromLatin1(program.notFoundText));
-    QString dirs = toQt(grep.Dirs);
+    const std::string searched = grep.Dirs;
+    QString dirs = toQt(searched);
     // The prompt lets other events through, the close request among them.
     const unsigned cancelsBefore = cancels_[indexOf(id)];
     const bool confirmed =
@@ -472,7 +473,8 @@ bool TfrmMain::offerRetry(ProgramId id) {
                                        QStringLiteral("Enter other drive to search again:"), dirs);
     if (cancels_[indexOf(id)] != cancelsBefore) return false;
     if (confirmed) {
-        grep.Dirs = dirs.toStdString();
+        // Unchanged, the folder keeps its bytes, which its display may not.
+        if (dirs != toQt(searched)) grep.Dirs = dirs.toStdString();
         grep.start();
     }
     return true;
@@ -490,7 +492,7 @@ void TfrmMain::clearTabsAndSearchAgain() {
     FillVersionPanel(ProgramId::Kestrune);
     // One program after another, each to its end.
     const auto& order = SuiteCatalogue::searchStartOrder();
-    for (ProgramId id : order) search(id).Dirs = SuiteFolder.toStdString();
+    for (ProgramId id : order) search(id).Dirs = SuiteFolder;
     for (ProgramId id : order) search(id).ThreadedSearch = false;
     for (ProgramId id : order) search(id).start();
     ShellMenuGate();
@@ -511,11 +513,10 @@ void TfrmMain::FormCreate() {
     windowsVersionStep();
     readSuiteFolder();
     appendHistoryLine(QStringLiteral("Reading environment variable, location Sonavel: ") +
-                      SuiteFolder);
+                      toQt(SuiteFolder));
     command([this] { FillPlayerPanel(); });
     appendHistoryLine(QStringLiteral("Reading Mirondel info from Windows registry"));
-    for (ProgramId id : SuiteCatalogue::searchStartOrder())
-        search(id).Dirs = SuiteFolder.toStdString();
+    for (ProgramId id : SuiteCatalogue::searchStartOrder()) search(id).Dirs = SuiteFolder;
     appendHistoryLine(QStringLiteral("Retrieving version information for Kestrune.exe"));
     command([this] { FillVersionPanel(ProgramId::Kestrune); });
     startSearches();
@@ -580,7 +581,7 @@ void TfrmMain::readSuiteFolder() {
     command([&] {
         if (!registry.valueExists("Location"))
             registry.writeString("Location", services_.paths().executableFolder());
-        SuiteFolder = toQt(registry.readString("Location"));
+        SuiteFolder = registry.readString("Location");
     });
     registry.closeKey();
 }

@@ -40,12 +40,12 @@ class TfrmMain : public QMainWindow, public CommandContext {
     // The other windows, created after this one.
     void setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse);
 
-    QString SuiteFolder;
+    std::string SuiteFolder;  // bytes, as the store holds them
 
     // CommandContext
     Services& services() override { return services_; }
-    QString suiteFolder() const override { return SuiteFolder; }
-    void setSuiteFolder(const QString& folder) override { SuiteFolder = folder; }
+    const std::string& suiteFolder() const override { return SuiteFolder; }
+    void setSuiteFolder(const std::string& folder) override { SuiteFolder = folder; }
     platform::VersionInfo& versionReader() override { return LMDVersionInfo1; }
     QString programLocation(ProgramId id) const override;
     QString fileVersionText(ProgramId id) const override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "core/ProgramStateView.h"
 
@@ -18,8 +19,10 @@ class CommandContext : public ProgramStateView {
   public:
     virtual Services& services() = 0;
 
-    virtual QString suiteFolder() const = 0;
-    virtual void setSuiteFolder(const QString& folder) = 0;
+    // The suite folder as the bytes the store holds: a POSIX path need not
+    // be UTF-8, so it goes to QString for display only.
+    virtual const std::string& suiteFolder() const = 0;
+    virtual void setSuiteFolder(const std::string& folder) = 0;
 
     // The main window's version reader, which every panel fills from.
     virtual platform::VersionInfo& versionReader() = 0;

@@ -13,7 +13,7 @@ namespace {
 bool storedForNextStart(CommandContext& context) {
     const auto stored = context.services().registry().value(platform::RootKey::LocalMachine,
                                                             "Software\\Nalvor", "Location");
-    return stored && QString::fromStdString(stored->text) == context.suiteFolder();
+    return stored && stored->text == context.suiteFolder();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -25,10 +26,9 @@ const QString kExplanation = QStringLiteral(
     "It is important that this folder location is correct, because all shell-\r\n"
     "extensions use this folder to locate other applications.");
 
-const QChar kSeparator = QLatin1Char(platform::kSeparator);
-
-QString withTrailingSeparator(const QString& folder) {
-    return folder.endsWith(kSeparator) ? folder : folder + kSeparator;
+std::string withTrailingSeparator(const std::string& folder) {
+    return !folder.empty() && folder.back() == platform::kSeparator ? folder
+                                                                    : folder + platform::kSeparator;
 }
 
 }  // namespace
@@ -93,7 +93,8 @@ void TfrmBrowse::showEvent(QShowEvent* event) {
 }
 
 void TfrmBrowse::FormActivate() {
-    Label2->setText(context_.suiteFolder());
+    shownFolder_ = context_.suiteFolder();
+    Label2->setText(toQt(shownFolder_));
 }
 
 void TfrmBrowse::SpeedButton1Click() {
@@ -101,14 +102,19 @@ void TfrmBrowse::SpeedButton1Click() {
     if (context_.services().dialogs().browseFolder(folder)) Label2->setText(folder);
 }
 
+std::string TfrmBrowse::chosenFolder() const {
+    const QString text = Label2->text();
+    return text == toQt(shownFolder_) ? shownFolder_ : text.toStdString();
+}
+
 // The key is created when absent: on a system without the suite's installer
 // this is the only way a first start gets a suite folder.
 void TfrmBrowse::Button2Click() {
-    context_.setSuiteFolder(withTrailingSeparator(Label2->text()));
+    context_.setSuiteFolder(withTrailingSeparator(chosenFolder()));
     platform::Registry registry(context_.services().registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
     if (registry.openKey("Software\\Nalvor", true)) {
-        registry.writeString("Location", context_.suiteFolder().toStdString());
+        registry.writeString("Location", context_.suiteFolder());
         registry.closeKey();
         return;
     }

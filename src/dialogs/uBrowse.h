@@ -31,8 +31,12 @@ class TfrmBrowse : public QDialog {
 
   private:
     void FormActivate();
+    // The folder Label2 shows, as bytes: the label's text when the user has
+    // not changed it may differ from them (a path need not be UTF-8).
+    std::string chosenFolder() const;
 
     CommandContext& context_;
+    std::string shownFolder_;
 };
 
 }  // namespace kestrune

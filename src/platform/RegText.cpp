@@ -5,8 +5,10 @@
 #include <variant>
 
 #include "platform/AsciiCase.h"
+#include "platform/CaseFold.h"
 #include "platform/KeyPath.h"
 #include "platform/LittleEndian.h"
+#include "platform/RegRules.h"
 #include "platform/Utf.h"
 
 namespace kestrune::platform::reg {
@@ -51,16 +53,15 @@ std::optional<std::uint32_t> parseHexNumber(std::string_view text) {
 
 // --- UTF-8 / UTF-16LE ---------------------------------------------------
 
+// Escaped units give back the bytes that were not UTF-8 (see bytesToUtf16).
 std::string utf16leToUtf8(std::string_view bytes) {
-    return utf16ToUtf8(
+    return utf16ToBytes(
         utf16leUnits({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}));
 }
 
-// Lenient, so a surrogate that a hand-written file spelt in UTF-8 goes back
-// out as that one unit.
 std::vector<std::uint8_t> utf8ToUtf16le(std::string_view text) {
     std::vector<std::uint8_t> bytes;
-    for (const char16_t unit : utf8ToUtf16(text, Utf8Decoding::Lenient)) {
+    for (const char16_t unit : bytesToUtf16(text)) {
         bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
         bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
     }
@@ -91,15 +92,20 @@ RegValue typedValue(std::uint32_t type, std::vector<std::uint8_t> bytes) {
     return value;
 }
 
-// A string with a line break or a NUL cannot stand between quotes; regedit
-// takes it as REG_SZ in hex form.
+// A string with a carriage return or a NUL cannot stand between quotes;
+// regedit takes it as REG_SZ in hex form. A line feed is written "\n", as
+// Wine's regedit exports it.
 bool needsHexForm(std::string_view text) {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    return text.find_first_of(std::string_view("\r\0", 2)) != std::string_view::npos;
 }
 
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
         if (c == '\\' || c == '"') out += '\\';
         out += c;
     }
@@ -187,8 +193,9 @@ struct Problem {
     std::string what;
 };
 
-// The text between quotes at `pos` with \\ and \" unescaped; other
-// backslashes stay as written. `pos` ends after the closing quote.
+// The text between quotes at `pos` with \\ and \" unescaped and \n read as
+// a line feed; other backslashes stay as written. `pos` ends after the
+// closing quote.
 std::optional<std::string> readQuoted(std::string_view line, std::size_t& pos) {
     std::string out;
     for (++pos; pos < line.size(); ++pos) {
@@ -196,6 +203,11 @@ std::optional<std::string> readQuoted(std::string_view line, std::size_t& pos) {
         if (c == '"') {
             ++pos;
             return out;
+        }
+        if (c == '\\' && pos + 1 < line.size() && line[pos + 1] == 'n') {
+            ++pos;
+            out += '\n';
+            continue;
         }
         if (c == '\\' && pos + 1 < line.size() && (line[pos + 1] == '\\' || line[pos + 1] == '"'))
             ++pos;
@@ -347,6 +359,8 @@ class Parser {
             return Problem{"key outside " + std::string(rootName_)};
         }
         if (path.size() > kMaxKeyDepth) return Problem{"key path too deep"};
+        for (const std::string& part : path)
+            if (auto problem = keyNameProblem(part)) return Problem{*problem};
         current_ = nullptr;
         if (!removal) {
             current_ = &root_->ensure(path);
@@ -374,6 +388,10 @@ class Parser {
         if (rest.empty() || rest.front() != '=') return Problem{"missing '=' after the value name"};
         auto data = parseData(rest.substr(1));
         if (auto* problem = std::get_if<Problem>(&data)) return *problem;
+        if (auto problem = textProblem(name)) return Problem{*problem};
+        const auto& parsed = std::get<Data>(data).value;
+        if (parsed && parsed->type == ValueType::String)
+            if (auto problem = textProblem(parsed->text)) return Problem{*problem};
         if (!current_) {
             if (skipping_) return std::nullopt;
             return Problem{"value before the first key"};
@@ -403,23 +421,23 @@ std::string decodedText(std::string_view bytes) {
 }  // namespace
 
 bool isStorableName(std::string_view name) {
-    return !needsHexForm(name);
+    return name.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
 Key* Key::subkey(std::string_view name) const {
-    const auto found = subkeyIndex_.find(foldedAscii(name));
+    const auto found = subkeyIndex_.find(foldedName(name));
     return found == subkeyIndex_.end() ? nullptr : subkeys_[found->second].get();
 }
 
 Key& Key::ensureSubkey(const std::string& name) {
     if (Key* existing = subkey(name)) return *existing;
-    subkeyIndex_.emplace(foldedAscii(name), subkeys_.size());
+    subkeyIndex_.emplace(foldedName(name), subkeys_.size());
     subkeys_.push_back(std::make_unique<Key>(name));
     return *subkeys_.back();
 }
 
 bool Key::removeSubkey(std::string_view name) {
-    const auto found = subkeyIndex_.find(foldedAscii(name));
+    const auto found = subkeyIndex_.find(foldedName(name));
     if (found == subkeyIndex_.end()) return false;
     subkeys_.erase(subkeys_.begin() + static_cast<std::ptrdiff_t>(found->second));
     reindexSubkeys();
@@ -427,12 +445,12 @@ bool Key::removeSubkey(std::string_view name) {
 }
 
 const RegValue* Key::value(std::string_view name) const {
-    const auto found = valueIndex_.find(foldedAscii(name));
+    const auto found = valueIndex_.find(foldedName(name));
     return found == valueIndex_.end() ? nullptr : &values_[found->second].second;
 }
 
 void Key::setValue(const std::string& name, const RegValue& value) {
-    const auto [slot, added] = valueIndex_.emplace(foldedAscii(name), values_.size());
+    const auto [slot, added] = valueIndex_.emplace(foldedName(name), values_.size());
     if (added)
         values_.emplace_back(name, value);
     else
@@ -440,7 +458,7 @@ void Key::setValue(const std::string& name, const RegValue& value) {
 }
 
 void Key::removeValue(std::string_view name) {
-    const auto found = valueIndex_.find(foldedAscii(name));
+    const auto found = valueIndex_.find(foldedName(name));
     if (found == valueIndex_.end()) return;
     values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
     reindexValues();
@@ -464,13 +482,13 @@ Key& Key::ensure(const std::vector<std::string>& path) {
 void Key::reindexSubkeys() {
     subkeyIndex_.clear();
     for (std::size_t i = 0; i < subkeys_.size(); ++i)
-        subkeyIndex_.emplace(foldedAscii(subkeys_[i]->name()), i);
+        subkeyIndex_.emplace(foldedName(subkeys_[i]->name()), i);
 }
 
 void Key::reindexValues() {
     valueIndex_.clear();
     for (std::size_t i = 0; i < values_.size(); ++i)
-        valueIndex_.emplace(foldedAscii(values_[i].first), i);
+        valueIndex_.emplace(foldedName(values_[i].first), i);
 }
 
 ParseResult parseRegText(std::string_view bytes, std::string_view rootName) {
@@ -483,7 +501,10 @@ std::string formatRegText(const Key& root, std::string_view rootName) {
     const std::string top(rootName);
     if (!root.values().empty()) appendSection(out, top, root);
     for (const auto& subkey : root.subkeys()) appendTree(out, top + '\\' + subkey->name(), *subkey);
-    return out;
+    const auto units = utf8ToUtf16le(out);
+    std::string file = "\xFF\xFE";
+    file.append(units.begin(), units.end());
+    return file;
 }
 
 std::string formatRegKey(const Key& key, std::string_view fullPath) {

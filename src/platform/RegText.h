@@ -19,7 +19,8 @@ namespace kestrune::platform::reg {
 inline constexpr std::size_t kMaxKeyDepth = 512;
 
 // One key of a hive. Subkeys and values keep the order they were created in
-// and the letter case they were created with; lookups ignore ASCII case.
+// and the letter case they were created with; lookups fold case as Windows
+// does (Unicode simple case folding).
 class Key {
   public:
     explicit Key(std::string name = {}) : name_(std::move(name)) {}
@@ -59,20 +60,24 @@ struct ParseResult {
 
 // Reads the text of a .reg file for the hive named `rootName`
 // ("HKEY_LOCAL_MACHINE"): UTF-8 with or without BOM, or UTF-16LE with BOM;
-// CRLF or LF; blank and ';' lines skipped; "[-Key]" and "name"=- honoured.
+// CRLF or LF; blank and ';' lines skipped; "[-Key]" and "name"=- honoured;
+// "\n" in quoted text is a line feed. Key names longer than Windows allows
+// and text that no registry holds as it stands are problems of their line.
 // In HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT sections land below
 // Software\Classes.
 ParseResult parseRegText(std::string_view bytes, std::string_view rootName);
 
 // The text regedit exports: header, a section for every key (parents first),
-// values in creation order. UTF-8 without BOM, CRLF line ends.
+// values in creation order. UTF-16LE with BOM and CRLF line ends, as regedit
+// writes it; bytes that are not UTF-8 travel as escaped surrogates.
 std::string formatRegText(const Key& root, std::string_view rootName);
 
 // The same text for one key and everything below it, `fullPath` naming the
-// key from its root ("HKEY_CURRENT_USER\\Software"), as regedit exports a key.
+// key from its root ("HKEY_CURRENT_USER\\Software"), as regedit exports a key,
+// but in UTF-8 for a terminal.
 std::string formatRegKey(const Key& key, std::string_view fullPath);
 
-// Names and texts the file syntax can hold (no line breaks in names).
+// Value and key names the file syntax can hold (no line breaks or NULs).
 bool isStorableName(std::string_view name);
 
 }  // namespace kestrune::platform::reg

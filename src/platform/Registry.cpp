@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 #include "platform/KeyPath.h"
+#include "platform/RegRules.h"
 
 namespace kestrune::platform {
 
@@ -17,11 +18,38 @@ std::string normalized(const std::string& path) {
     return joinKeyPath(splitKeyPath(path));
 }
 
-[[noreturn]] void failedToSet(const std::string& name) {
-    throw Error(formatMessage("Failed to set data for '%s'", name));
+// The problem of the store file that holds the root's keys, if any.
+std::string hiveProblem(const RegistryStore& store, RootKey root) {
+    const std::string prefix = store.hiveFile(root) + ":";
+    for (const std::string& problem : store.problems())
+        if (problem.compare(0, prefix.size(), prefix) == 0) return problem;
+    return {};
 }
 
 }  // namespace
+
+const std::string& Registry::refusal() const {
+    return refusal_;
+}
+
+void Registry::noteRefusal(const std::string& path, bool creating) {
+    refusal_ = hiveProblem(store_, root_);
+    if (refusal_.empty() && creating) refusal_ = keyPathProblem(path).value_or(std::string());
+}
+
+void Registry::refuseUnholdable(const std::string& name, const std::string& text) {
+    auto problem = textProblem(name);
+    if (!problem) problem = textProblem(text);
+    if (!problem) return;
+    refusal_ = *problem;
+    failedToSet(name);
+}
+
+void Registry::failedToSet(const std::string& name) const {
+    std::string message = formatMessage("Failed to set data for '%s'", name);
+    if (!refusal_.empty()) message += "\n" + refusal_;
+    throw Error(message);
+}
 
 Registry::Registry(RegistryStore& store) : store_(store) {}
 
@@ -41,10 +69,14 @@ std::string Registry::resolve(const std::string& path) const {
 
 bool Registry::openKey(const std::string& path, bool canCreate) {
     const std::string target = resolve(path);
-    if (!store_.writable(root_)) return false;
-    const bool ready =
-        store_.keyExists(root_, target) || (canCreate && store_.createKey(root_, target));
-    if (!ready) return false;
+    refusal_.clear();
+    bool ready = store_.writable(root_);
+    if (ready) ready = store_.keyExists(root_, target);
+    if (!ready && canCreate) ready = store_.writable(root_) && store_.createKey(root_, target);
+    if (!ready) {
+        noteRefusal(target, canCreate);
+        return false;
+    }
     current_ = target;
     open_ = true;
     return true;
@@ -77,6 +109,7 @@ std::string Registry::readString(const std::string& name) const {
 }
 
 void Registry::writeString(const std::string& name, const std::string& text) {
+    refuseUnholdable(name, text);
     RegValue value;
     value.type = ValueType::String;
     value.text = text;
@@ -84,6 +117,7 @@ void Registry::writeString(const std::string& name, const std::string& text) {
 }
 
 void Registry::writeBinary(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    refuseUnholdable(name, {});
     RegValue value;
     value.type = ValueType::Binary;
     value.bytes = bytes;
@@ -95,7 +129,10 @@ std::vector<std::string> Registry::getValueNames() const {
 }
 
 DeleteOutcome Registry::deleteKey(const std::string& path) {
-    return store_.deleteKey(root_, resolve(path));
+    refusal_.clear();
+    const DeleteOutcome outcome = store_.deleteKey(root_, resolve(path));
+    if (outcome == DeleteOutcome::Denied) refusal_ = hiveProblem(store_, root_);
+    return outcome;
 }
 
 }  // namespace kestrune::platform

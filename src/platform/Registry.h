@@ -87,7 +87,8 @@ class RegistryStore {
 
 // An accessor with the semantics the commands rely on (root key, one open
 // key, relative paths). Keys are always opened for full access: opening fails
-// where the store may not be written.
+// where the store may not be written. Text is UTF-8; bytes that are not UTF-8
+// are kept as they are, and text no registry can hold exactly is refused.
 class Registry {
   public:
     explicit Registry(RegistryStore& store);
@@ -114,13 +115,22 @@ class Registry {
     // Relative to the open key (or the root), with all subkeys.
     DeleteOutcome deleteKey(const std::string& path);
 
+    // Why the last open, write or delete was refused, where the store tells:
+    // a name or text it cannot hold, or the "file:line: what" of a store that
+    // did not parse. Empty otherwise.
+    const std::string& refusal() const;
+
   private:
     std::string resolve(const std::string& path) const;
+    void noteRefusal(const std::string& path, bool creating);
+    void refuseUnholdable(const std::string& name, const std::string& text);
+    [[noreturn]] void failedToSet(const std::string& name) const;
 
     RegistryStore& store_;
     RootKey root_ = RootKey::CurrentUser;
     std::string current_;
     bool open_ = false;
+    std::string refusal_;
 };
 
 }  // namespace kestrune::platform

@@ -91,6 +91,61 @@ std::string utf16ToUtf8(std::u16string_view text) {
     return result;
 }
 
+namespace {
+
+void appendUnit(std::u16string& out, char32_t c) {
+    if (c < 0x10000) {
+        out += static_cast<char16_t>(c);
+    } else {
+        out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+}
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+}  // namespace
+
+std::u16string bytesToUtf16(std::string_view text) {
+    std::u16string units;
+    units.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t next = at;
+        const char32_t c = nextCodePoint(text, next, Utf8Decoding::Lenient);
+        const int extra = static_cast<int>(next - at) - 1;
+        const bool decoded = lead < 0x80 || extra > 0;
+        if (decoded && (isShortestScalar(c, extra) || (extra == 2 && isSurrogate(c)))) {
+            appendUnit(units, c);
+            at = next;
+        } else {
+            units += static_cast<char16_t>(kEscapeBase + lead);
+            ++at;
+        }
+    }
+    return units;
+}
+
+std::string utf16ToBytes(std::u16string_view units) {
+    std::string result;
+    result.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (isHighSurrogate(unit) && i + 1 < units.size() && isLowSurrogate(units[i + 1])) {
+            appendUtf8(result, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (units[++i] - 0xDC00));
+        } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
+            result += static_cast<char>(unit - kEscapeBase);
+        } else {
+            appendUtf8(result, unit);
+        }
+    }
+    return result;
+}
+
+bool holdsExactly(std::string_view text) {
+    return utf16ToBytes(bytesToUtf16(text)) == text;
+}
+
 std::u16string utf16leUnits(std::span<const unsigned char> bytes) {
     std::u16string units(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) units[i] = le16(bytes.data() + 2 * i);

@@ -46,6 +46,19 @@ std::u16string utf8ToUtf16(std::string_view text, Utf8Decoding rule = Utf8Decodi
 // Unpaired surrogates become U+FFFD, so the result is always valid UTF-8.
 std::string utf16ToUtf8(std::u16string_view text);
 
+// Text as the registry holds it: UTF-16 code units, with the "surrogate
+// escape" for bytes that are not valid UTF-8 (each such byte b travels as the
+// lone unit U+DC00 + b), so that any path's bytes survive. A surrogate spelt
+// in UTF-8 (ED A0 80...) travels as that unit.
+std::u16string bytesToUtf16(std::string_view text);
+// The reverse: a lone U+DC80..U+DCFF gives its byte back; another lone
+// surrogate is spelt in UTF-8 as it stands.
+std::string utf16ToBytes(std::u16string_view units);
+// Whether the text comes back from UTF-16 byte for byte. Not so for a
+// surrogate spelt in UTF-8 that would read back as an escaped byte or pair
+// up with the unit after it.
+bool holdsExactly(std::string_view text);
+
 // Code units stored little-endian, two bytes each; an odd last byte is dropped.
 std::u16string utf16leUnits(std::span<const unsigned char> bytes);
 

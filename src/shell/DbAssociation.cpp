@@ -21,9 +21,9 @@ struct AssociationTexts {
     std::string openCommand;
 };
 
-AssociationTexts associationTexts(const QString& suiteFolder) {
-    const QString icon = quotedSuiteProgram(suiteFolder, "orbisk.exe");
-    return {icon.toStdString(), (icon + QStringLiteral(" \"%1\"")).toStdString()};
+AssociationTexts associationTexts(const std::string& suiteFolder) {
+    const std::string icon = quotedSuiteProgram(suiteFolder, "orbisk.exe");
+    return {icon, icon + " \"%1\""};
 }
 
 platform::Registry classesRoot(CommandContext& context) {

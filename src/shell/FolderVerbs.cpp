@@ -88,19 +88,19 @@ std::string verbKeyPath(const FolderVerb& verb) {
     return std::string("Folder\\Shell\\") + verb.keyName;
 }
 
-QString quotedSuiteProgram(const QString& suiteFolder, const char* fileName) {
-    if (suiteFolder.contains(QLatin1Char('"')))
+std::string quotedSuiteProgram(const std::string& suiteFolder, const char* fileName) {
+    if (suiteFolder.find('"') != std::string::npos)
         throw platform::Error(platform::formatMessage(
             "The Sonavel folder '%s' contains a double quote, which would break the command "
             "that the shell runs. Nothing was written; move the suite to a folder without one.",
-            suiteFolder.toStdString()));
-    return QLatin1Char('"') + suiteFolder + QLatin1String(fileName) + QLatin1Char('"');
+            suiteFolder));
+    return '"' + suiteFolder + fileName + '"';
 }
 
-QString folderVerbCommandText(const QString& suiteFolder, const FolderVerb& verb) {
-    QString text = quotedSuiteProgram(suiteFolder, verb.fileName) + QLatin1Char(' ');
-    if (*verb.switchText != '\0') text += QLatin1String(verb.switchText) + QLatin1Char(' ');
-    return text + QStringLiteral("\"%1\"");
+std::string folderVerbCommandText(const std::string& suiteFolder, const FolderVerb& verb) {
+    std::string text = quotedSuiteProgram(suiteFolder, verb.fileName) + ' ';
+    if (*verb.switchText != '\0') text += std::string(verb.switchText) + ' ';
+    return text + "\"%1\"";
 }
 
 int StrToInt(const QString& text) {
@@ -125,7 +125,7 @@ bool VersionGate(CommandContext& context, const FolderVerb& verb) {
 }
 
 void AddFolderVerb(CommandContext& context, const FolderVerb& verb) {
-    const std::string command = folderVerbCommandText(context.suiteFolder(), verb).toStdString();
+    const std::string command = folderVerbCommandText(context.suiteFolder(), verb);
     const std::string key = verbKeyPath(verb);
     platform::Registry registry(context.services().registry());
     registry.setRootKey(RootKey::ClassesRoot);
@@ -152,7 +152,10 @@ void deleteKeyOrFail(platform::Registry& registry, const std::string& path) {
     if (registry.hasCurrentKey() && !registry.currentPath().empty())
         full += "\\" + registry.currentPath();
     full += "\\" + path;
-    throw platform::Error(platform::formatMessage("Failed to delete key '%s'", full));
+    std::string message = platform::formatMessage("Failed to delete key '%s'", full);
+    // A store file that did not parse is named with its line.
+    if (!registry.refusal().empty()) message += "\n" + registry.refusal();
+    throw platform::Error(message);
 }
 
 void addFolderVerbCommand(CommandContext& context, FolderVerbId id) {

@@ -33,12 +33,13 @@ const FolderVerb& folderVerb(FolderVerbId id);
 // "Folder\Shell\" + the verb's key name.
 std::string verbKeyPath(const FolderVerb& verb);
 
-// A double quote, the suite folder, the file name, a double quote. Throws
-// platform::Error when the folder holds a double quote: it would end the
-// quoting early and change the command the shell runs.
-QString quotedSuiteProgram(const QString& suiteFolder, const char* fileName);
+// A double quote, the suite folder, the file name, a double quote, as bytes
+// (the folder need not be UTF-8). Throws platform::Error when the folder
+// holds a double quote: it would end the quoting early and change the command
+// the shell runs.
+std::string quotedSuiteProgram(const std::string& suiteFolder, const char* fileName);
 // The verb's command text: the quoted program, its switch, then "%1" quoted.
-QString folderVerbCommandText(const QString& suiteFolder, const FolderVerb& verb);
+std::string folderVerbCommandText(const std::string& suiteFolder, const FolderVerb& verb);
 
 // The decimal integer conversion; throws platform::Error
 // "'%s' is not a valid integer value".
@@ -52,7 +53,8 @@ void AddFolderVerb(CommandContext& context, const FolderVerb& verb);
 void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb);
 
 // Deletes the key with all its subkeys; an absent key counts as deleted.
-// Throws platform::Error when the key exists but may not be changed.
+// Throws platform::Error when the key exists but may not be changed, or when
+// the store file that would hold it did not parse (naming file and line).
 void deleteKeyOrFail(platform::Registry& registry, const std::string& path);
 
 // The add command: the version gate of the verb's program, then the verb.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -10,12 +11,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <fstream>
 #include <optional>
 
 #include "dialogs/SuiteLocationCommand.h"
 #include "dialogs/uBrowse.h"
 #include "inventory/VersionPanel.h"
 #include "platform/Paths.h"
+#include "shell/FolderVerbs.h"
 #include "support/MainWindowFixture.h"
 
 using namespace kestrune;
@@ -159,7 +162,7 @@ TEST_F(SuiteLocation, OkThenNoSaysOnlyWhatIsTrue) {
         if (!c.storeWritable) readOnly.emplace(env);
         env.dialogs().yesNoAnswers.push_back(false);
         changePath(pickAndConfirm(QString("/opt/") + c.name));
-        EXPECT_EQ(main->SuiteFolder, QString("/opt/") + c.name + "/");
+        EXPECT_EQ(main->SuiteFolder, std::string("/opt/") + c.name + "/");
         EXPECT_EQ(env.dialogs().texts("message"), c.messages);
     }
 }
@@ -221,7 +224,7 @@ TEST_F(SuiteLocation, TheDialogShowsTheSuiteFolderEachTimeAndCancelChangesNothin
         EXPECT_EQ(dialog.Label2->text(), "/opt/Other");
         dialog.Button1->click();
     });
-    EXPECT_EQ(main->SuiteFolder, suite);
+    EXPECT_EQ(main->SuiteFolder, suite.toStdString());
     EXPECT_EQ(storedLocation(), suite.toStdString());
     EXPECT_TRUE(env.dialogs().texts("question").isEmpty());
     // A folder picked before Cancel is not shown again.
@@ -229,6 +232,39 @@ TEST_F(SuiteLocation, TheDialogShowsTheSuiteFolderEachTimeAndCancelChangesNothin
         EXPECT_EQ(dialog.Label2->text(), suite);
         dialog.Button1->click();
     });
+}
+
+// A POSIX folder name need not be UTF-8: the searches, the verbs and the
+// stored value take its bytes as they are; only the tabs show it changed.
+TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
+    suiteBytes = env.tree().path().toStdString() + "/caf\xE9 \xFF/";
+    ASSERT_EQ(::mkdir(suiteBytes.c_str(), 0755), 0);
+    const QByteArray program = orbiskFixture();
+    for (const char* name : {"orbisk.exe", "lumeric.exe"})
+        std::ofstream(suiteBytes + name, std::ios::binary)
+            .write(program.constData(), program.size());
+    start();
+    ASSERT_TRUE(waitForSearches());
+    EXPECT_EQ(main->SuiteFolder, suiteBytes);
+    for (ProgramId id : {ProgramId::Orbisk, ProgramId::Lumeric}) {
+        const QString location = main->programLocation(id);
+        EXPECT_FALSE(location.isEmpty());
+        EXPECT_FALSE(ProgramLocation::isMissing(id, location)) << location.toStdString();
+    }
+
+    AddFolderVerb(*main, folderVerb(FolderVerbId::Import));
+    EXPECT_EQ(storeString(env.registry(), RootKey::ClassesRoot,
+                          "Folder\\Shell\\Import in ORBISK\\Command", ""),
+              "\"" + suiteBytes + "orbisk.exe\" /i \"%1\"");
+
+    // F8, OK with the folder as shown, then No.
+    browse = std::make_unique<TfrmBrowse>(*main, main.get());
+    main->setWindows(nullptr, nullptr, browse.get());
+    env.registry().deleteValue(RootKey::LocalMachine, "Software\\Nalvor", "Location");
+    env.dialogs().yesNoAnswers.push_back(false);
+    changePath([](TfrmBrowse& dialog) { dialog.Button2->click(); });
+    EXPECT_EQ(main->SuiteFolder, suiteBytes);
+    EXPECT_EQ(storedLocation(), suiteBytes);
 }
 
 TEST_F(SuiteLocation, OkThenNoKeepsTheTabsAndTellsOfTheNextStart) {
@@ -299,7 +335,7 @@ TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
 TEST_F(SuiteLocation, TheDialogShowsAFolderNameLiterally) {
     startWithSuite();
     const QString folder = "/home/u/<b>Sonavel</b><br><br><img src=\"/dev/zero\">/";
-    main->setSuiteFolder(folder);
+    main->setSuiteFolder(folder.toStdString());
     changePath([&](TfrmBrowse& dialog) {
         EXPECT_EQ(dialog.Label2->text(), folder);
         EXPECT_EQ(dialog.Label2->textFormat(), Qt::PlainText);

@@ -9,6 +9,7 @@
 #include "inventory/PlayerPanel.h"
 #include "inventory/ProgramSearchSupport.h"
 #include "inventory/VersionPanel.h"
+#include "support/StoreText.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -45,7 +46,7 @@ class SampleSuiteScript : public MainWindowTest {
         return QString::fromStdString(env.registry().hiveFile(RootKey::LocalMachine));
     }
 
-    QByteArray hiveText() { return readFile(hiveFile()); }
+    QByteArray hiveText() { return storeText(readFile(hiveFile())); }
 };
 
 TEST_F(SampleSuiteScript, LaysOutTheSuiteAndPointsKestruneAtIt) {

@@ -6,6 +6,7 @@
 #include "links/LinkCommandFixture.h"
 #include "links/ShellFolders.h"
 #include "platform/Registry.h"
+#include "support/StoreText.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -41,7 +42,7 @@ TEST_F(ShellFolders, SeededValuesLandInTheUserHive) {
     programsFolder(env.services());
     QFile hive(QString::fromStdString(store().hiveFile(RootKey::CurrentUser)));
     ASSERT_TRUE(hive.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(hive.readAll());
+    const QString text = QString::fromUtf8(storeText(hive.readAll()));
     EXPECT_TRUE(
         text.contains("[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
                       "Explorer\\Shell Folders]"))

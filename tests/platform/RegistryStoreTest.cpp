@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "RegistryTestSupport.h"
+#include "platform/Errors.h"
 #include "platform/Registry.h"
 #include "support/StoreAccess.h"
+#include "support/StoreText.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -49,17 +51,17 @@ TEST_F(RegistryStoreTest, WritesTheTextRegeditExports) {
     ASSERT_TRUE(
         store_.setValue(RootKey::LocalMachine, "Software\\Nalvor", "Count", dwordValue(10)));
 
-    EXPECT_EQ(readBytes(machineFile()),
-              "Windows Registry Editor Version 5.00\r\n"
-              "\r\n"
-              "[HKEY_LOCAL_MACHINE\\Software]\r\n"
-              "\r\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Nalvor]\r\n"
-              "\"Location\"=\"C:\\\\Suite\\\\\"\r\n"
-              "@=\"say \\\"hi\\\"\"\r\n"
-              "\"Flags\"=hex:01,00,00,00\r\n"
-              "\"Count\"=dword:0000000a\r\n"
-              "\r\n");
+    // UTF-16LE with a byte-order mark, as regedit exports.
+    EXPECT_EQ(readBytes(machineFile()), utf16leWithBom("Windows Registry Editor Version 5.00\r\n"
+                                                       "\r\n"
+                                                       "[HKEY_LOCAL_MACHINE\\Software]\r\n"
+                                                       "\r\n"
+                                                       "[HKEY_LOCAL_MACHINE\\Software\\Nalvor]\r\n"
+                                                       "\"Location\"=\"C:\\\\Suite\\\\\"\r\n"
+                                                       "@=\"say \\\"hi\\\"\"\r\n"
+                                                       "\"Flags\"=hex:01,00,00,00\r\n"
+                                                       "\"Count\"=dword:0000000a\r\n"
+                                                       "\r\n"));
     EXPECT_FALSE(exists(userFile()));
 }
 
@@ -72,7 +74,8 @@ TEST_F(RegistryStoreTest, WrapsLongHexDataAsRegeditDoes) {
     expected += "\\\r\n  ";
     for (int i = 0; i < 7; ++i) expected += i < 6 ? "ab," : "ab";
     expected += "\r\n";
-    EXPECT_NE(readBytes(userFile()).find(expected), std::string::npos) << readBytes(userFile());
+    const std::string text = storeText(readBytes(userFile()));
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
 TEST_F(RegistryStoreTest, EveryValueTypeAndEscapedNameSurvivesARoundTrip) {
@@ -109,7 +112,7 @@ TEST_F(RegistryStoreTest, EveryValueTypeAndEscapedNameSurvivesARoundTrip) {
     EXPECT_EQ(reader.valueNames(RootKey::CurrentUser, "Round\\Trip"), names);
     EXPECT_TRUE(reader.problems().empty());
 
-    std::istringstream lines(readBytes(userFile()));
+    std::istringstream lines(storeText(readBytes(userFile())));
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 81u) << line;
 }
 
@@ -214,7 +217,7 @@ TEST_F(RegistryStoreTest, ClassesRootIsSoftwareClassesOfTheMachine) {
     ASSERT_TRUE(store_.setValue(RootKey::ClassesRoot, ".db", "", textValue("ORBISK_File")));
     EXPECT_EQ(store_.value(RootKey::LocalMachine, "SOFTWARE\\CLASSES\\.DB", ""),
               textValue("ORBISK_File"));
-    EXPECT_NE(readBytes(machineFile())
+    EXPECT_NE(storeText(readBytes(machineFile()))
                   .find("[HKEY_LOCAL_MACHINE\\Software\\Classes\\.db]\r\n@=\"ORBISK_File\""),
               std::string::npos);
     EXPECT_EQ(store_.subkeyNames(RootKey::ClassesRoot, ""), std::vector<std::string>({".db"}));
@@ -238,7 +241,7 @@ TEST_F(RegistryStoreTest, DeletesAKeyWithAllItsSubkeysButNeverAHiveRoot) {
     EXPECT_FALSE(reader.keyExists(RootKey::CurrentUser, "Software\\Orbisk\\Deep\\Er"));
     EXPECT_EQ(reader.subkeyNames(RootKey::CurrentUser, "Software"),
               std::vector<std::string>({"Keep"}));
-    EXPECT_EQ(readBytes(userFile()).find("Orbisk"), std::string::npos);
+    EXPECT_EQ(storeText(readBytes(userFile())).find("Orbisk"), std::string::npos);
 }
 
 TEST_F(RegistryStoreTest, RefusesValuesOfMissingKeysAndNamesTheFileCannotHold) {
@@ -268,9 +271,9 @@ TEST_F(RegistryStoreTest, PicksUpChangesOfOtherWriters) {
     EXPECT_EQ(store_.value(RootKey::CurrentUser, "K", "v"), textValue("from other"));
 
     // An edit in place of the same length, as an editor might save it.
-    std::string text = readBytes(userFile());
+    std::string text = storeText(readBytes(userFile()));
     text.replace(text.find("from other"), 10, "from edit!");
-    writeBytes(userFile(), text);
+    writeBytes(userFile(), utf16leWithBom(text));
     EXPECT_EQ(store_.value(RootKey::CurrentUser, "K", "v"), textValue("from edit!"));
 
     ::unlink(userFile().c_str());
@@ -320,7 +323,11 @@ TEST_F(RegistryStoreTest, AFileThatDoesNotParseIsReportedAndNeverTouched) {
         EXPECT_FALSE(registry.openKey("", false));
         EXPECT_FALSE(store.createKey(RootKey::LocalMachine, "B"));
         EXPECT_FALSE(store.setValue(RootKey::LocalMachine, "", "v", textValue("x")));
-        EXPECT_NE(store.deleteKey(RootKey::LocalMachine, "A"), DeleteOutcome::Deleted);
+        EXPECT_EQ(store.deleteKey(RootKey::LocalMachine, "A"), DeleteOutcome::Denied);
+        EXPECT_EQ(registry.deleteKey("A"), DeleteOutcome::Denied);
+        EXPECT_EQ(registry.refusal().rfind(machineFile() + broken.where, 0), 0u)
+            << registry.refusal();
+        EXPECT_THROW(registry.writeString("v", "x"), platform::Error);
         EXPECT_EQ(readBytes(machineFile()), broken.text);
 
         // The other hive goes on working.

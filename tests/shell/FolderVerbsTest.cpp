@@ -216,12 +216,12 @@ TEST_F(FolderVerbs, NotFoundTextCountsOnlyWhenExact) {
 }
 
 TEST_F(FolderVerbs, SuiteFolderWithADoubleQuoteIsRefusedAndNothingWritten) {
-    main->SuiteFolder = suite + "a\" /evil \"b/";
+    main->SuiteFolder = (suite + "a\" /evil \"b/").toStdString();
     const QByteArray before = hiveText(RootKey::LocalMachine);
     for (const VerbCase& verb : kVerbs) add(verb.id);
     EXPECT_EQ(errors().size(), 3);
     EXPECT_TRUE(errors().value(0).contains("double quote")) << errors().value(0).toStdString();
-    EXPECT_TRUE(errors().value(0).contains(main->SuiteFolder));
+    EXPECT_TRUE(errors().value(0).contains(QString::fromStdString(main->SuiteFolder)));
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(newLines().isEmpty());
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);

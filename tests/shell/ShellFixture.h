@@ -10,6 +10,7 @@
 #include "inventory/VersionPanel.h"
 #include "support/MainWindowFixture.h"
 #include "support/StoreAccess.h"
+#include "support/StoreText.h"
 
 namespace kestrune::test {
 
@@ -52,9 +53,11 @@ class ShellTest : public MainWindowTest {
         setStoreString(env.registry(), root, key, name, data);
     }
 
-    QByteArray hiveText(platform::RootKey root) {
+    // The hive file's bytes, and its text decoded from UTF-16LE.
+    QByteArray hiveBytes(platform::RootKey root) {
         return readFile(QString::fromStdString(env.registry().hiveFile(root)));
     }
+    QByteArray hiveText(platform::RootKey root) { return storeText(hiveBytes(root)); }
     // The lines of each section of a hive file, by section header.
     QMap<QString, QStringList> hiveSections(platform::RootKey root) {
         QMap<QString, QStringList> sections;

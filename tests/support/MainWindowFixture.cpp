@@ -25,7 +25,7 @@ TfrmMain& MainWindowTest::start(MakerKey makerKey) {
     auto& store = env.registry();
     if (makerKey == MakerKey::WithLocation)
         setStoreString(store, platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
-                       suite.toStdString());
+                       suiteBytes.empty() ? suite.toStdString() : suiteBytes);
     else if (makerKey == MakerKey::WithoutLocation)
         store.createKey(platform::RootKey::LocalMachine, "Software\\Nalvor");
     main = std::make_unique<TfrmMain>(env.services());

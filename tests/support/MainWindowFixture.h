@@ -30,6 +30,9 @@ class MainWindowTest : public ::testing::Test {
 
     TestServices env;
     QString suite;  // the suite folder, with a trailing separator
+    // When set, `Location` holds these bytes instead (a path that need not
+    // be UTF-8).
+    std::string suiteBytes;
     std::unique_ptr<TfrmMain> main;
 };
 

@@ -3,14 +3,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
+#include "platform/CaseFold.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyPath.h"
 #include "platform/Paths.h"
+#include "platform/RegRules.h"
 #include "platform/RegText.h"
 #include "platform/Registry.h"
 
@@ -251,12 +254,60 @@ struct RegistryStore::Impl {
         return parts;
     }
 
-    const reg::Key* find(RootKey root, const std::string& path) {
+    // The key in the root's own hive; for HKEY_CLASSES_ROOT the machine
+    // classes, where writes land.
+    reg::Key* find(RootKey root, const std::string& path) {
         Hive& target = hive(root);
         target.refresh();
         return target.root->find(inHive(root, path));
     }
+
+    // HKEY_CLASSES_ROOT as Windows reads it: the user's classes over the
+    // machine's. Either may be null; other roots have only the first.
+    struct View {
+        const reg::Key* first = nullptr;
+        const reg::Key* second = nullptr;
+        bool exists() const { return first || second; }
+    };
+
+    View view(RootKey root, const std::string& path) {
+        if (root != RootKey::ClassesRoot) return {find(root, path), nullptr};
+        user.refresh();
+        return {user.root->find(inHive(root, path)), find(root, path)};
+    }
 };
+
+namespace {
+
+// Names of both keys, the first key's first; a name the first has (in any
+// letter case) is not repeated.
+template <typename NamesOf>
+std::vector<std::string> mergedNames(const reg::Key* first, const reg::Key* second,
+                                     NamesOf namesOf) {
+    std::vector<std::string> names;
+    if (first) names = namesOf(*first);
+    if (!second) return names;
+    std::vector<std::string> folded;
+    for (const auto& name : names) folded.push_back(foldedName(name));
+    for (const auto& name : namesOf(*second))
+        if (std::find(folded.begin(), folded.end(), foldedName(name)) == folded.end())
+            names.push_back(name);
+    return names;
+}
+
+std::vector<std::string> valueNamesOf(const reg::Key& key) {
+    std::vector<std::string> names;
+    for (const auto& entry : key.values()) names.push_back(entry.first);
+    return names;
+}
+
+std::vector<std::string> subkeyNamesOf(const reg::Key& key) {
+    std::vector<std::string> names;
+    for (const auto& subkey : key.subkeys()) names.push_back(subkey->name());
+    return names;
+}
+
+}  // namespace
 
 RegistryStore::RegistryStore(std::string folder)
     : impl_(std::make_unique<Impl>(std::move(folder))) {}
@@ -276,12 +327,12 @@ bool RegistryStore::writable(RootKey root) const {
 }
 
 bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
-    return impl_->find(root, path) != nullptr;
+    return impl_->view(root, path).exists();
 }
 
 bool RegistryStore::createKey(RootKey root, const std::string& path) {
     const auto parts = Impl::inHive(root, path);
-    if (parts.size() > reg::kMaxKeyDepth) return false;
+    if (parts.size() > reg::kMaxKeyDepth || keyPathProblem(path)) return false;
     for (const auto& part : parts)
         if (!reg::isStorableName(part)) return false;
     return impl_->hive(root).transact([&](reg::Key& top) {
@@ -293,17 +344,21 @@ bool RegistryStore::createKey(RootKey root, const std::string& path) {
 
 std::optional<RegValue> RegistryStore::value(RootKey root, const std::string& path,
                                              const std::string& name) const {
-    const reg::Key* key = impl_->find(root, path);
-    const RegValue* found = key ? key->value(name) : nullptr;
+    const auto keys = impl_->view(root, path);
+    const RegValue* found = keys.first ? keys.first->value(name) : nullptr;
+    if (!found && keys.second) found = keys.second->value(name);
     return found ? std::optional(*found) : std::nullopt;
 }
 
 bool RegistryStore::setValue(RootKey root, const std::string& path, const std::string& name,
                              const RegValue& value) {
-    if (!reg::isStorableName(name)) return false;
+    if (!reg::isStorableName(name) || textProblem(name)) return false;
+    if (value.type == ValueType::String && textProblem(value.text)) return false;
     const auto parts = Impl::inHive(root, path);
+    // A class key only the user has gets its machine twin, where writes land.
+    const bool classOfUser = root == RootKey::ClassesRoot && keyExists(root, path);
     return impl_->hive(root).transact([&](reg::Key& top) {
-        reg::Key* key = top.find(parts);
+        reg::Key* key = classOfUser ? &top.ensure(parts) : top.find(parts);
         if (!key) return Applied::Refused;
         key->setValue(name, value);
         return Applied::Changed;
@@ -324,22 +379,24 @@ bool RegistryStore::deleteValue(RootKey root, const std::string& path, const std
 }
 
 std::vector<std::string> RegistryStore::valueNames(RootKey root, const std::string& path) const {
-    std::vector<std::string> names;
-    if (const reg::Key* key = impl_->find(root, path))
-        for (const auto& entry : key->values()) names.push_back(entry.first);
-    return names;
+    const auto keys = impl_->view(root, path);
+    return mergedNames(keys.first, keys.second, valueNamesOf);
 }
 
 std::vector<std::string> RegistryStore::subkeyNames(RootKey root, const std::string& path) const {
-    std::vector<std::string> names;
-    if (const reg::Key* key = impl_->find(root, path))
-        for (const auto& subkey : key->subkeys()) names.push_back(subkey->name());
-    return names;
+    const auto keys = impl_->view(root, path);
+    return mergedNames(keys.first, keys.second, subkeyNamesOf);
 }
 
+// Under HKEY_CLASSES_ROOT only the machine classes are deleted, where writes
+// land; a class key of the user's own stays.
 DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
     auto parts = splitKeyPath(path);
     if (parts.empty()) return DeleteOutcome::Denied;  // a hive's root stays
+    // A hive that did not parse may hold the key; it refuses every change.
+    Hive& hive = impl_->hive(root);
+    hive.refresh();
+    if (hive.problem) return DeleteOutcome::Denied;
     if (!impl_->find(root, path)) return DeleteOutcome::Absent;
     parts = Impl::inHive(root, path);
     const std::string last = parts.back();

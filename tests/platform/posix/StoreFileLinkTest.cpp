@@ -14,6 +14,7 @@
 #include "platform/Registry.h"
 #include "platform/RegistryTestSupport.h"
 #include "platform/ShellLinkFile.h"
+#include "support/StoreText.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -91,7 +92,7 @@ TEST(StoreFileLink, AWriteLandsBesideTheTargetAndTheLinkStays) {
         if (target) {
             EXPECT_TRUE(written);
             EXPECT_TRUE(store.problems().empty());
-            const std::string bytes = readBytes(*target);
+            const std::string bytes = storeText(readBytes(*target));
             EXPECT_NE(bytes.find("[HKEY_LOCAL_MACHINE\\Software\\Kept]"), std::string::npos);
             EXPECT_NE(bytes.find("[HKEY_LOCAL_MACHINE\\Software\\Nalvor]"), std::string::npos);
             EXPECT_TRUE(
