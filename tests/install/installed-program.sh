@@ -189,6 +189,9 @@ isolate_home() {
     export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
         XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
         XDG_RUNTIME_DIR="$work/runtime"
+    # No session bus: where dbus-x11 is installed, Qt would autolaunch a bus
+    # daemon that outlives the program and keeps the tracer waiting.
+    export DBUS_SESSION_BUS_ADDRESS="disabled:"
 }
 
 install_copy
