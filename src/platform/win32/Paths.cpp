@@ -29,24 +29,7 @@ std::string appDataFolder() {
     return value && *value ? win32::narrow(value) : std::string();
 }
 
-bool isFolder(const std::wstring& path) {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-}  // namespace
-
-Paths Paths::fromEnvironment(const std::string& executablePath) {
-    Paths paths;
-    // The registry store is the system's own: no folder.
-    paths.configDir.clear();
-    const std::string appData = appDataFolder();
-    paths.dataDir = appData.empty() ? std::string() : appData + "\\Kestrune";
-    paths.systemDir = systemFolder();
-    paths.executablePath = executablePath.empty() ? ownExecutablePath() : executablePath;
-    return paths;
-}
-
+// The folder where the Windows-version step finds user.exe.
 std::string systemFolder() {
     return win32::narrow(filledBuffer([](wchar_t* buffer, DWORD size) {
         const UINT length = ::GetSystemDirectoryW(buffer, size);
@@ -60,6 +43,21 @@ std::string ownExecutablePath() {
         const DWORD length = ::GetModuleFileNameW(nullptr, buffer, size);
         return length == size ? size : length;
     }));
+}
+
+}  // namespace
+
+const char kSeparator = '\\';
+
+Paths Paths::fromEnvironment(const std::string& executablePath) {
+    Paths paths;
+    // The registry store is the system's own registry: no folder.
+    paths.configDir.clear();
+    const std::string appData = appDataFolder();
+    paths.dataDir = appData.empty() ? std::string() : appData + "\\Kestrune";
+    paths.systemDir = systemFolder();
+    paths.executablePath = executablePath.empty() ? ownExecutablePath() : executablePath;
+    return paths;
 }
 
 std::string currentDriveRoot() {
@@ -79,27 +77,6 @@ std::string currentDriveRoot() {
 
 std::string ownExecutableName() {
     return "Kestrune.exe";
-}
-
-// Windows itself finds a name in any letter case.
-std::string resolveCaseInsensitive(const std::string& path) {
-    return path;
-}
-
-bool makeFolders(const std::string& path) {
-    const std::wstring full = win32::filePath(path);
-    if (isFolder(full)) return true;
-    // Create each level from the first that is missing; the long form's own
-    // prefix and a drive or share root are never created.
-    for (std::size_t at = full.find_first_of(L"\\/"); at != std::wstring::npos;
-         at = full.find_first_of(L"\\/", at + 1)) {
-        const std::wstring level = full.substr(0, at);
-        if (level.empty() || level.back() == L':' || level.back() == L'?' || isFolder(level))
-            continue;
-        ::CreateDirectoryW(level.c_str(), nullptr);
-    }
-    ::CreateDirectoryW(full.c_str(), nullptr);
-    return isFolder(full);
 }
 
 }  // namespace kestrune::platform

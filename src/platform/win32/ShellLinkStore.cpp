@@ -1,13 +1,12 @@
 // Shell links through the shell's own link object, so the files are exactly
 // what Windows writes, ID list included.
 
-#include "platform/ShellLinkFile.h"
-
 #include <shlobj.h>
 #include <shobjidl.h>
 
 #include <vector>
 
+#include "platform/ShellLinkFile.h"
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/WinText.h"
 
