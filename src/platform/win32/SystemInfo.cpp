@@ -22,11 +22,7 @@ OSVERSIONINFOW systemVersion() {
     const auto query = ntdll ? reinterpret_cast<RtlGetVersion>(reinterpret_cast<void*>(
                                    ::GetProcAddress(ntdll, "RtlGetVersion")))
                              : nullptr;
-    if (query && query(&version) == 0) return version;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ::GetVersionExW(&version);
-#pragma GCC diagnostic pop
+    if (!query || query(&version) != 0) version.dwPlatformId = ~DWORD{0};  // unknown
     return version;
 }
 

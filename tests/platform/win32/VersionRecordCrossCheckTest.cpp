@@ -9,12 +9,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/ByteSource.h"
+#include "platform/FileSystem.h"
 #include "platform/LittleEndian.h"
 #include "platform/PeVersionReader.h"
 #include "platform/VersionInfo.h"
 #include "platform/win32/WinText.h"
-#include "win32/WindowsHost.h"
+#include "platform/win32/WindowsHost.h"
+#include "support/BackEndFixtures.h"
 
 using namespace kestrune;
 using platform::VersionRecord;
@@ -43,7 +44,7 @@ constexpr std::array kStrings{
 // Every file below tests/fixtures/pe, as "folder/name".
 std::vector<std::string> fixtureFiles() {
     std::vector<std::string> files;
-    const std::filesystem::path root(platform::win32::wide(test::fixturesFolder() + "pe"));
+    const std::filesystem::path root(platform::win32::wide(test::fixtureFile("pe")));
     std::error_code error;
     for (const auto& folder : std::filesystem::directory_iterator(root, error)) {
         if (!folder.is_directory()) continue;
@@ -59,9 +60,7 @@ std::vector<std::string> fixtureFiles() {
 }
 
 std::string fixturePath(const std::string& relative) {
-    std::string path = test::fixturesFolder() + "pe\\" + relative;
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    return path;
+    return test::fixtureFile("pe/" + relative);
 }
 
 std::optional<FixedPart> fixedPartFromSystem(const std::string& path) {
@@ -83,8 +82,9 @@ std::optional<FixedPart> fixedPartFromSystem(const std::string& path) {
 // The fixed part of the record the portable reader finds: the signed block
 // that follows the record's key.
 std::optional<FixedPart> fixedPartFromPortableReader(const std::string& path) {
-    const platform::FileSource source(path);
-    const auto blob = platform::findPeVersionBlob(source);
+    const auto source = platform::openFileSource(path);
+    if (!source) return std::nullopt;
+    const auto blob = platform::findPeVersionBlob(*source);
     if (!blob) return std::nullopt;
     for (std::size_t at = 0; at + sizeof(FixedPart) <= blob->size(); at += 4) {
         if (platform::le32(blob->data() + at) != kFixedSignature) continue;
@@ -98,8 +98,8 @@ std::optional<FixedPart> fixedPartFromPortableReader(const std::string& path) {
 
 VersionRecord portableRecord(const std::string& path) {
     VersionRecord record;
-    const platform::FileSource source(path);
-    platform::readEmbeddedVersion(source, record);
+    if (const auto source = platform::openFileSource(path))
+        platform::readEmbeddedVersion(*source, record);
     return record;
 }
 
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(PeFixtures, FixtureCrossCheck, ::testing::ValuesIn(fixt
                          });
 
 TEST(FixtureCrossCheck, FindsTheFixtures) {
-    EXPECT_GE(fixtureFiles().size(), 12u) << test::fixturesFolder();
+    EXPECT_GE(fixtureFiles().size(), 12u) << test::fixtureFile("pe");
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
-#include "win32/WindowsHost.h"
+#include "platform/win32/WindowsHost.h"
 
 #include <windows.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/win32/WinText.h"
 
@@ -32,12 +28,6 @@ class Handle {
   private:
     HANDLE handle_;
 };
-
-std::string systemTempFolder() {
-    wchar_t buffer[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
-    return narrow(std::wstring_view(buffer, length));
-}
 
 // Starts `commandLine` (with `application` as the program file, when given)
 // and waits for it; its standard output is collected when asked for.
@@ -75,32 +65,6 @@ int runProcess(const std::wstring& application, const std::string& commandLine,
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    for (;;) {
-        path_ = systemTempFolder() + "kestrune-test-" + std::to_string(::GetCurrentProcessId()) +
-                "-" + std::to_string(counter++) + "\\";
-        if (::CreateDirectoryW(wide(path_).c_str(), nullptr)) return;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS) return;
-    }
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(wide(path_)), ignored);
-}
-
-std::string TempFolder::file(const std::string& name, const std::string& bytes) const {
-    const std::string path = path_ + name;
-    std::ofstream(std::filesystem::path(wide(path)), std::ios::binary) << bytes;
-    return path;
-}
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream in(std::filesystem::path(wide(path)), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 bool underWine() {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -143,12 +107,10 @@ std::string testProgramFolder() {
     return path.substr(0, path.find_last_of('\\') + 1);
 }
 
-std::string fixturesFolder() {
-    std::string folder = KESTRUNE_SOURCE_DIR "/tests/fixtures/";
-    // A cross build names the Linux source tree, which Wine shows as Z:.
-    if (folder.starts_with('/')) folder = "Z:" + folder;
-    for (char& c : folder) c = c == '/' ? '\\' : c;
-    return folder;
+std::string nativePath(const std::string& buildPath) {
+    std::string path = buildPath.starts_with('/') ? "Z:" + buildPath : buildPath;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return path;
 }
 
 }  // namespace kestrune::test

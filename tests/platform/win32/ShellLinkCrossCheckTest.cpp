@@ -9,7 +9,8 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/ShellLinkFile.h"
-#include "win32/WindowsHost.h"
+#include "platform/win32/WindowsHost.h"
+#include "support/BackEndFixtures.h"
 
 using namespace kestrune;
 using platform::ShellLinkData;

@@ -4,27 +4,8 @@
 // folders, child processes, and, under Wine, the Linux host's own tools.
 
 #include <string>
-#include <vector>
 
 namespace kestrune::test {
-
-// A new empty folder below the system's temporary folder, removed with all
-// its content when the object goes.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return path_; }  // ends with a backslash
-    std::string file(const std::string& name, const std::string& bytes = {}) const;
-
-  private:
-    std::string path_;
-};
-
-std::string readWholeFile(const std::string& path);
 
 // True when the tests run under Wine rather than on Windows itself.
 bool underWine();
@@ -46,7 +27,8 @@ std::string shellQuoted(const std::string& text);
 // The folder of the running test program, with a backslash.
 std::string testProgramFolder();
 
-// The project's tests/fixtures folder, from the source tree the build came from.
-std::string fixturesFolder();
+// A path the build system gave (the build tree of a cross build is on the
+// Linux file system, which Wine shows as Z:), in native form.
+std::string nativePath(const std::string& buildPath);
 
 }  // namespace kestrune::test
