@@ -58,9 +58,11 @@ TEST_F(WalkContract, MatchesComeBeforeSubfoldersAndHiddenFoldersAreNotEntered) {
                                }));
 }
 
-TEST_F(WalkContract, AStopEndsTheWalkAtOnce) {
+// The walk asks before each starting folder and for every entry it looks
+// at: a stop asked for once the first folder is entered ends it there.
+TEST_F(WalkContract, AStopEndsTheWalkAtItsNextCheck) {
     Recorder recorder;
-    recorder.stopAfterFolders = 1;
+    recorder.stopAfterFolders = 0;
     EXPECT_FALSE(platform::walkFolders({tree_.path(), tree_.path()},
                                        {platform::NameMask("orbisk.exe")}, recorder));
     EXPECT_EQ(recorder.events, std::vector<std::string>({"enter " + tree_.path()}));

@@ -186,8 +186,12 @@ std::string RegistryStore::hiveFile(RootKey root) const {
 }
 
 bool RegistryStore::writable(RootKey root) const {
+    const auto [base, path] = impl_->where(root, "");
     Key key;
-    return impl_->open(key, root, "", KEY_ALL_ACCESS) == ERROR_SUCCESS || !impl_->location.empty();
+    // A test store's root keys are made on first use.
+    const LSTATUS status = impl_->location.empty() ? key.open(base, path, KEY_ALL_ACCESS)
+                                                   : key.create(base, path, KEY_ALL_ACCESS);
+    return status == ERROR_SUCCESS;
 }
 
 bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
@@ -231,6 +235,12 @@ bool RegistryStore::setValue(RootKey root, const std::string& path, const std::s
     const auto& [type, bytes] = *stored;
     return ::RegSetValueExW(key.get(), win32::wide(name).c_str(), 0, type, bytes.data(),
                             static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+}
+
+bool RegistryStore::deleteValue(RootKey root, const std::string& path, const std::string& name) {
+    Key key;
+    return impl_->open(key, root, path, KEY_SET_VALUE) == ERROR_SUCCESS &&
+           ::RegDeleteValueW(key.get(), win32::wide(name).c_str()) == ERROR_SUCCESS;
 }
 
 std::vector<std::string> RegistryStore::valueNames(RootKey root, const std::string& path) const {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -61,12 +63,20 @@ std::uint32_t showCommandBytes(const std::string& bytes) {
                : 0;
 }
 
+// A text as the link component takes it: up to the first NUL, as the
+// shell's buffers give it. Wine's link object counts each string's
+// terminating NUL in its stored length (Windows does not), so the portable
+// reader finds that NUL at the end of each text.
+std::string upToNul(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
 void expectSameProperties(const ShellLinkData& read, const ShellLinkData& written) {
-    EXPECT_EQ(read.path, written.path);
-    EXPECT_EQ(read.description, written.description);
-    EXPECT_EQ(read.arguments, written.arguments);
-    EXPECT_EQ(read.workingDirectory, written.workingDirectory);
-    EXPECT_EQ(read.iconLocation, written.iconLocation);
+    EXPECT_EQ(upToNul(read.path), written.path);
+    EXPECT_EQ(upToNul(read.description), written.description);
+    EXPECT_EQ(upToNul(read.arguments), written.arguments);
+    EXPECT_EQ(upToNul(read.workingDirectory), written.workingDirectory);
+    EXPECT_EQ(upToNul(read.iconLocation), written.iconLocation);
     EXPECT_EQ(read.iconIndex, written.iconIndex);
     EXPECT_EQ(read.hotKey, written.hotKey);
 }
@@ -83,12 +93,23 @@ std::map<std::string, std::string> lnkinfoOf(const std::string& linkFile) {
         const auto colon = line.find(':');
         if (!line.starts_with('\t') || colon == std::string::npos) continue;
         std::string name = line.substr(1, colon - 1);
-        while (!name.empty() && name.back() == ' ') name.pop_back();
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
         std::string value = line.substr(colon + 1);
         if (value.starts_with(' ')) value.erase(0, 1);
         values[name] = value;
     }
+    values["(output)"] = output;
     return values;
+}
+
+int lnkinfoRelease(const std::string& output) {
+    return output.starts_with("lnkinfo ") ? std::atoi(output.c_str() + 8) : 0;
+}
+
+std::string showWindowText(int showCommand) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", showCommand);
+    return text;
 }
 
 TEST_P(LinkCrossCheck, WrittenByTheShellIsReadAlikeByThePortableReader) {
@@ -112,7 +133,8 @@ TEST_P(LinkCrossCheck, WrittenByTheShellIsReadAlikeByLnkinfo) {
     ASSERT_TRUE(platform::saveShellLink(linkFile, written));
 
     auto info = lnkinfoOf(linkFile);
-    ASSERT_TRUE(info.contains("Local path")) << "lnkinfo did not read the link";
+    ASSERT_TRUE(info.contains("Local path")) << "lnkinfo did not read the link:\n"
+                                             << info["(output)"];
     EXPECT_EQ(info["Local path"], written.path);
     EXPECT_EQ(info["Description"], written.description);
     EXPECT_EQ(info["Command line arguments"], written.arguments);
@@ -123,8 +145,12 @@ TEST_P(LinkCrossCheck, WrittenByTheShellIsReadAlikeByLnkinfo) {
         EXPECT_EQ(info["Icon location"], written.iconLocation);
         EXPECT_EQ(info["Icon index"], std::to_string(written.iconIndex));
     }
-    if (info.contains("Hot Key value"))
+    // Releases of lnkinfo before 20191206 print the file size as the show
+    // command and the hot key.
+    if (lnkinfoRelease(info["(output)"]) >= 20191206) {
         EXPECT_EQ(info["Hot Key value"], std::to_string(written.hotKey));
+        EXPECT_EQ(info["Show Window value"], showWindowText(written.showCommand));
+    }
 }
 
 TEST_P(LinkCrossCheck, WrittenByThePortableWriterLoadsAlikeThroughTheShell) {

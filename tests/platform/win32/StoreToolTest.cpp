@@ -50,8 +50,9 @@ TEST_F(StoreTool, WhatItSetsRegQueryReads) {
 }
 
 TEST_F(StoreTool, WhatRegAddsItReads) {
-    const std::string desktop = "C:\\Users\\Jos\u00e9\\\u0420\u0430\u0431\u043e\u0447\u0438\u0439 "
-                                "\u0441\u0442\u043e\u043b";
+    const std::string desktop =
+        "C:\\Users\\Jos\u00e9\\\u0420\u0430\u0431\u043e\u0447\u0438\u0439 "
+        "\u0441\u0442\u043e\u043b";
     ASSERT_EQ(reg("add " + fullKey_ + " /v Desktop /t REG_SZ /d \"" + desktop + "\" /f"), 0);
     ASSERT_EQ(reg("add " + fullKey_ + " /v Flags /t REG_BINARY /d 0100ff /f"), 0);
 

@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-
+#include "platform/FileSystem.h"
 #include "platform/win32/WinText.h"
+#include "support/BackEndFixtures.h"
 
 namespace kestrune::test {
 
@@ -29,10 +30,8 @@ class Handle {
     HANDLE handle_;
 };
 
-// Starts `commandLine` (with `application` as the program file, when given)
-// and waits for it; its standard output is collected when asked for.
-int runProcess(const std::wstring& application, const std::string& commandLine,
-               std::string* output) {
+// Starts `commandLine` and waits for it; its standard output is collected when asked for.
+int runProcess(const std::string& commandLine, std::string* output) {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle readEnd, writeEnd;
     if (!::CreatePipe(readEnd.out(), writeEnd.out(), &inherit, 0)) return -1;
@@ -46,8 +45,8 @@ int runProcess(const std::wstring& application, const std::string& commandLine,
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     std::wstring line = wide(commandLine);
     PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(application.empty() ? nullptr : application.c_str(), line.data(), nullptr,
-                          nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                          nullptr, &startup, &process))
         return -1;
     Handle processHandle(process.hProcess), threadHandle(process.hThread);
     writeEnd.reset();  // the child holds the only write end now
@@ -65,6 +64,24 @@ int runProcess(const std::wstring& application, const std::string& commandLine,
 }
 
 }  // namespace
+
+// Backslashes count only before a quote: there they are doubled, and the
+// quote gets one of its own.
+std::string windowsQuoted(const std::string& argument) {
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, '\\');
+    return quoted + '"';
+}
 
 bool underWine() {
     const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
@@ -84,14 +101,35 @@ std::string unixPath(const std::string& windowsPath) {
 }
 
 int runCommand(const std::string& commandLine, std::string* output) {
-    return runProcess({}, commandLine, output);
+    return runProcess(commandLine, output);
 }
 
 std::string runOnHost(const std::string& shellCommand, int& exitCode) {
-    // Wine starts a Linux program named by its Z: path as a process of its own.
-    std::string output;
-    exitCode = runProcess(L"Z:\\bin\\sh", "/bin/sh -c " + shellQuoted(shellCommand), &output);
-    return output;
+    // Wine starts a Linux program named by its Z: path as a process of its
+    // own, but neither hands it a Windows pipe nor tracks its end: the
+    // command writes its output and then its exit code to files, and the
+    // second one tells that it has ended.
+    const TempFolder folder;
+    const std::string outputFile = folder.path() + "output.txt";
+    const std::string exitFile = folder.path() + "exit.txt";
+    const std::string script = "(" + shellCommand + ") >" + shellQuoted(unixPath(outputFile)) +
+                               " 2>&1; echo $? >" + shellQuoted(unixPath(exitFile) + ".part") +
+                               " && mv " + shellQuoted(unixPath(exitFile) + ".part") + " " +
+                               shellQuoted(unixPath(exitFile));
+    exitCode = -1;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring line = wide("/bin/sh -c " + windowsQuoted(script));
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
+                          nullptr, nullptr, &startup, &process))
+        return {};
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+    for (int waited = 0; waited < 1200 && !platform::fileStatus(exitFile); ++waited) ::Sleep(50);
+    const std::string code = readWholeFile(exitFile);
+    if (!code.empty()) exitCode = std::stoi(code);
+    return readWholeFile(outputFile);
 }
 
 std::string shellQuoted(const std::string& text) {

@@ -21,6 +21,9 @@ int runCommand(const std::string& commandLine, std::string* output = nullptr);
 // printed; `exitCode` is -1 when it could not be started.
 std::string runOnHost(const std::string& shellCommand, int& exitCode);
 
+// Quotes one argument for a Windows command line.
+std::string windowsQuoted(const std::string& argument);
+
 // Quotes one argument for a POSIX shell.
 std::string shellQuoted(const std::string& text);
 

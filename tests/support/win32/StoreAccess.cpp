@@ -7,6 +7,8 @@
 #include <sddl.h>
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/win32/WinText.h"
 
 namespace kestrune::test {
@@ -30,8 +32,7 @@ std::wstring rootKeyPath(const platform::RegistryStore& store, RootKey root) {
     return base;
 }
 
-// Sets the key's access list and hands it down to every key below it, as
-// the system does for inherited rights.
+// Sets the key's access list.
 bool setSecurity(const std::wstring& path, const wchar_t* descriptor) {
     HKEY key = nullptr;
     if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, READ_CONTROL, nullptr,
@@ -54,6 +55,33 @@ bool setSecurity(const std::wstring& path, const wchar_t* descriptor) {
     return status == ERROR_SUCCESS;
 }
 
+std::vector<std::wstring> subkeysOf(const std::wstring& path) {
+    std::vector<std::wstring> names;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &key) !=
+        ERROR_SUCCESS)
+        return names;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        if (::RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    ::RegCloseKey(key);
+    return names;
+}
+
+// The access list of the key and of every key below it. Windows hands an
+// inherited list down by itself; Wine does not, so each key gets it here.
+bool setSecurityOfTree(const std::wstring& path, const wchar_t* descriptor) {
+    bool done = true;
+    for (const std::wstring& name : subkeysOf(path))
+        done = setSecurityOfTree(path + L"\\" + name, descriptor) && done;
+    return setSecurity(path, descriptor) && done;
+}
+
 // Everyone may read, no one may change; the owner keeps the right to give
 // the rights back.
 constexpr wchar_t kReadOnly[] = L"D:P(A;OICI;KR;;;WD)";
@@ -62,11 +90,11 @@ constexpr wchar_t kEveryoneMayChange[] = L"D:P(A;OICI;KA;;;WD)";
 }  // namespace
 
 bool makeStoreReadOnly(platform::RegistryStore& store, RootKey root) {
-    return setSecurity(rootKeyPath(store, root), kReadOnly) && !store.writable(root);
+    return setSecurityOfTree(rootKeyPath(store, root), kReadOnly) && !store.writable(root);
 }
 
 bool makeStoreWritable(platform::RegistryStore& store, RootKey root) {
-    return setSecurity(rootKeyPath(store, root), kEveryoneMayChange) && store.writable(root);
+    return setSecurityOfTree(rootKeyPath(store, root), kEveryoneMayChange) && store.writable(root);
 }
 
 std::string readOnlyStoreUnsupported() {
