@@ -31,8 +31,9 @@ add_dependencies(test_platform kestrune-reg kestrune_own_record_probe)
 gtest_discover_tests(test_platform DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES TIMEOUT 120)
 
-# The resource as Python's pefile reads it, beside what Windows reads.
-find_program(KESTRUNE_PYTHON python3)
+# The resource as Python's pefile reads it, beside what Windows reads
+# (Debian's python3-pefile, for the system's Python).
+find_program(KESTRUNE_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(KESTRUNE_PYTHON AND CMAKE_CROSSCOMPILING)
     add_test(NAME OwnVersionRecord.ReadByPefile
         COMMAND ${KESTRUNE_PYTHON} ${CMAKE_SOURCE_DIR}/tests/platform/win32/check_own_record.py

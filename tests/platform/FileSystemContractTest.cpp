@@ -33,7 +33,9 @@ TEST(FileSystemContract, APlainFileIsArchiveWithItsTimes) {
     EXPECT_FALSE(record.system);
     ASSERT_TRUE(record.lastWrite.has_value());
     ASSERT_TRUE(record.lastAccess.has_value());
-    if (record.created) EXPECT_LE(*record.created, *record.lastWrite);
+    if (record.created) {
+        EXPECT_LE(*record.created, *record.lastWrite);
+    }
 
     const auto status = platform::fileStatus(file);
     ASSERT_TRUE(status.has_value());

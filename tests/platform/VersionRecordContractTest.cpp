@@ -41,7 +41,9 @@ TEST_P(FixtureContract, ReadsTheRecordTheFixtureCarries) {
     const VersionRecord record =
         platform::readVersionRecord(test::fixtureFile(std::string("pe/") + c.file));
     EXPECT_EQ(record.fileVersion, c.fileVersion);
-    if (c.companyName) EXPECT_EQ(record.companyName, c.companyName);
+    if (c.companyName) {
+        EXPECT_EQ(record.companyName, c.companyName);
+    }
     EXPECT_EQ(record.preRelease, c.preRelease);
     EXPECT_EQ(record.privateBuild, c.privateBuild);
     EXPECT_EQ(record.specialBuild, c.specialBuild);

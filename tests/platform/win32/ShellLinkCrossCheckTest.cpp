@@ -162,11 +162,14 @@ TEST_P(LinkCrossCheck, WrittenByThePortableWriterLoadsAlikeThroughTheShell) {
     const auto read = platform::loadShellLink(linkFile);
     ASSERT_TRUE(read.has_value());
     expectSameProperties(*read, written);
-    // Wine's link object does not give back every show command as stored, so
-    // the stored value is checked where the format keeps it.
+    // Wine's link object gives back SW_SHOWNORMAL whatever show command the
+    // file holds, so under Wine the stored value is checked where the format
+    // keeps it (the header's ShowCommand field) instead.
     EXPECT_EQ(showCommandBytes(test::readWholeFile(linkFile)),
               static_cast<std::uint32_t>(written.showCommand));
-    if (!test::underWine()) EXPECT_EQ(read->showCommand, written.showCommand);
+    if (!test::underWine()) {
+        EXPECT_EQ(read->showCommand, written.showCommand);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, LinkCrossCheck, ::testing::ValuesIn(kSamples),
