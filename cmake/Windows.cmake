@@ -13,6 +13,16 @@ set(KESTRUNE_WINDOWS_DEFINITIONS _WIN32_WINNT=0x0601 WINVER=0x0601 UNICODE _UNIC
     WIN32_LEAN_AND_MEAN)
 set(KESTRUNE_WINDOWS_LIBRARIES advapi32 ole32 shell32 uuid version)
 
+# Gives a command-line program UTF-8 as its 8-bit code page, so that main()
+# receives its arguments as UTF-8 like on POSIX.
+function(kestrune_use_utf8_code_page target)
+    set(resource ${CMAKE_BINARY_DIR}/generated/${target}-utf8.rc)
+    file(CONFIGURE OUTPUT ${resource} CONTENT
+        "#include <winuser.h>\nCREATEPROCESS_MANIFEST_RESOURCE_ID RT_MANIFEST \"${KESTRUNE_WINDOWS_CMAKE_DIR}/Utf8CodePage.manifest\"\n")
+    target_sources(${target} PRIVATE ${resource})
+endfunction()
+set(KESTRUNE_WINDOWS_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # GTest::gtest from an installed package, else from GoogleTest's sources
 # (Debian's googletest package puts them in /usr/src/googletest).
 macro(kestrune_find_gtest)

@@ -6,8 +6,11 @@
 
 #include "platform/win32/WinText.h"
 #include "platform/win32/WindowsHost.h"
+#include "support/BackEndFixtures.h"
 
 using namespace kestrune;
+using test::readWholeFile;
+using test::TempFolder;
 
 namespace {
 
@@ -17,6 +20,16 @@ const std::string kTool = test::nativePath(KESTRUNE_REG_PATH);
 std::string line(std::string output) {
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
     return output;
+}
+
+// A text as a .reg file writes it: backslashes and quotes escaped.
+std::wstring escapedForReg(const std::wstring& text) {
+    std::wstring escaped;
+    for (const wchar_t c : text) {
+        if (c == L'\\' || c == L'"') escaped += L'\\';
+        escaped += c;
+    }
+    return escaped;
 }
 
 class StoreTool : public ::testing::Test {
@@ -47,6 +60,24 @@ TEST_F(StoreTool, WhatItSetsRegQueryReads) {
     EXPECT_NE(output.find("Location    REG_SZ    C:\\Sonavel Suite"), std::string::npos) << output;
     EXPECT_NE(output.find("EditFlags    REG_BINARY    01000000"), std::string::npos) << output;
     EXPECT_NE(output.find("Count    REG_DWORD    0xa"), std::string::npos) << output;
+}
+
+// Text beyond ASCII reaches the tool as UTF-8 (its code page is UTF-8) and
+// the registry as the same characters; reg.exe exports them as UTF-16.
+TEST_F(StoreTool, TextItSetsBeyondAsciiIsWhatRegExports) {
+    const std::string desktop =
+        "C:\\Users\\Jos\u00e9\\\u0420\u0430\u0431\u043e\u0447\u0438\u0439 "
+        "\u0441\u0442\u043e\u043b";
+    ASSERT_EQ(tool("set " + fullKey_ + " Desktop string \"" + desktop + "\""), 0);
+
+    const TempFolder folder;
+    const std::string exported = folder.path() + "export.reg";
+    ASSERT_EQ(reg("export " + fullKey_ + " \"" + exported + "\" /y"), 0);
+    const std::string bytes = readWholeFile(exported);
+    const std::wstring expected =
+        L"\"Desktop\"=\"" + escapedForReg(platform::win32::wide(desktop)) + L"\"";
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    EXPECT_NE(text.find(expected), std::wstring::npos) << platform::win32::narrow(text);
 }
 
 TEST_F(StoreTool, WhatRegAddsItReads) {
