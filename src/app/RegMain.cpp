@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
@@ -14,9 +15,10 @@
 #include <QVBoxLayout>
 
 #include "app/CaptionBar.h"
-#include "app/ErrorReport.h"
-#include "app/FitText.h"
+#include "core/ErrorReport.h"
+#include "core/FitText.h"
 #include "dialogs/SuiteLocationCommand.h"
+#include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
 #include "inventory/PlayerPanelFill.h"
 #include "inventory/VersionPanel.h"
@@ -46,6 +48,33 @@ std::size_t indexOf(ProgramId id) {
     return static_cast<std::size_t>(id);
 }
 
+// True when a menu item can be reached: every menu on the way from the menu
+// bar down to it is enabled.
+bool reachableThroughEnabledMenus(const QAction* action) {
+    for (QObject* holder : action->associatedObjects()) {
+        if (qobject_cast<QMenuBar*>(holder)) return true;
+        const auto* menu = qobject_cast<QMenu*>(holder);
+        if (menu && menu->menuAction()->isEnabled() &&
+            reachableThroughEnabledMenus(menu->menuAction()))
+            return true;
+    }
+    return false;
+}
+
+// A command's shortcut belongs to its menu item: while a menu holding the
+// item is disabled the shortcut does nothing, although the tool-bar button
+// that shows the same action stays enabled and runs it.
+class MenuShortcutAction : public QAction {
+  public:
+    using QAction::QAction;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Shortcut && !reachableThroughEnabledMenus(this)) return true;
+        return QAction::event(event);
+    }
+};
+
 }  // namespace
 
 TfrmMain::TfrmMain(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
@@ -61,7 +90,7 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent) : QMainWindow(parent), s
     ShellLink = new TShellLink(this);
     ShellLink->setObjectName(QStringLiteral("ShellLink"));
     buildCaptionBar();
-    buildToolBar();
+    buildCommands();
     buildTabs();
     buildHistory();
     buildMenu();
@@ -95,58 +124,109 @@ void TfrmMain::buildCaptionBar() {
     setMenuWidget(top);
 }
 
-void TfrmMain::buildToolBar() {
-    struct Button {
-        const char* hint;
-        QStyle::StandardPixmap glyph;
-        std::function<void()> handler;
-        bool separatorBefore;
-    };
-    const std::vector<Button> buttons{
-        {"Add Folder Shell Extension for Import into Orbisk", QStyle::SP_FileDialogNewFolder,
-         [this] { addFolderVerbCommand(*this, FolderVerbId::Import); }, false},
-        {"Add Folder Shell Extension for Compare with Orbisk", QStyle::SP_FileDialogContentsView,
-         [this] { addFolderVerbCommand(*this, FolderVerbId::Compare); }, false},
-        {"Add Folder Shell Extension for Lumeric", QStyle::SP_DirOpenIcon,
-         [this] { addFolderVerbCommand(*this, FolderVerbId::Lumeric); }, false},
-        {"Remove Folder Shell Extension for Import into Orbisk", QStyle::SP_TrashIcon,
-         [this] { removeFolderVerbCommand(*this, FolderVerbId::Import); }, true},
-        {"Remove Folder Shell Extension for Compare with Orbisk", QStyle::SP_DialogDiscardButton,
-         [this] { removeFolderVerbCommand(*this, FolderVerbId::Compare); }, false},
-        {"Remove Folder Shell Extension for Lumeric", QStyle::SP_DirClosedIcon,
-         [this] { removeFolderVerbCommand(*this, FolderVerbId::Lumeric); }, false},
-        {"Associate .DB files with Orbisk program", QStyle::SP_DialogApplyButton,
-         [this] { AssociateDbFiles(*this); }, true},
-        {"Remove .DB file association", QStyle::SP_DialogCancelButton,
-         [this] { RemoveDbAssociation(*this); }, false},
-        {"Make a new program group for the Sonavel", QStyle::SP_DirHomeIcon,
-         [this] { MakeProgramGroup(*this); }, true},
-        {"Check for new versions of Sonavel programs on the internet", QStyle::SP_BrowserReload,
-         [this] {
-             if (versionChecker_) versionChecker_->exec();
-         },
-         false},
-        {"Close Kestrune", QStyle::SP_DialogCloseButton, [this] { close(); }, true},
-    };
+// One command: its menu item and, where it has a hint, its tool-bar button.
+struct TfrmMain::CommandRow {
+    Command id;
+    const char* caption;
+    QKeySequence shortcut;
+    const char* hint;              // empty for a command of the menu alone
+    QStyle::StandardPixmap glyph;  // on the tool bar
+    bool separatorBefore;          // on the tool bar
+    std::function<void()> handler;
+};
 
+void TfrmMain::buildCommands() {
+    using C = Command;
+    using K = QKeySequence;
+    using S = QStyle;
+    const auto addVerb = [this](FolderVerbId verb) {
+        return [this, verb] { addFolderVerbCommand(*this, verb); };
+    };
+    const auto removeVerb = [this](FolderVerbId verb) {
+        return [this, verb] { removeFolderVerbCommand(*this, verb); };
+    };
+    // The windows are set after the commands are built: read them when run.
+    const auto showModally = [](QDialog* const& window) {
+        return [&window] {
+            if (window) window->exec();
+        };
+    };
+    // clang-format off
+    const std::vector<CommandRow> rows{
+        {C::AddImportVerb, "ORBISK &Import extension", K(Qt::CTRL | Qt::Key_I),
+         "Add Folder Shell Extension for Import into Orbisk", S::SP_FileDialogNewFolder, false,
+         addVerb(FolderVerbId::Import)},
+        {C::AddCompareVerb, "ORBISK &Compare extension", K(Qt::CTRL | Qt::Key_C),
+         "Add Folder Shell Extension for Compare with Orbisk", S::SP_FileDialogContentsView, false,
+         addVerb(FolderVerbId::Compare)},
+        {C::AddLumericVerb, "&Lumeric extension", K(Qt::CTRL | Qt::Key_T),
+         "Add Folder Shell Extension for Lumeric", S::SP_DirOpenIcon, false,
+         addVerb(FolderVerbId::Lumeric)},
+        {C::RemoveImportVerb, "ORBISK I&mport extension", K(Qt::CTRL | Qt::ALT | Qt::Key_I),
+         "Remove Folder Shell Extension for Import into Orbisk", S::SP_TrashIcon, true,
+         removeVerb(FolderVerbId::Import)},
+        {C::RemoveCompareVerb, "ORBISK C&ompare extension", K(Qt::CTRL | Qt::ALT | Qt::Key_C),
+         "Remove Folder Shell Extension for Compare with Orbisk", S::SP_DialogDiscardButton, false,
+         removeVerb(FolderVerbId::Compare)},
+        {C::RemoveLumericVerb, "L&umeric extension", K(Qt::CTRL | Qt::ALT | Qt::Key_T),
+         "Remove Folder Shell Extension for Lumeric", S::SP_DirClosedIcon, false,
+         removeVerb(FolderVerbId::Lumeric)},
+        {C::AssociateDb, "&Associate  .DB-files", K(Qt::CTRL | Qt::Key_A),
+         "Associate .DB files with Orbisk program", S::SP_DialogApplyButton, true,
+         [this] { AssociateDbFiles(*this); }},
+        {C::RemoveDbAssociation, "&Remove .DB association", K(Qt::CTRL | Qt::Key_Delete),
+         "Remove .DB file association", S::SP_DialogCancelButton, false,
+         [this] { RemoveDbAssociation(*this); }},
+        {C::MakeProgramGroup, "&Make Program Group...", K(Qt::Key_F9),
+         "Make a new program group for the Sonavel", S::SP_DirHomeIcon, true,
+         [this] { MakeProgramGroup(*this); }},
+        {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
+         "Check for new versions of Sonavel programs on the internet", S::SP_BrowserReload, false,
+         showModally(versionChecker_)},
+        {C::Close, "&Close", K(Qt::CTRL | Qt::Key_X),
+         "Close Kestrune", S::SP_DialogCloseButton, true,
+         [this] { close(); }},
+        {C::ChangeSonavelPath, "Change Sonavel Path...", K(Qt::Key_F8),
+         "", S::SP_CustomBase, false,
+         [this] { changeSonavelPath(*this); }},
+        {C::About, "&About...", K(Qt::CTRL | Qt::Key_F1),
+         "", S::SP_CustomBase, false,
+         showModally(about_)},
+    };
+    // clang-format on
+    for (const CommandRow& row : rows) {
+        QAction* action = makeCommand(QString::fromLatin1(row.caption), row.shortcut, row.handler);
+        if (*row.hint != '\0') {
+            action->setToolTip(QString::fromLatin1(row.hint));
+            action->setIcon(style()->standardIcon(row.glyph));
+            action->setIconVisibleInMenu(false);  // glyphs belong to the tool bar
+        }
+        commands_[static_cast<std::size_t>(row.id)] = action;
+    }
+    buildToolBar(rows);
+}
+
+QAction* TfrmMain::commandAction(Command command) const {
+    return commands_[static_cast<std::size_t>(command)];
+}
+
+void TfrmMain::buildToolBar(const std::vector<CommandRow>& rows) {
     auto* bar = new QToolBar(QStringLiteral("ToolBar1"), this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setFixedHeight(29);
     bar->setIconSize(QSize(16, 16));
-    for (const Button& button : buttons) {
-        if (button.separatorBefore) bar->addSeparator();
+    for (const CommandRow& row : rows) {
+        if (*row.hint == '\0') continue;
+        if (row.separatorBefore) bar->addSeparator();
         auto* tool = new QToolButton(bar);
-        const QString hint = QString::fromLatin1(button.hint);
+        tool->setDefaultAction(commandAction(row.id));
         tool->setAutoRaise(true);  // flat
         tool->setFixedSize(23, 22);
-        tool->setIcon(style()->standardIcon(button.glyph));
-        tool->setToolTip(hint);
+        const QString hint = QString::fromLatin1(row.hint);
         tool->setAccessibleName(hint);
         tool->setAccessibleDescription(hint);
-        const auto handler = button.handler;
-        connect(tool, &QToolButton::clicked, this, [this, handler] { command(handler); });
         bar->addWidget(tool);
         toolButtons_ << tool;
     }
@@ -194,27 +274,35 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     History->setGeometry(2, area->height() - 21 - 2, area->width() - 12, 21);
 }
 
-QAction* TfrmMain::addCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
-                              const std::function<void()>& handler) {
-    QAction* action = menu->addAction(caption);
+QAction* TfrmMain::makeCommand(const QString& caption, const QKeySequence& shortcut,
+                               const std::function<void()>& handler) {
+    QAction* action = new MenuShortcutAction(caption, this);
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this, [this, handler] { command(handler); });
     return action;
 }
 
+QAction* TfrmMain::addCommand(QMenu* menu, const QString& caption,
+                              const std::function<void()>& handler) {
+    QAction* action = makeCommand(caption, {}, handler);
+    menu->addAction(action);
+    return action;
+}
+
+void TfrmMain::addCommand(QMenu* menu, Command command) {
+    menu->addAction(commandAction(command));
+}
+
 void TfrmMain::buildMenu() {
+    using C = Command;
     QMenuBar* bar = MainMenu1;
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    addCommand(file, QStringLiteral("Change Sonavel Path..."), QKeySequence(Qt::Key_F8),
-               [this] { changeSonavelPath(*this); });
+    addCommand(file, C::ChangeSonavelPath);
     file->addSeparator();
-    addCommand(file, QStringLiteral("&Version Checker..."), QKeySequence(Qt::Key_F2), [this] {
-        if (versionChecker_) versionChecker_->exec();
-    });
+    addCommand(file, C::VersionChecker);
     file->addSeparator();
-    addCommand(file, QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_X),
-               [this] { close(); });
+    addCommand(file, C::Close);
 
     QMenu* shortcuts = bar->addMenu(QStringLiteral("S&hortcuts"));
     Shortcuts1 = shortcuts->menuAction();
@@ -222,12 +310,12 @@ void TfrmMain::buildMenu() {
     const auto addLinkMenu = [this, shortcuts](const QString& caption, ShortcutPlace place) {
         QMenu* sub = shortcuts->addMenu(caption);
         for (const LinkRow& row : linkRows())
-            addCommand(sub, QString::fromLatin1(row.caption), {},
+            addCommand(sub, QString::fromLatin1(row.caption),
                        [this, place, &row] { putProgramLink(*this, place, row); });
-        addCommand(sub, QStringLiteral("&Maintenance Program"), {},
+        addCommand(sub, QStringLiteral("&Maintenance Program"),
                    [this, place] { putMaintenanceProgramLink(*this, place); });
         sub->addSeparator();
-        addCommand(sub, QStringLiteral("&All"), {}, [this, place] { putAllLinks(*this, place); });
+        addCommand(sub, QStringLiteral("&All"), [this, place] { putAllLinks(*this, place); });
         return sub;
     };
     addLinkMenu(QStringLiteral("Put on my Desktop"), ShortcutPlace::Desktop);
@@ -236,57 +324,39 @@ void TfrmMain::buildMenu() {
             ->menuAction();
     PutinQuickLaunch1->setObjectName(QStringLiteral("PutinQuickLaunch1"));
     shortcuts->addSeparator();
-    addCommand(shortcuts, QStringLiteral("&Make Program Group..."), QKeySequence(Qt::Key_F9),
-               [this] { MakeProgramGroup(*this); });
+    addCommand(shortcuts, C::MakeProgramGroup);
 
     QMenu* registry = bar->addMenu(QStringLiteral("&Registry"));
     QMenu* programSettings = registry->addMenu(QStringLiteral("Clear Program settings"));
     for (const ProgramSettingsRow& row : programSettingsRows()) {
-        QAction* item = addCommand(programSettings, QString::fromLatin1(row.caption), {},
+        QAction* item = addCommand(programSettings, QString::fromLatin1(row.caption),
                                    [this, &row] { ClearProgramSettings(*this, row); });
         item->setStatusTip(QString::fromLatin1(row.hint));
     }
     programSettings->addSeparator();
-    addCommand(programSettings, QStringLiteral("&All"), {},
-               [this] { ClearAllProgramSettings(*this); });
+    addCommand(programSettings, QStringLiteral("&All"), [this] { ClearAllProgramSettings(*this); });
     QMenu* windowSettings = registry->addMenu(QStringLiteral("Clear Window settings"));
     for (const WindowSettingsRow& row : windowSettingsRows())
-        addCommand(windowSettings, QString::fromLatin1(row.caption), {},
+        addCommand(windowSettings, QString::fromLatin1(row.caption),
                    [this, &row] { ClearWindowSettings(*this, row); });
     windowSettings->addSeparator();
-    addCommand(windowSettings, QStringLiteral("&All"), {},
-               [this] { ClearAllWindowSettings(*this); });
+    addCommand(windowSettings, QStringLiteral("&All"), [this] { ClearAllWindowSettings(*this); });
 
     QMenu* shell = bar->addMenu(QStringLiteral("&Shell"));
     Shell1 = shell->menuAction();
     Shell1->setObjectName(QStringLiteral("Shell1"));
     QMenu* add = shell->addMenu(QStringLiteral("Add"));
-    addCommand(add, QStringLiteral("ORBISK &Import extension"), QKeySequence(Qt::CTRL | Qt::Key_I),
-               [this] { addFolderVerbCommand(*this, FolderVerbId::Import); });
-    addCommand(add, QStringLiteral("ORBISK &Compare extension"), QKeySequence(Qt::CTRL | Qt::Key_C),
-               [this] { addFolderVerbCommand(*this, FolderVerbId::Compare); });
-    addCommand(add, QStringLiteral("&Lumeric extension"), QKeySequence(Qt::CTRL | Qt::Key_T),
-               [this] { addFolderVerbCommand(*this, FolderVerbId::Lumeric); });
+    for (C command : {C::AddImportVerb, C::AddCompareVerb, C::AddLumericVerb})
+        addCommand(add, command);
     QMenu* remove = shell->addMenu(QStringLiteral("Delete"));
-    addCommand(remove, QStringLiteral("ORBISK I&mport extension"),
-               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I),
-               [this] { removeFolderVerbCommand(*this, FolderVerbId::Import); });
-    addCommand(remove, QStringLiteral("ORBISK C&ompare extension"),
-               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C),
-               [this] { removeFolderVerbCommand(*this, FolderVerbId::Compare); });
-    addCommand(remove, QStringLiteral("L&umeric extension"),
-               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T),
-               [this] { removeFolderVerbCommand(*this, FolderVerbId::Lumeric); });
+    for (C command : {C::RemoveImportVerb, C::RemoveCompareVerb, C::RemoveLumericVerb})
+        addCommand(remove, command);
     shell->addSeparator();
-    addCommand(shell, QStringLiteral("&Associate  .DB-files"), QKeySequence(Qt::CTRL | Qt::Key_A),
-               [this] { AssociateDbFiles(*this); });
-    addCommand(shell, QStringLiteral("&Remove .DB association"),
-               QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { RemoveDbAssociation(*this); });
+    addCommand(shell, C::AssociateDb);
+    addCommand(shell, C::RemoveDbAssociation);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    addCommand(help, QStringLiteral("&About..."), QKeySequence(Qt::CTRL | Qt::Key_F1), [this] {
-        if (about_) about_->exec();
-    });
+    addCommand(help, C::About);
 }
 
 void TfrmMain::command(const std::function<void()>& handler) {
@@ -331,11 +401,11 @@ platform::FileGrep& TfrmMain::search(ProgramId id) {
 }
 
 void TfrmMain::FillVersionPanel(ProgramId id) {
-    kestrune::FillVersionPanel(*this, id);
+    kestrune::FillVersionPanel(*this, *versionPanel(id), id);
 }
 
 void TfrmMain::FillPlayerPanel() {
-    kestrune::FillPlayerPanel(*this);
+    kestrune::FillPlayerPanel(*this, *playerPanel_);
 }
 
 void TfrmMain::ShellMenuGate() {
@@ -403,6 +473,24 @@ bool TfrmMain::offerRetry(ProgramId id) {
         grep.start();
     }
     return true;
+}
+
+bool TfrmMain::confirmSuiteLocation() {
+    return browse_ && browse_->exec() == QDialog::Accepted;
+}
+
+void TfrmMain::clearTabsAndSearchAgain() {
+    showProgramTab(ProgramId::Kestrune);
+    for (int tab = 0; tab < PageControl1->count(); ++tab)
+        clearValueLabels(PageControl1->widget(tab));
+    FillPlayerPanel();
+    FillVersionPanel(ProgramId::Kestrune);
+    // One program after another, each to its end.
+    const auto& order = SuiteCatalogue::searchStartOrder();
+    for (ProgramId id : order) search(id).Dirs = SuiteFolder.toStdString();
+    for (ProgramId id : order) search(id).ThreadedSearch = false;
+    for (ProgramId id : order) search(id).start();
+    ShellMenuGate();
 }
 
 void TfrmMain::cancelSearches() {

@@ -4,10 +4,12 @@
 #include <QMainWindow>
 #include <QTabWidget>
 #include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
-#include "app/ProgramStateView.h"
-#include "app/SuiteCatalogue.h"
+#include "core/CommandContext.h"
+#include "core/SuiteCatalogue.h"
 #include "platform/FileGrep.h"
 #include "platform/VersionInfo.h"
 
@@ -26,24 +28,33 @@ class TShellLink;
 class VersionPanel;
 
 // The main window: tool bar, program tabs, menu and command history. The
-// texts on the tabs are the state every command reads.
-class TfrmMain : public QMainWindow, public ProgramStateView {
+// texts on the tabs are the state every command reads; commands reach the
+// window only through the context it implements.
+class TfrmMain : public QMainWindow, public CommandContext {
     Q_OBJECT
   public:
     explicit TfrmMain(Services& services, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    Services& services() { return services_; }
-
     // The other windows, created after this one.
     void setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse);
-    QDialog* browseWindow() const { return browse_; }
 
     QString SuiteFolder;
 
-    // ProgramStateView
+    // CommandContext
+    Services& services() override { return services_; }
+    QString suiteFolder() const override { return SuiteFolder; }
+    void setSuiteFolder(const QString& folder) override { SuiteFolder = folder; }
+    platform::VersionInfo& versionReader() override { return LMDVersionInfo1; }
     QString programLocation(ProgramId id) const override;
     QString fileVersionText(ProgramId id) const override;
+    void AddHistoryLine(const QString& line) override;
+    void appendHistoryLine(const QString& line) override;
+    void CreateLink(const QString& target, const QString& description,
+                    const QString& linkFile) override;
+    bool confirmSuiteLocation() override;
+    void clearTabsAndSearchAgain() override;
+
     void setProgramLocation(ProgramId id, const QString& text);
 
     VersionPanel* versionPanel(ProgramId id) const;
@@ -53,11 +64,6 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     QTabWidget* PageControl1 = nullptr;
     QComboBox* History = nullptr;
 
-    // Appends a line and selects the last line.
-    void AddHistoryLine(const QString& line);
-    // Appends a line without changing the selected one.
-    void appendHistoryLine(const QString& line);
-
     platform::FileGrep& search(ProgramId id);
     platform::VersionInfo LMDVersionInfo1;
 
@@ -66,13 +72,33 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     void ShellMenuGate();
 
     TShellLink* ShellLink = nullptr;
-    void CreateLink(const QString& target, const QString& description, const QString& linkFile);
 
     QMenuBar* MainMenu1 = nullptr;
     QAction* Shell1 = nullptr;
     QAction* Shortcuts1 = nullptr;
     QAction* PutinQuickLaunch1 = nullptr;
     QList<QToolButton*> toolButtons() const { return toolButtons_; }
+
+    // The commands that have a menu item and a tool-bar button, in the
+    // order of the buttons, then those of the menu alone.
+    enum class Command {
+        AddImportVerb,
+        AddCompareVerb,
+        AddLumericVerb,
+        RemoveImportVerb,
+        RemoveCompareVerb,
+        RemoveLumericVerb,
+        AssociateDb,
+        RemoveDbAssociation,
+        MakeProgramGroup,
+        VersionChecker,
+        Close,
+        ChangeSonavelPath,
+        About,
+    };
+    static constexpr std::size_t kCommandCount = 13;
+    // The one action that a command's menu item and tool-bar button share.
+    QAction* commandAction(Command command) const;
 
     // The close request: cancels the searches in their order.
     void cancelSearches();
@@ -84,9 +110,11 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    struct CommandRow;
     void FormCreate();
     void buildCaptionBar();
-    void buildToolBar();
+    void buildCommands();
+    void buildToolBar(const std::vector<CommandRow>& rows);
     void buildTabs();
     void buildMenu();
     void buildHistory();
@@ -100,8 +128,10 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     bool offerRetry(ProgramId id);
     // Runs a command under the application's general error report.
     void command(const std::function<void()>& handler);
-    QAction* addCommand(QMenu* menu, const QString& caption, const QKeySequence& shortcut,
-                        const std::function<void()>& handler);
+    QAction* makeCommand(const QString& caption, const QKeySequence& shortcut,
+                         const std::function<void()>& handler);
+    QAction* addCommand(QMenu* menu, const QString& caption, const std::function<void()>& handler);
+    void addCommand(QMenu* menu, Command command);
 
     Services& services_;
     CaptionBar* captionBar_ = nullptr;
@@ -109,6 +139,7 @@ class TfrmMain : public QMainWindow, public ProgramStateView {
     PlayerPanel* playerPanel_ = nullptr;
     std::array<std::unique_ptr<platform::FileGrep>, kProgramCount> searches_;
     std::array<unsigned, kProgramCount> cancels_{};  // close requests seen, per search
+    std::array<QAction*, kCommandCount> commands_{};
     QList<QToolButton*> toolButtons_;
     QDialog* about_ = nullptr;
     QDialog* versionChecker_ = nullptr;

@@ -2,9 +2,9 @@
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
 
 // "Change Sonavel Path...": the suite-location dialog, then a new search.
-void changeSonavelPath(TfrmMain& main);
+void changeSonavelPath(CommandContext& context);
 
 }  // namespace kestrune

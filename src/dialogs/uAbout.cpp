@@ -8,8 +8,8 @@
 #include <array>
 #include <cmath>
 
-#include "app/ErrorReport.h"
-#include "app/FitText.h"
+#include "core/ErrorReport.h"
+#include "core/FitText.h"
 #include "platform/Errors.h"
 #include "platform/qt/FileTimeText.h"
 #include "platform/qt/Services.h"

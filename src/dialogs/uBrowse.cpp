@@ -5,9 +5,9 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "app/ErrorReport.h"
-#include "app/FitText.h"
-#include "app/RegMain.h"
+#include "core/CommandContext.h"
+#include "core/ErrorReport.h"
+#include "core/FitText.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/qt/Services.h"
@@ -32,7 +32,8 @@ QString withTrailingSeparator(const QString& folder) {
 
 }  // namespace
 
-TfrmBrowse::TfrmBrowse(TfrmMain& main, QWidget* parent) : QDialog(parent), main_(main) {
+TfrmBrowse::TfrmBrowse(CommandContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
     setObjectName(QStringLiteral("frmBrowse"));
     setWindowTitle(QStringLiteral("Kestrune"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -71,13 +72,13 @@ TfrmBrowse::TfrmBrowse(TfrmMain& main, QWidget* parent) : QDialog(parent), main_
     SpeedButton1->setAccessibleName(hint);
     SpeedButton1->setAccessibleDescription(hint);
     connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runHandler(main_.services().dialogs(), [this] { SpeedButton1Click(); }); });
+            [this] { runHandler(context_.services().dialogs(), [this] { SpeedButton1Click(); }); });
 
     Button2 = new QPushButton(QStringLiteral("OK"), this);
     Button2->setGeometry(84, 142, 75, 25);
     Button2->setDefault(true);
     connect(Button2, &QPushButton::clicked, this, [this] {
-        if (runHandler(main_.services().dialogs(), [this] { Button2Click(); })) accept();
+        if (runHandler(context_.services().dialogs(), [this] { Button2Click(); })) accept();
     });
     Button1 = new QPushButton(QStringLiteral("Cancel"), this);
     Button1->setGeometry(164, 142, 75, 25);
@@ -90,24 +91,24 @@ void TfrmBrowse::showEvent(QShowEvent* event) {
 }
 
 void TfrmBrowse::FormActivate() {
-    Label2->setText(main_.SuiteFolder);
+    Label2->setText(context_.suiteFolder());
 }
 
 void TfrmBrowse::SpeedButton1Click() {
     QString folder = Label2->text();
-    if (main_.services().dialogs().browseFolder(folder)) Label2->setText(folder);
+    if (context_.services().dialogs().browseFolder(folder)) Label2->setText(folder);
 }
 
 void TfrmBrowse::Button2Click() {
-    main_.SuiteFolder = withTrailingSeparator(Label2->text());
-    platform::Registry registry(main_.services().registry());
+    context_.setSuiteFolder(withTrailingSeparator(Label2->text()));
+    platform::Registry registry(context_.services().registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
     if (registry.openKey("Software\\Nalvor", false)) {
-        registry.writeString("Location", main_.SuiteFolder.toStdString());
+        registry.writeString("Location", context_.suiteFolder().toStdString());
         registry.closeKey();
         return;
     }
-    main_.services().dialogs().showMessage(
+    context_.services().dialogs().showMessage(
         QStringLiteral("The new Sonavel location could not be stored in the registry.\n"
                        "It is used until Kestrune ends."));
 }

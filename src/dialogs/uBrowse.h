@@ -8,14 +8,14 @@ class QToolButton;
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
 
 // The suite-location dialog: shows the suite folder, lets the user pick
 // another one, and stores it on OK.
 class TfrmBrowse : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmBrowse(TfrmMain& main, QWidget* parent = nullptr);
+    explicit TfrmBrowse(CommandContext& context, QWidget* parent = nullptr);
 
     QLabel* StaticText1 = nullptr;
     QLabel* Label2 = nullptr;  // the folder the dialog works on
@@ -32,7 +32,7 @@ class TfrmBrowse : public QDialog {
   private:
     void FormActivate();
 
-    TfrmMain& main_;
+    CommandContext& context_;
 };
 
 }  // namespace kestrune

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "app/FitText.h"
+#include "core/FitText.h"
 
 namespace kestrune {
 

@@ -3,11 +3,12 @@
 #include <QIcon>
 #include <array>
 
-#include "app/RegMain.h"
+#include "core/CommandContext.h"
 #include "inventory/PlayerPanel.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/VersionInfo.h"
 #include "platform/qt/FileTimeText.h"
 #include "platform/qt/IconLookup.h"
 #include "platform/qt/Services.h"
@@ -94,12 +95,12 @@ void showWinampSettings(PlayerPanel& panel, const QString& playerPath) {
     }
 }
 
-void showPlayerFile(TfrmMain& main, PlayerPanel& panel, const QString& playerPath) {
+void showPlayerFile(platform::VersionInfo& reader, PlayerPanel& panel, const QString& playerPath) {
     const QIcon icon = iconForFileType(playerPath);
     if (!icon.isNull()) panel.setIcon(icon);
 
-    main.LMDVersionInfo1.setRetrieveFilename(playerPath.toStdString());
-    const platform::VersionRecord& record = main.LMDVersionInfo1.record();
+    reader.setRetrieveFilename(playerPath.toStdString());
+    const platform::VersionRecord& record = reader.record();
     panel.setText(Value::FileVersion, toQt(record.fileVersion));
     panel.setText(Value::LegalCopyright, toQt(record.legalCopyright));
     panel.setText(Value::LastAccessed,
@@ -115,13 +116,12 @@ void showPlayerFile(TfrmMain& main, PlayerPanel& panel, const QString& playerPat
 
 }  // namespace
 
-void FillPlayerPanel(TfrmMain& main) {
-    PlayerPanel& panel = *main.playerPanel();
-    const QString player = registeredPlayer(main.services(), panel);
+void FillPlayerPanel(CommandContext& context, PlayerPanel& panel) {
+    const QString player = registeredPlayer(context.services(), panel);
     panel.setText(Value::Player, player.isEmpty() ? kNoPlayer : player);
     // Without a player the rest of the tab keeps what it showed.
     if (panel.text(Value::Player) == kNoPlayer) return;
-    showPlayerFile(main, panel, panel.text(Value::Player));
+    showPlayerFile(context.versionReader(), panel, panel.text(Value::Player));
 }
 
 }  // namespace kestrune

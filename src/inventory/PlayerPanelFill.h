@@ -2,9 +2,10 @@
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
+class PlayerPanel;
 
 // Fills the "General" tab from the MP3 file type of the registry.
-void FillPlayerPanel(TfrmMain& main);
+void FillPlayerPanel(CommandContext& context, PlayerPanel& panel);
 
 }  // namespace kestrune

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "app/SuiteCatalogue.h"
+#include "core/SuiteCatalogue.h"
 
 namespace kestrune {
 

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "app/RegMain.h"
+#include "core/CommandContext.h"
 #include "inventory/VersionPanel.h"
 #include "platform/Registry.h"
 #include "platform/qt/FileTimeText.h"
@@ -51,26 +51,25 @@ void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
 
 }  // namespace
 
-void FillVersionPanel(TfrmMain& main, ProgramId id) {
+void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id) {
     const SuiteProgram& program = SuiteCatalogue::program(id);
-    VersionPanel& panel = *main.versionPanel(id);
     const bool own = id == ProgramId::Kestrune;
-    if (own) main.setProgramLocation(id, toQt(main.services().paths().executableFolder()));
+    if (own) panel.setText(Value::Location, toQt(context.services().paths().executableFolder()));
 
-    const QString location = main.programLocation(id);
+    const QString location = panel.text(Value::Location);
     const QString fileName =
         own ? toQt(platform::ownExecutableName()) : QString::fromLatin1(program.versionFileName);
-    main.LMDVersionInfo1.setRetrieveFilename(
-        ProgramLocation::pathOf(location, fileName).toStdString());
+    platform::VersionInfo& reader = context.versionReader();
+    reader.setRetrieveFilename(ProgramLocation::pathOf(location, fileName).toStdString());
     if (!own) {
         const QIcon icon = iconForFileType(
             ProgramLocation::pathOf(location, QString::fromLatin1(program.iconFileName)));
         if (!icon.isNull()) panel.setIcon(icon);
     }
-    showRecord(panel, main.LMDVersionInfo1.record());
+    showRecord(panel, reader.record());
     if (own) panel.setIcon(QIcon(QStringLiteral(":/kestrune.png")));
     if (id == ProgramId::Orbisk)
-        panel.setText(Value::LastUsedDb, lastUsedDatabase(main.services()));
+        panel.setText(Value::LastUsedDb, lastUsedDatabase(context.services()));
 }
 
 QString attributeWords(QString current, const platform::VersionRecord& record) {

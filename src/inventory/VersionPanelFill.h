@@ -2,16 +2,17 @@
 
 #include <QString>
 
-#include "app/SuiteCatalogue.h"
+#include "core/SuiteCatalogue.h"
 #include "platform/VersionInfo.h"
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
+class VersionPanel;
 
 // Fills one program tab from the version record, attributes and times of the
-// program's file.
-void FillVersionPanel(TfrmMain& main, ProgramId id);
+// program's file, read with the context's version reader.
+void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id);
 
 // The attribute and release words, built on the text the panel already
 // shows: the first flag replaces it, the others are appended.

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/RegMain.h"
+#include "core/CommandContext.h"
 #include "links/ShellFolders.h"
 #include "links/Shortcuts.h"
 #include "platform/Errors.h"
@@ -72,8 +72,8 @@ bool continueInExistingGroup(Dialogs& dialogs, const QString& name) {
 
 }  // namespace
 
-void MakeProgramGroup(TfrmMain& main) {
-    Services& services = main.services();
+void MakeProgramGroup(CommandContext& context) {
+    Services& services = context.services();
     const QString programs = programsFolder(services);
     QString name = QStringLiteral("Orbisk");
     if (programs.isEmpty()) return;
@@ -85,8 +85,8 @@ void MakeProgramGroup(TfrmMain& main) {
     if (createGroupFolder(folder) == GroupFolder::Existing &&
         !continueInExistingGroup(services.dialogs(), name))
         return;
-    writeSuiteLinks(main, folder);
-    main.AddHistoryLine(name + QStringLiteral(" program-group created in Startmenu"));
+    writeSuiteLinks(context, folder);
+    context.AddHistoryLine(name + QStringLiteral(" program-group created in Startmenu"));
 }
 
 }  // namespace kestrune

@@ -2,8 +2,8 @@
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
 
-void MakeProgramGroup(TfrmMain& main);
+void MakeProgramGroup(CommandContext& context);
 
 }  // namespace kestrune

@@ -1,6 +1,6 @@
 #include "links/Shortcuts.h"
 
-#include "app/RegMain.h"
+#include "core/CommandContext.h"
 #include "links/ShellFolders.h"
 #include "platform/qt/Services.h"
 
@@ -22,9 +22,9 @@ constexpr LinkRow kMaintenanceRow{
      "&Maintenance Program", P::Kestrune, "", "/Kestrune.lnk", "", "Kestrune program", "Kestrune program put on desktop", "Kestrune program put in Quick Launch"};
 // clang-format on
 
-QString folderText(TfrmMain& main, ShortcutPlace place) {
-    return place == ShortcutPlace::Desktop ? desktopFolder(main.services())
-                                           : quickLaunchFolder(main.services());
+QString folderText(CommandContext& context, ShortcutPlace place) {
+    return place == ShortcutPlace::Desktop ? desktopFolder(context.services())
+                                           : quickLaunchFolder(context.services());
 }
 
 QString historyLine(const LinkRow& row, ShortcutPlace place) {
@@ -38,20 +38,20 @@ QString allItemsLine(ShortcutPlace place) {
                : QStringLiteral("All items have been placed in Quick Launch area");
 }
 
-bool isMissing(const TfrmMain& main, const LinkRow& row) {
-    return ProgramLocation::isMissing(row.program, main.programLocation(row.program));
+bool isMissing(const CommandContext& context, const LinkRow& row) {
+    return ProgramLocation::isMissing(row.program, context.programLocation(row.program));
 }
 
-QString linkTarget(TfrmMain& main, const LinkRow& row) {
+QString linkTarget(CommandContext& context, const LinkRow& row) {
     if (row.program == ProgramId::Kestrune)
-        return QString::fromStdString(main.services().paths().executablePath);
-    return ProgramLocation::pathOf(main.programLocation(row.program),
+        return QString::fromStdString(context.services().paths().executablePath);
+    return ProgramLocation::pathOf(context.programLocation(row.program),
                                    QString::fromLatin1(row.fileName));
 }
 
-void writeLink(TfrmMain& main, const QString& folder, const LinkRow& row) {
-    main.CreateLink(linkTarget(main, row), QString::fromLatin1(row.description),
-                    folder + QString::fromLatin1(row.linkName));
+void writeLink(CommandContext& context, const QString& folder, const LinkRow& row) {
+    context.CreateLink(linkTarget(context, row), QString::fromLatin1(row.description),
+                       folder + QString::fromLatin1(row.linkName));
 }
 
 }  // namespace
@@ -64,34 +64,34 @@ const LinkRow& maintenanceRow() {
     return kMaintenanceRow;
 }
 
-void putProgramLink(TfrmMain& main, ShortcutPlace place, const LinkRow& row) {
-    const QString folder = folderText(main, place);
-    if (folder.isEmpty() || isMissing(main, row)) {
-        main.services().dialogs().showMessage(QString::fromLatin1(row.missingMessage));
+void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow& row) {
+    const QString folder = folderText(context, place);
+    if (folder.isEmpty() || isMissing(context, row)) {
+        context.services().dialogs().showMessage(QString::fromLatin1(row.missingMessage));
         return;
     }
-    writeLink(main, folder, row);
-    main.AddHistoryLine(historyLine(row, place));
+    writeLink(context, folder, row);
+    context.AddHistoryLine(historyLine(row, place));
 }
 
-void putMaintenanceProgramLink(TfrmMain& main, ShortcutPlace place) {
-    const QString folder = folderText(main, place);
+void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place) {
+    const QString folder = folderText(context, place);
     if (folder.isEmpty()) return;
-    writeLink(main, folder, kMaintenanceRow);
-    main.AddHistoryLine(historyLine(kMaintenanceRow, place));
+    writeLink(context, folder, kMaintenanceRow);
+    context.AddHistoryLine(historyLine(kMaintenanceRow, place));
 }
 
-void putAllLinks(TfrmMain& main, ShortcutPlace place) {
-    const QString folder = folderText(main, place);
+void putAllLinks(CommandContext& context, ShortcutPlace place) {
+    const QString folder = folderText(context, place);
     if (folder.isEmpty()) return;
-    writeSuiteLinks(main, folder);
-    main.AddHistoryLine(allItemsLine(place));
+    writeSuiteLinks(context, folder);
+    context.AddHistoryLine(allItemsLine(place));
 }
 
-void writeSuiteLinks(TfrmMain& main, const QString& folder) {
-    writeLink(main, folder, kMaintenanceRow);
+void writeSuiteLinks(CommandContext& context, const QString& folder) {
+    writeLink(context, folder, kMaintenanceRow);
     for (const LinkRow& row : kLinkRows)
-        if (!isMissing(main, row)) writeLink(main, folder, row);
+        if (!isMissing(context, row)) writeLink(context, folder, row);
 }
 
 }  // namespace kestrune

@@ -3,11 +3,11 @@
 #include <QString>
 #include <array>
 
-#include "app/SuiteCatalogue.h"
+#include "core/SuiteCatalogue.h"
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
 
 enum class ShortcutPlace { Desktop, QuickLaunch };
 
@@ -28,13 +28,13 @@ const std::array<LinkRow, 6>& linkRows();
 // Kestrune itself; its target is the running program's file.
 const LinkRow& maintenanceRow();
 
-void putProgramLink(TfrmMain& main, ShortcutPlace place, const LinkRow& row);
-void putMaintenanceProgramLink(TfrmMain& main, ShortcutPlace place);
-void putAllLinks(TfrmMain& main, ShortcutPlace place);
+void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow& row);
+void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place);
+void putAllLinks(CommandContext& context, ShortcutPlace place);
 
 // Writes Kestrune's link, then the link of every suite program that is not
 // missing, into `folder`. A link that cannot be saved ends it with an error;
 // links written before stay.
-void writeSuiteLinks(TfrmMain& main, const QString& folder);
+void writeSuiteLinks(CommandContext& context, const QString& folder);
 
 }  // namespace kestrune

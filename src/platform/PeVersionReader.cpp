@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/LittleEndian.h"
+#include "platform/SourceReads.h"
 
 namespace kestrune::platform {
 
@@ -19,28 +20,6 @@ constexpr std::size_t kResourceDirectoryIndex = 2;
 constexpr std::uint32_t kMaxElfSections = 0xFF00;
 constexpr std::uint64_t kMaxSectionNames = 1 << 20;
 constexpr std::uint64_t kMaxElfSectionEntry = 256;
-
-std::optional<std::uint16_t> read16(const ByteSource& source, std::uint64_t offset) {
-    std::uint8_t bytes[2];
-    if (!source.readExact(offset, bytes, sizeof bytes)) return std::nullopt;
-    return le16(bytes);
-}
-
-std::optional<std::uint32_t> read32(const ByteSource& source, std::uint64_t offset) {
-    std::uint8_t bytes[4];
-    if (!source.readExact(offset, bytes, sizeof bytes)) return std::nullopt;
-    return le32(bytes);
-}
-
-// Reads `length` bytes when all of them lie inside the source; the length is
-// checked against the source first, so a damaged field never allocates much.
-std::optional<std::vector<std::uint8_t>> readBlock(const ByteSource& source, std::uint64_t offset,
-                                                   std::uint64_t length) {
-    if (offset > source.size() || length > source.size() - offset) return std::nullopt;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    if (!source.readExact(offset, bytes.data(), bytes.size())) return std::nullopt;
-    return bytes;
-}
 
 // ---- PE -------------------------------------------------------------------
 
@@ -65,9 +44,9 @@ std::optional<std::uint32_t> dataDirectoriesOffset(std::uint16_t magic) {
 }
 
 std::optional<PeLayout> readPeLayout(const ByteSource& source) {
-    std::uint8_t dos[64];
-    if (!source.readExact(0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z') return {};
-    const std::uint64_t pe = le32(dos + 0x3C);
+    const auto peOffset = newHeaderOffset(source);
+    if (!peOffset) return {};
+    const std::uint64_t pe = *peOffset;
     std::uint8_t header[24];
     if (!source.readExact(pe, header, sizeof header) || std::memcmp(header, "PE\0\0", 4) != 0)
         return {};
@@ -116,24 +95,47 @@ std::optional<std::uint64_t> fileOffsetOfRva(const PeLayout& layout, std::uint32
     return std::nullopt;
 }
 
-enum class Pick { Id, PreferId, First };
+struct DirectoryEntry {
+    std::uint32_t id;
+    std::uint32_t target;  // OffsetToData: a subdirectory when its high bit is set
+};
 
-// One step down the resource tree: the OffsetToData field of the chosen entry
-// of the directory at `directory` (relative to the resource base).
-std::optional<std::uint32_t> pickEntry(const ByteSource& source, std::uint64_t base,
-                                       std::uint32_t directory, Pick pick, std::uint32_t id) {
+// The entries of the resource directory at `directory` (relative to the
+// resource base) that carry an ID. The named ones, stored first, are skipped:
+// the version type, VS_VERSION_INFO and languages are all IDs, so a record
+// stored under a name is no version record to Windows.
+std::optional<std::vector<DirectoryEntry>> idEntries(const ByteSource& source, std::uint64_t base,
+                                                     std::uint32_t directory) {
     std::uint8_t header[16];
     if (!source.readExact(base + directory, header, sizeof header)) return std::nullopt;
-    const std::uint32_t named = le16(header + 12);
-    const std::uint32_t count = named + le16(header + 14);
-    const auto entries = readBlock(source, base + directory + 16, count * 8ull);
-    if (!entries || count == 0) return std::nullopt;
-    for (std::uint32_t i = named; i < count; ++i) {
-        const std::uint8_t* entry = entries->data() + i * 8;
-        if (pick != Pick::First && le32(entry) == id) return le32(entry + 4);
-    }
-    if (pick == Pick::Id) return std::nullopt;
-    return le32(entries->data() + 4);
+    const std::uint64_t named = le16(header + 12);
+    const std::uint64_t count = le16(header + 14);
+    const auto bytes = readBlock(source, base + directory + 16 + named * 8, count * 8);
+    if (!bytes) return std::nullopt;
+    std::vector<DirectoryEntry> entries;
+    for (std::size_t i = 0; i < count; ++i)
+        entries.push_back({le32(bytes->data() + i * 8), le32(bytes->data() + i * 8 + 4)});
+    return entries;
+}
+
+std::optional<std::uint32_t> subdirectoryWithId(const std::vector<DirectoryEntry>& entries,
+                                                std::uint32_t id) {
+    for (const DirectoryEntry& entry : entries)
+        if (entry.id == id && (entry.target & kHighBit)) return entry.target & ~kHighBit;
+    return std::nullopt;
+}
+
+// Of several language copies of the record, the one the resource loader
+// takes when no language is named (see preferredLanguage).
+std::optional<std::uint32_t> chosenLanguageData(const std::vector<DirectoryEntry>& entries,
+                                                LanguageId userLanguage) {
+    std::vector<std::optional<LanguageId>> languages;
+    for (const DirectoryEntry& entry : entries)
+        languages.push_back(entry.id <= 0xFFFF ? std::optional<LanguageId>(entry.id)
+                                               : std::nullopt);
+    const auto chosen = preferredLanguage(languages, userLanguage);
+    if (!chosen || (entries[*chosen].target & kHighBit)) return std::nullopt;
+    return entries[*chosen].target;
 }
 
 std::optional<std::vector<std::uint8_t>> readVersionData(const ByteSource& source,
@@ -184,20 +186,23 @@ ElfSection elfSection(const ElfReader& elf, const std::uint8_t* header) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> findPeVersionBlob(const ByteSource& source) {
+std::optional<std::vector<std::uint8_t>> findPeVersionBlob(const ByteSource& source,
+                                                           LanguageId userLanguage) {
     const auto layout = readPeLayout(source);
     if (!layout) return std::nullopt;
     const auto base = fileOffsetOfRva(*layout, layout->resourceRva);
     if (!base) return std::nullopt;
-    // Exactly three levels (type, name, language) are walked, each one step,
+    // Exactly three levels (type, id, language) are walked, each one step,
     // so a directory that points back at itself cannot make the walk loop.
-    const auto names = pickEntry(source, *base, 0, Pick::Id, kRtVersion);
-    if (!names || !(*names & kHighBit)) return std::nullopt;
+    const auto types = idEntries(source, *base, 0);
+    const auto ids = types ? subdirectoryWithId(*types, kRtVersion) : std::nullopt;
+    const auto idEntriesOfType = ids ? idEntries(source, *base, *ids) : std::nullopt;
     const auto languages =
-        pickEntry(source, *base, *names & ~kHighBit, Pick::PreferId, kVsVersionInfoId);
-    if (!languages || !(*languages & kHighBit)) return std::nullopt;
-    const auto data = pickEntry(source, *base, *languages & ~kHighBit, Pick::First, 0);
-    if (!data || (*data & kHighBit)) return std::nullopt;
+        idEntriesOfType ? subdirectoryWithId(*idEntriesOfType, kVsVersionInfoId) : std::nullopt;
+    const auto languageEntries = languages ? idEntries(source, *base, *languages) : std::nullopt;
+    const auto data =
+        languageEntries ? chosenLanguageData(*languageEntries, userLanguage) : std::nullopt;
+    if (!data) return std::nullopt;
     return readVersionData(source, *layout, *base + *data);
 }
 
@@ -240,10 +245,16 @@ std::optional<std::vector<std::uint8_t>> findElfVersionBlob(const ByteSource& so
     return std::nullopt;
 }
 
-bool readEmbeddedVersion(const ByteSource& source, VersionRecord& record) {
-    auto blob = findPeVersionBlob(source);
-    if (!blob) blob = findElfVersionBlob(source);
-    return blob && parseVersionBlob(*blob, record);
+// Each finder checks the signature of its own format, so an MZ file reads as
+// PE or NE by what its new header says, and anything else is tried as ELF.
+bool readEmbeddedVersion(const ByteSource& source, VersionRecord& record, LanguageId userLanguage) {
+    using enum VersionBlobFormat;
+    if (const auto blob = findPeVersionBlob(source, userLanguage))
+        return parseVersionBlob(*blob, record, Win32, userLanguage);
+    if (const auto blob = findNeVersionBlob(source))
+        return parseVersionBlob(*blob, record, Win16, userLanguage);
+    const auto blob = findElfVersionBlob(source);
+    return blob && parseVersionBlob(*blob, record, Win32, userLanguage);
 }
 
 }  // namespace kestrune::platform

@@ -6,19 +6,19 @@
 
 namespace kestrune::platform {
 
-VersionRecord readVersionRecord(const std::string& path) {
+VersionRecord readVersionRecord(const std::string& path, LanguageId userLanguage) {
     VersionRecord record;
     const std::string resolved = resolveCaseInsensitive(path);
     if (!readFileFacts(resolved, record)) return {};
     const FileSource source(resolved);
-    readEmbeddedVersion(source, record);
+    readEmbeddedVersion(source, record, userLanguage);
     return record;
 }
 
 void VersionInfo::setRetrieveFilename(const std::string& path) {
     if (path == filename_) return;
     filename_ = path;
-    record_ = readVersionRecord(path);
+    record_ = readVersionRecord(path, userLanguage_);
 }
 
 }  // namespace kestrune::platform

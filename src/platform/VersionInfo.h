@@ -1,16 +1,20 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include "platform/VersionLanguage.h"
 
 namespace kestrune::platform {
 
 using FileTime = std::chrono::system_clock::time_point;
 
-// What one read of a file gives: the strings of the first translation of its
-// version record, the release flags of the record's fixed part, the file's
-// attributes and its times.
+// What one read of a file gives: the strings of its version record (the copy
+// Windows would show, see preferredLanguage), the release flags and version
+// numbers of the record's fixed part, the file's attributes and its times.
 struct VersionRecord {
     std::string companyName;
     std::string fileDescription;
@@ -25,6 +29,10 @@ struct VersionRecord {
     bool privateBuild = false;  // VS_FF_PRIVATEBUILD 0x8
     bool specialBuild = false;  // VS_FF_SPECIALBUILD 0x20
 
+    // The fixed part's file and product version, most significant part first.
+    std::array<std::uint16_t, 4> fixedFileVersion{};
+    std::array<std::uint16_t, 4> fixedProductVersion{};
+
     bool archive = false;
     bool hidden = false;
     bool readOnly = false;
@@ -36,17 +44,22 @@ struct VersionRecord {
 };
 
 // Reads the record of one file; a missing file gives an empty record.
-VersionRecord readVersionRecord(const std::string& path);
+// `userLanguage` is the language the user reads, which decides between
+// language copies of a record; the back end that knows it passes it in.
+VersionRecord readVersionRecord(const std::string& path, LanguageId userLanguage = kUsEnglish);
 
 // The reader the windows share: setting a file name that differs from the
 // current one reads that file at once; the same name again reads nothing.
 class VersionInfo {
   public:
+    explicit VersionInfo(LanguageId userLanguage = kUsEnglish) : userLanguage_(userLanguage) {}
+
     void setRetrieveFilename(const std::string& path);
     const std::string& retrieveFilename() const { return filename_; }
     const VersionRecord& record() const { return record_; }
 
   private:
+    LanguageId userLanguage_;
     std::string filename_;
     VersionRecord record_;
 };

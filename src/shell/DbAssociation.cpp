@@ -1,6 +1,6 @@
 #include "shell/DbAssociation.h"
 
-#include "app/RegMain.h"
+#include "core/CommandContext.h"
 #include "platform/Errors.h"
 #include "platform/qt/Services.h"
 #include "shell/FolderVerbs.h"
@@ -26,33 +26,33 @@ AssociationTexts associationTexts(const QString& suiteFolder) {
     return {icon.toStdString(), (icon + QStringLiteral(" \"%1\"")).toStdString()};
 }
 
-platform::Registry classesRoot(TfrmMain& main) {
-    platform::Registry registry(main.services().registry());
+platform::Registry classesRoot(CommandContext& context) {
+    platform::Registry registry(context.services().registry());
     registry.setRootKey(RootKey::ClassesRoot);
     return registry;
 }
 
 }  // namespace
 
-void AssociateDbFiles(TfrmMain& main) {
+void AssociateDbFiles(CommandContext& context) {
     // Refused before the question: nothing is asked that cannot be done.
-    const AssociationTexts texts = associationTexts(main.SuiteFolder);
+    const AssociationTexts texts = associationTexts(context.suiteFolder());
     const QString question = QLatin1String(DbAssociationTexts::questionFirstLine) +
                              QLatin1Char('\n') +
                              QLatin1String(DbAssociationTexts::questionSecondLine);
-    if (!main.services().dialogs().askYesNo(question,
-                                            QLatin1String(DbAssociationTexts::questionCaption)))
+    if (!context.services().dialogs().askYesNo(question,
+                                               QLatin1String(DbAssociationTexts::questionCaption)))
         return;
-    ClearDbAssociation(main);
+    ClearDbAssociation(context);
 
     // Open results are not checked: a key that did not open fails the write
     // that follows.
     {
-        platform::Registry registry = classesRoot(main);
+        platform::Registry registry = classesRoot(context);
         registry.openKey(kExtensionKey, true);
         registry.writeString("", DbFileClass);
     }
-    platform::Registry registry = classesRoot(main);
+    platform::Registry registry = classesRoot(context);
     registry.openKey(DbFileClass, true);
     registry.writeString("", kClassDescription);
     registry.openKey(kIconKey, true);  // below the open class key
@@ -60,11 +60,11 @@ void AssociateDbFiles(TfrmMain& main) {
     registry.closeKey();
     registry.openKey(kOpenCommandKey, true);
     registry.writeString("", texts.openCommand);
-    main.AddHistoryLine(QLatin1String(DbAssociationTexts::added));
+    context.AddHistoryLine(QLatin1String(DbAssociationTexts::added));
 }
 
-bool ClearDbAssociation(TfrmMain& main) {
-    platform::Registry registry = classesRoot(main);
+bool ClearDbAssociation(CommandContext& context) {
+    platform::Registry registry = classesRoot(context);
     if (!registry.openKey(kExtensionKey, false)) return false;
     registry.writeString("", "");
     // No pass over the values of ".db" deletes keys they name: the emptied
@@ -75,17 +75,17 @@ bool ClearDbAssociation(TfrmMain& main) {
     return true;
 }
 
-void RemoveDbAssociation(TfrmMain& main) {
-    if (ClearDbAssociation(main)) {
-        main.AddHistoryLine(QLatin1String(DbAssociationTexts::deleted));
+void RemoveDbAssociation(CommandContext& context) {
+    if (ClearDbAssociation(context)) {
+        context.AddHistoryLine(QLatin1String(DbAssociationTexts::deleted));
         return;
     }
     // ".db" is there but may not be changed: that is no missing association.
-    if (main.services().registry().keyExists(RootKey::ClassesRoot, kExtensionKey))
+    if (context.services().registry().keyExists(RootKey::ClassesRoot, kExtensionKey))
         throw platform::Error(
             platform::formatMessage("Failed to open key '%s' for changing",
                                     std::string("HKEY_CLASSES_ROOT\\") + kExtensionKey));
-    main.services().dialogs().showMessage(QLatin1String(DbAssociationTexts::nothingToRemove));
+    context.services().dialogs().showMessage(QLatin1String(DbAssociationTexts::nothingToRemove));
 }
 
 }  // namespace kestrune

@@ -2,7 +2,7 @@
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
 
 // The class that ".db" names while Orbisk opens such files.
 inline constexpr const char* DbFileClass = "ORBISK_File";
@@ -19,11 +19,11 @@ struct DbAssociationTexts {
 };
 
 // Asks, then clears and writes the association.
-void AssociateDbFiles(TfrmMain& main);
+void AssociateDbFiles(CommandContext& context);
 // Empties the default value of ".db" and deletes the class key; false when
 // ".db" could not be opened.
-bool ClearDbAssociation(TfrmMain& main);
+bool ClearDbAssociation(CommandContext& context);
 // Clears, and tells whether there was anything to clear.
-void RemoveDbAssociation(TfrmMain& main);
+void RemoveDbAssociation(CommandContext& context);
 
 }  // namespace kestrune

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/RegMain.h"
+#include "core/CommandContext.h"
 #include "platform/Errors.h"
 #include "platform/qt/Services.h"
 
@@ -61,10 +61,10 @@ MajorMinor majorMinor(const QString& version) {
     return {major, StrToInt(minorText)};
 }
 
-void showAndLog(TfrmMain& main, const char* text) {
+void showAndLog(CommandContext& context, const char* text) {
     const QString line = QString::fromLatin1(text);
-    main.services().dialogs().showMessage(line);
-    main.AddHistoryLine(line);
+    context.services().dialogs().showMessage(line);
+    context.AddHistoryLine(line);
 }
 
 }  // namespace
@@ -106,20 +106,22 @@ int StrToInt(const QString& text) {
     return value;
 }
 
-bool VersionGate(TfrmMain& main, const FolderVerb& verb) {
-    if (ProgramLocation::isMissing(verb.program, main.programLocation(verb.program))) return false;
-    const MajorMinor version = majorMinor(main.fileVersionText(verb.program));
+bool VersionGate(CommandContext& context, const FolderVerb& verb) {
+    if (ProgramLocation::isMissing(verb.program, context.programLocation(verb.program)))
+        return false;
+    const MajorMinor version = majorMinor(context.fileVersionText(verb.program));
     const bool highEnough =
         version.major > verb.minimumMajor ||
         (version.major == verb.minimumMajor && version.minor >= verb.minimumMinor);
-    if (!highEnough) main.services().dialogs().showMessage(QString::fromLatin1(verb.gateMessage));
+    if (!highEnough)
+        context.services().dialogs().showMessage(QString::fromLatin1(verb.gateMessage));
     return highEnough;
 }
 
-void AddFolderVerb(TfrmMain& main, const FolderVerb& verb) {
-    const std::string command = folderVerbCommandText(main.SuiteFolder, verb).toStdString();
+void AddFolderVerb(CommandContext& context, const FolderVerb& verb) {
+    const std::string command = folderVerbCommandText(context.suiteFolder(), verb).toStdString();
     const std::string key = verbKeyPath(verb);
-    platform::Registry registry(main.services().registry());
+    platform::Registry registry(context.services().registry());
     registry.setRootKey(RootKey::ClassesRoot);
     // Open results are not checked: a key that did not open fails the write
     // that follows, with the value's name.
@@ -128,14 +130,14 @@ void AddFolderVerb(TfrmMain& main, const FolderVerb& verb) {
     registry.closeKey();
     registry.openKey(key + "\\Command", true);
     registry.writeString("", command);
-    showAndLog(main, verb.addedMessage);
+    showAndLog(context, verb.addedMessage);
 }
 
-void RemoveFolderVerb(TfrmMain& main, const FolderVerb& verb) {
-    platform::Registry registry(main.services().registry());
+void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb) {
+    platform::Registry registry(context.services().registry());
     registry.setRootKey(RootKey::ClassesRoot);
     deleteKeyOrFail(registry, verbKeyPath(verb));
-    showAndLog(main, verb.removedMessage);
+    showAndLog(context, verb.removedMessage);
 }
 
 void deleteKeyOrFail(platform::Registry& registry, const std::string& path) {
@@ -147,13 +149,13 @@ void deleteKeyOrFail(platform::Registry& registry, const std::string& path) {
     throw platform::Error(platform::formatMessage("Failed to delete key '%s'", full));
 }
 
-void addFolderVerbCommand(TfrmMain& main, FolderVerbId id) {
+void addFolderVerbCommand(CommandContext& context, FolderVerbId id) {
     const FolderVerb& verb = folderVerb(id);
-    if (VersionGate(main, verb)) AddFolderVerb(main, verb);
+    if (VersionGate(context, verb)) AddFolderVerb(context, verb);
 }
 
-void removeFolderVerbCommand(TfrmMain& main, FolderVerbId id) {
-    RemoveFolderVerb(main, folderVerb(id));
+void removeFolderVerbCommand(CommandContext& context, FolderVerbId id) {
+    RemoveFolderVerb(context, folderVerb(id));
 }
 
 }  // namespace kestrune

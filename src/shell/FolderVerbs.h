@@ -4,12 +4,12 @@
 #include <array>
 #include <string>
 
-#include "app/SuiteCatalogue.h"
+#include "core/SuiteCatalogue.h"
 #include "platform/Registry.h"
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
 
 enum class FolderVerbId { Import, Compare, Lumeric };
 
@@ -47,17 +47,17 @@ int StrToInt(const QString& text);
 // True when the verb's program may get it: present, and of the minimum
 // version at least. A missing program stops silently; a version too low
 // shows the gate message.
-bool VersionGate(TfrmMain& main, const FolderVerb& verb);
-void AddFolderVerb(TfrmMain& main, const FolderVerb& verb);
-void RemoveFolderVerb(TfrmMain& main, const FolderVerb& verb);
+bool VersionGate(CommandContext& context, const FolderVerb& verb);
+void AddFolderVerb(CommandContext& context, const FolderVerb& verb);
+void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb);
 
 // Deletes the key with all its subkeys; an absent key counts as deleted.
 // Throws platform::Error when the key exists but may not be changed.
 void deleteKeyOrFail(platform::Registry& registry, const std::string& path);
 
 // The add command: the version gate of the verb's program, then the verb.
-void addFolderVerbCommand(TfrmMain& main, FolderVerbId verb);
+void addFolderVerbCommand(CommandContext& context, FolderVerbId verb);
 // The remove command.
-void removeFolderVerbCommand(TfrmMain& main, FolderVerbId verb);
+void removeFolderVerbCommand(CommandContext& context, FolderVerbId verb);
 
 }  // namespace kestrune

@@ -1,7 +1,7 @@
 #include "shell/SettingsReset.h"
 
-#include "app/ErrorReport.h"
-#include "app/RegMain.h"
+#include "core/CommandContext.h"
+#include "core/ErrorReport.h"
 #include "platform/qt/Services.h"
 #include "shell/FolderVerbs.h"
 
@@ -42,43 +42,45 @@ constexpr const char* kWindowSettingsParent = "Software";
 // row's line. The key is deleted by its full path rather than below an
 // opened parent: opening asks for full access, and a store that refuses
 // changes must report the key it could not delete instead of passing as done.
-void deleteSettingsKey(TfrmMain& main, platform::RootKey root, const char* parent,
+void deleteSettingsKey(CommandContext& context, platform::RootKey root, const char* parent,
                        const char* subkey, const char* logLine) {
-    platform::Registry registry(main.services().registry());
+    platform::Registry registry(context.services().registry());
     registry.setRootKey(root);
     deleteKeyOrFail(registry, std::string(parent) + "\\" + subkey);
-    main.AddHistoryLine(QString::fromLatin1(logLine));
+    context.AddHistoryLine(QString::fromLatin1(logLine));
 }
 
 // Each row of an "&All" item runs as if its own item had been chosen: an
 // error is reported for that row, and the next row still runs.
 template <typename Rows, typename Clear>
-void clearEachRow(TfrmMain& main, const Rows& rows, Clear clear) {
-    for (const auto& row : rows) runHandler(main.services().dialogs(), [&] { clear(main, row); });
+void clearEachRow(CommandContext& context, const Rows& rows, Clear clear) {
+    for (const auto& row : rows)
+        runHandler(context.services().dialogs(), [&] { clear(context, row); });
 }
 
 }  // namespace
 
-void ClearProgramSettings(TfrmMain& main, const ProgramSettingsRow& row) {
+void ClearProgramSettings(CommandContext& context, const ProgramSettingsRow& row) {
     const QString question =
         QStringLiteral("Are you sure you want to delete your saved settings of ") +
         QString::fromLatin1(row.hint) + QLatin1Char('?');
-    if (!main.services().dialogs().askYesNo(question, QStringLiteral("Confirm deletion"))) return;
-    deleteSettingsKey(main, platform::RootKey::LocalMachine, kProgramSettingsParent, row.subkey,
+    if (!context.services().dialogs().askYesNo(question, QStringLiteral("Confirm deletion")))
+        return;
+    deleteSettingsKey(context, platform::RootKey::LocalMachine, kProgramSettingsParent, row.subkey,
                       row.logLine);
 }
 
-void ClearAllProgramSettings(TfrmMain& main) {
-    clearEachRow(main, kProgramRows, ClearProgramSettings);
+void ClearAllProgramSettings(CommandContext& context) {
+    clearEachRow(context, kProgramRows, ClearProgramSettings);
 }
 
-void ClearWindowSettings(TfrmMain& main, const WindowSettingsRow& row) {
-    deleteSettingsKey(main, platform::RootKey::CurrentUser, kWindowSettingsParent, row.subkey,
+void ClearWindowSettings(CommandContext& context, const WindowSettingsRow& row) {
+    deleteSettingsKey(context, platform::RootKey::CurrentUser, kWindowSettingsParent, row.subkey,
                       row.logLine);
 }
 
-void ClearAllWindowSettings(TfrmMain& main) {
-    clearEachRow(main, kWindowRows, ClearWindowSettings);
+void ClearAllWindowSettings(CommandContext& context) {
+    clearEachRow(context, kWindowRows, ClearWindowSettings);
 }
 
 }  // namespace kestrune

@@ -4,7 +4,7 @@
 
 namespace kestrune {
 
-class TfrmMain;
+class CommandContext;
 
 // "Clear Program settings": below HKEY_LOCAL_MACHINE "Software\Nalvor".
 struct ProgramSettingsRow {
@@ -24,9 +24,9 @@ struct WindowSettingsRow {
 const std::array<ProgramSettingsRow, 5>& programSettingsRows();
 const std::array<WindowSettingsRow, 3>& windowSettingsRows();
 
-void ClearProgramSettings(TfrmMain& main, const ProgramSettingsRow& row);
-void ClearAllProgramSettings(TfrmMain& main);
-void ClearWindowSettings(TfrmMain& main, const WindowSettingsRow& row);
-void ClearAllWindowSettings(TfrmMain& main);
+void ClearProgramSettings(CommandContext& context, const ProgramSettingsRow& row);
+void ClearAllProgramSettings(CommandContext& context);
+void ClearWindowSettings(CommandContext& context, const WindowSettingsRow& row);
+void ClearAllWindowSettings(CommandContext& context);
 
 }  // namespace kestrune

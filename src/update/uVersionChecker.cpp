@@ -12,9 +12,9 @@
 #include <QTableWidget>
 #include <optional>
 
-#include "app/ErrorReport.h"
-#include "app/FitText.h"
-#include "app/ProgramStateView.h"
+#include "core/ErrorReport.h"
+#include "core/FitText.h"
+#include "core/ProgramStateView.h"
 #include "platform/IniFile.h"
 #include "platform/qt/HttpClient.h"
 #include "platform/qt/Services.h"

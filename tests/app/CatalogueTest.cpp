@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/SuiteCatalogue.h"
+#include "core/SuiteCatalogue.h"
 
 using namespace kestrune;
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcutEvent>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -142,6 +143,49 @@ TEST_F(MainWindowLayout, ToolBarButtonsStayEnabledWhenTheGateClosesTheMenus) {
     EXPECT_FALSE(main.Shell1->isEnabled());
     EXPECT_FALSE(main.Shortcuts1->isEnabled());
     for (QToolButton* button : main.toolButtons()) EXPECT_TRUE(button->isEnabled());
+}
+
+TEST_F(MainWindowLayout, EveryToolBarButtonShowsTheActionOfItsMenuItem) {
+    TfrmMain& main = start();
+    QList<QAction*> menuItems;
+    QList<QAction*> pending = main.MainMenu1->actions();
+    while (!pending.isEmpty()) {
+        QAction* action = pending.takeFirst();
+        if (action->menu())
+            pending << action->menu()->actions();
+        else
+            menuItems << action;
+    }
+    for (QToolButton* button : main.toolButtons()) {
+        ASSERT_NE(button->defaultAction(), nullptr) << button->toolTip().toStdString();
+        EXPECT_TRUE(menuItems.contains(button->defaultAction())) << button->toolTip().toStdString();
+        EXPECT_FALSE(button->defaultAction()->isIconVisibleInMenu());
+    }
+}
+
+// The shortcut belongs to the menu item: a disabled menu silences it, while
+// the tool-bar button of the same command still runs it.
+TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
+    TfrmMain& main = start();
+    QAction* remove = main.commandAction(TfrmMain::Command::RemoveDbAssociation);
+    const auto pressShortcut = [remove] {
+        QShortcutEvent press(remove->shortcut(), 0);
+        QCoreApplication::sendEvent(remove, &press);
+    };
+    const auto nothingToRemove = [this] { return env.dialogs().texts("message").size(); };
+
+    main.setProgramLocation(ProgramId::Lumeric, "LUMERIC.EXE not found!");
+    main.ShellMenuGate();
+    env.dialogs().shown.clear();
+    pressShortcut();
+    EXPECT_EQ(nothingToRemove(), 0);
+    main.toolButtons()[7]->click();
+    EXPECT_EQ(nothingToRemove(), 1);
+
+    main.setProgramLocation(ProgramId::Lumeric, suite);
+    main.ShellMenuGate();
+    pressShortcut();
+    EXPECT_EQ(nothingToRemove(), 2);
 }
 
 TEST_F(MainWindowLayout, ShellMenuGateForEveryCombination) {

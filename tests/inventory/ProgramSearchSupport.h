@@ -37,7 +37,7 @@ inline Installed fixtureFor(ProgramId id) {
         case ProgramId::Quenta:
             return {"pe/unmatched-translation/quenta.exe", "3.1"};
         case ProgramId::Vendrix:
-            return {"pe/no-translation/sleevit.exe", "1.2 nl"};
+            return {"pe/no-translation/sleevit.exe", "1.2 en"};
         default:
             return {"", ""};
     }

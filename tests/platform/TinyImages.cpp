@@ -1,5 +1,6 @@
 #include "TinyImages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -40,10 +41,13 @@ void putElfField(Image& image, const TinyElf& layout, std::size_t at, std::uint6
 
 }  // namespace
 
-Image makeTinyPe(std::span<const std::uint8_t> record) {
+namespace {
+
+// The headers of a PE32 with one ".rsrc" section of `size` bytes at file
+// offset 0x200 (RVA 0x1000); returns the section's size on disk.
+std::uint32_t putPeHeaders(Image& image, std::size_t size) {
     using P = TinyPe;
-    Image image;
-    image.bytes.assign(P::kRecord, 0);
+    image.bytes.assign(P::kResources, 0);
     image.bytes[0] = 'M';
     image.bytes[1] = 'Z';
     image.put32(P::kLfanew, 0x40);
@@ -57,7 +61,7 @@ Image makeTinyPe(std::span<const std::uint8_t> record) {
     image.put32(0x58 + 36, 0x200);
     image.put32(0x58 + 92, 16);
 
-    const std::uint32_t rsrcSize = static_cast<std::uint32_t>(0x58 + record.size());
+    const auto rsrcSize = static_cast<std::uint32_t>(size);
     const std::uint32_t rawSize = (rsrcSize + 0x1FF) & ~0x1FFu;
     image.put32(P::kResourceDirectory, 0x1000);
     image.put32(P::kResourceDirectory + 4, rsrcSize);
@@ -66,7 +70,43 @@ Image makeTinyPe(std::span<const std::uint8_t> record) {
     image.put32(P::kSectionHeader + 12, 0x1000);
     image.put32(P::kSectionHeader + 16, rawSize);
     image.put32(P::kSectionHeader + 20, P::kResources);
+    return rawSize;
+}
 
+std::size_t align8(std::size_t at) {
+    return (at + 7) & ~std::size_t{7};
+}
+
+bool sameName(const TinyResource& a, const TinyResource& b) {
+    return a.name == b.name && (!a.name.empty() || a.id == b.id);
+}
+
+// The copies under each name or id, named ones first, in the order given.
+std::vector<std::vector<const TinyResource*>> byName(std::span<const TinyResource> resources) {
+    std::vector<std::vector<const TinyResource*>> groups;
+    for (const bool named : {true, false}) {
+        for (const TinyResource& resource : resources) {
+            if (resource.name.empty() == named) continue;
+            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) {
+                return sameName(*g.front(), resource);
+            });
+            if (group == groups.end()) {
+                groups.push_back({&resource});
+            } else {
+                group->push_back(&resource);
+            }
+        }
+    }
+    return groups;
+}
+
+}  // namespace
+
+Image makeTinyPe(std::span<const std::uint8_t> record) {
+    using P = TinyPe;
+    Image image;
+    const std::uint32_t rawSize = putPeHeaders(image, 0x58 + record.size());
+    image.bytes.resize(P::kRecord, 0);
     putDirectory(image, P::kTypeDirectory, 16, 0x80000018);
     putDirectory(image, P::kResources + 0x18, 1, 0x80000030);
     putDirectory(image, P::kResources + 0x30, 0x409, 0x48);
@@ -74,6 +114,70 @@ Image makeTinyPe(std::span<const std::uint8_t> record) {
     image.put32(P::kDataEntry + 4, static_cast<std::uint32_t>(record.size()));
     image.bytes.insert(image.bytes.end(), record.begin(), record.end());
     image.bytes.resize(P::kResources + rawSize, 0);
+    return image;
+}
+
+Image makeTinyPe(std::span<const TinyResource> resources) {
+    constexpr std::uint32_t kSubdirectory = 0x80000000;
+    constexpr std::uint32_t kSectionRva = 0x1000;
+    const auto groups = byName(resources);
+
+    // Where everything goes, relative to the section: the type directory,
+    // the name directory, one language directory per name, the data entries,
+    // the names, then the data.
+    const std::size_t namesDirectory = 16 + 8;
+    std::size_t next = namesDirectory + 16 + 8 * groups.size();
+    std::vector<std::size_t> languageDirectories;
+    for (const auto& group : groups) {
+        languageDirectories.push_back(next);
+        next += 16 + 8 * group.size();
+    }
+    const std::size_t dataEntries = next;
+    next += 16 * resources.size();
+    std::vector<std::size_t> nameAt;
+    for (const auto& group : groups) {
+        nameAt.push_back(next);
+        next += group.front()->name.empty() ? 0 : 2 + 2 * group.front()->name.size();
+    }
+
+    Image tree;
+    tree.put16(14, 1);
+    tree.put32(16, 16);
+    tree.put32(20, kSubdirectory | namesDirectory);
+    const auto namedCount = std::count_if(groups.begin(), groups.end(),
+                                          [](const auto& g) { return !g.front()->name.empty(); });
+    tree.put16(namesDirectory + 12, static_cast<std::uint16_t>(namedCount));
+    tree.put16(namesDirectory + 14, static_cast<std::uint16_t>(groups.size() - namedCount));
+    std::size_t copy = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const TinyResource& first = *groups[g].front();
+        const std::size_t entry = namesDirectory + 16 + 8 * g;
+        tree.put32(entry, first.name.empty() ? first.id : kSubdirectory | nameAt[g]);
+        tree.put32(entry + 4, kSubdirectory | languageDirectories[g]);
+        if (!first.name.empty()) {
+            tree.put16(nameAt[g], static_cast<std::uint16_t>(first.name.size()));
+            for (std::size_t i = 0; i < first.name.size(); ++i)
+                tree.put16(nameAt[g] + 2 + 2 * i, first.name[i]);
+        }
+        tree.put16(languageDirectories[g] + 14, static_cast<std::uint16_t>(groups[g].size()));
+        for (std::size_t l = 0; l < groups[g].size(); ++l, ++copy) {
+            const TinyResource& resource = *groups[g][l];
+            const std::size_t language = languageDirectories[g] + 16 + 8 * l;
+            const std::size_t dataEntry = dataEntries + 16 * copy;
+            const std::size_t data = align8(std::max(next, tree.bytes.size()));
+            tree.put32(language, resource.language);
+            tree.put32(language + 4, static_cast<std::uint32_t>(dataEntry));
+            tree.put32(dataEntry, static_cast<std::uint32_t>(kSectionRva + data));
+            tree.put32(dataEntry + 4, static_cast<std::uint32_t>(resource.data.size()));
+            tree.bytes.resize(data, 0);
+            tree.bytes.insert(tree.bytes.end(), resource.data.begin(), resource.data.end());
+        }
+    }
+
+    Image image;
+    const std::uint32_t rawSize = putPeHeaders(image, tree.bytes.size());
+    image.bytes.insert(image.bytes.end(), tree.bytes.begin(), tree.bytes.end());
+    image.bytes.resize(TinyPe::kResources + rawSize, 0);
     return image;
 }
 

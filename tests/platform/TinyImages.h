@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace kestrune::test {
@@ -31,6 +32,18 @@ struct TinyPe {
     static constexpr std::size_t kRecord = kResources + 0x58;
 };
 Image makeTinyPe(std::span<const std::uint8_t> record);
+
+// One copy of a resource of type 16 (RT_VERSION) in a tiny PE.
+struct TinyResource {
+    std::uint32_t id = 1;  // the resource id, when it has no name
+    std::u16string name;   // a named resource when not empty
+    std::uint16_t language = 0x0409;
+    std::vector<std::uint8_t> data;
+};
+
+// A PE32 like the one above, holding the given resources: named entries
+// first, then IDs, each with its languages in the order given.
+Image makeTinyPe(std::span<const TinyResource> resources);
 
 // An ELF file whose ".kestrune_version" section holds the record; sections:
 // 0 null, 1 ".shstrtab", 2 ".kestrune_version".

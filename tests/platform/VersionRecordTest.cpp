@@ -3,14 +3,14 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
 
+#include "PefileView.h"
 #include "platform/VersionInfo.h"
 #include "support/TempTree.h"
 
@@ -37,18 +37,6 @@ constexpr std::array kStrings{
 
 std::string fixture(const char* relative) {
     return test::fixturePath(QString("pe/") + relative).toStdString();
-}
-
-// What Python's pefile reads from the file (see pefile_version.py).
-QJsonObject pefileView(const std::string& path) {
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {QStringLiteral(KESTRUNE_SOURCE_DIR) + "/tests/platform/pefile_version.py",
-                  QString::fromStdString(path)});
-    python.waitForFinished(30000);
-    const QByteArray output = python.readAllStandardOutput();
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(output).object();
 }
 
 bool hasStrings(const VersionRecord& record) {
@@ -82,7 +70,8 @@ const FixtureCase kFixtures[] = {
     {"no-resources/quenta.exe", "", false, false, false},
     {"two-translations/talvano.exe", "2.0.0.1", false, false, false},
     {"unmatched-translation/quenta.exe", "3.1", false, false, true},
-    {"no-translation/sleevit.exe", "1.2 nl", false, false, false},
+    // No Translation, Dutch stored before English: U.S. English wins.
+    {"no-translation/sleevit.exe", "1.2 en", false, false, false},
     {"commas/mirondel.exe", "1,5,0,13", false, false, false},
     {"dll64/lumeric.dll", "4.2.1.0", true, false, false},
     {"user-950/user.exe", "4.00.950", false, false, false},
@@ -97,7 +86,7 @@ TEST_P(FixtureRecord, AgreesWithPefile) {
     const FixtureCase& c = GetParam();
     const std::string path = fixture(c.file);
     const VersionRecord record = platform::readVersionRecord(path);
-    const QJsonObject expected = pefileView(path);
+    const QJsonObject expected = test::pefileView(QString::fromStdString(path));
     ASSERT_FALSE(expected.isEmpty());
 
     const QJsonObject strings = expected["strings"].toObject();
@@ -106,6 +95,12 @@ TEST_P(FixtureRecord, AgreesWithPefile) {
     EXPECT_EQ(record.preRelease, expected["preRelease"].toBool());
     EXPECT_EQ(record.privateBuild, expected["privateBuild"].toBool());
     EXPECT_EQ(record.specialBuild, expected["specialBuild"].toBool());
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto at = static_cast<qsizetype>(i);
+        EXPECT_EQ(record.fixedFileVersion[i], expected["fixedFileVersion"].toArray()[at].toInt());
+        EXPECT_EQ(record.fixedProductVersion[i],
+                  expected["fixedProductVersion"].toArray()[at].toInt());
+    }
 
     EXPECT_EQ(record.fileVersion, c.fileVersion);
     EXPECT_EQ(record.preRelease, c.preRelease);

@@ -7,7 +7,7 @@
 #include <QMap>
 #include <functional>
 
-#include "app/ErrorReport.h"
+#include "core/ErrorReport.h"
 #include "inventory/VersionPanel.h"
 #include "support/MainWindowFixture.h"
 

@@ -15,7 +15,7 @@
 #include <map>
 
 #include "TestHttpServer.h"
-#include "app/ProgramStateView.h"
+#include "core/ProgramStateView.h"
 #include "platform/qt/HttpClient.h"
 #include "support/TempTree.h"
 #include "update/uVersionChecker.h"

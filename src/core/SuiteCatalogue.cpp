@@ -1,4 +1,4 @@
-#include "app/SuiteCatalogue.h"
+#include "core/SuiteCatalogue.h"
 
 namespace kestrune {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/SuiteCatalogue.h"
+#include "core/SuiteCatalogue.h"
 
 namespace kestrune {
 

@@ -1,4 +1,4 @@
-#include "app/FitText.h"
+#include "core/FitText.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
