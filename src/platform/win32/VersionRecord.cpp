@@ -4,11 +4,13 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <vector>
 
 #include "platform/FileFacts.h"
 #include "platform/VersionInfo.h"
+#include "platform/VersionLanguage.h"
 #include "platform/win32/WinText.h"
 
 namespace kestrune::platform {
@@ -19,10 +21,6 @@ constexpr DWORD kPreRelease = 0x2;
 constexpr DWORD kPrivateBuild = 0x8;
 constexpr DWORD kSpecialBuild = 0x20;
 
-constexpr WORD kNeutralLanguage = 0x0000;
-constexpr WORD kUsEnglish = 0x0409;
-constexpr WORD kUnicodeCodePage = 1200;
-constexpr WORD kWesternCodePage = 1252;
 
 struct Translation {
     WORD language;
@@ -52,11 +50,6 @@ std::wstring tableName(const Translation& translation) {
     wchar_t name[16];
     std::swprintf(name, 16, L"%04x%04x", translation.language, translation.codePage);
     return name;
-}
-
-bool hasTable(const std::vector<std::uint8_t>& block, const std::wstring& name) {
-    UINT length = 0;
-    return query(block, L"\\StringFileInfo\\" + name, length) != nullptr;
 }
 
 // One node of the record as stored: the 32-bit layout (length, value length,
@@ -106,45 +99,55 @@ class RecordNode {
     bool wide_;
 };
 
-// The name of the first string table the record stores.
-std::optional<std::wstring> firstStoredTable(const std::vector<std::uint8_t>& block) {
+// The names of the string tables the record stores, in their order.
+std::vector<std::wstring> storedTables(const std::vector<std::uint8_t>& block) {
     static constexpr char kRootKey[] = "VS_VERSION_INFO";
     const bool narrowLayout = block.size() >= 4 + sizeof kRootKey &&
                               std::memcmp(&block[4], kRootKey, sizeof kRootKey) == 0;
     const RecordNode root(block, 0, block.size(), !narrowLayout);
-    if (!root.valid()) return std::nullopt;
+    std::vector<std::wstring> tables;
+    if (!root.valid()) return tables;
     for (RecordNode child = root.firstChild(); child.valid(); child = child.next()) {
         if (child.key() != L"StringFileInfo") continue;
-        const RecordNode table = child.firstChild();
-        if (table.valid()) return table.key();
+        for (RecordNode table = child.firstChild(); table.valid(); table = table.next())
+            tables.push_back(table.key());
     }
-    return std::nullopt;
+    return tables;
 }
 
-// The string table Windows itself shows: the first listed translation's;
-// else language-neutral, the user's language, U.S. English (each in the
-// listed code page, Unicode or Western); else the first one stored.
-std::optional<std::wstring> chosenTable(const std::vector<std::uint8_t>& block) {
+// The language of a table named by eight hex digits (language, code page).
+std::optional<LanguageId> tableLanguage(const std::wstring& name) {
+    if (name.size() != 8) return std::nullopt;
+    wchar_t* end = nullptr;
+    const unsigned long value = std::wcstoul(name.c_str(), &end, 16);
+    if (end != name.c_str() + name.size()) return std::nullopt;
+    return static_cast<LanguageId>(value >> 16);
+}
+
+bool sameName(const std::wstring& a, const std::wstring& b) {
+    return ::CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                                  static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The string table programs show: the one the first Translation entry names;
+// for a record that lists none, or names a table it does not hold, the one
+// Windows' language order picks.
+std::optional<std::wstring> chosenTable(const std::vector<std::uint8_t>& block,
+                                        LanguageId userLanguage) {
+    const std::vector<std::wstring> tables = storedTables(block);
     UINT length = 0;
     const auto* listed =
         static_cast<const Translation*>(query(block, L"\\VarFileInfo\\Translation", length));
-    const bool hasListed = listed && length >= sizeof(Translation);
-    std::vector<std::wstring> candidates;
-    std::vector<WORD> codePages;
-    if (hasListed) {
-        candidates.push_back(tableName(listed[0]));
-        codePages.push_back(listed[0].codePage);
+    if (listed && length >= sizeof(Translation)) {
+        const std::wstring wanted = tableName(listed[0]);
+        for (const std::wstring& table : tables) {
+            if (sameName(table, wanted)) return table;
+        }
     }
-    codePages.push_back(kUnicodeCodePage);
-    codePages.push_back(kWesternCodePage);
-    for (const WORD language :
-         {kNeutralLanguage, static_cast<WORD>(::GetUserDefaultLangID()), kUsEnglish}) {
-        for (const WORD codePage : codePages) candidates.push_back(tableName({language, codePage}));
-    }
-    for (const std::wstring& candidate : candidates) {
-        if (hasTable(block, candidate)) return candidate;
-    }
-    return firstStoredTable(block);
+    std::vector<std::optional<LanguageId>> languages;
+    for (const std::wstring& table : tables) languages.push_back(tableLanguage(table));
+    const auto chosen = preferredLanguage(languages, userLanguage);
+    return chosen ? std::optional(tables[*chosen]) : std::nullopt;
 }
 
 std::string text(const std::vector<std::uint8_t>& block, const std::wstring& table,
@@ -155,8 +158,9 @@ std::string text(const std::vector<std::uint8_t>& block, const std::wstring& tab
     return value ? win32::narrowUpToNul(value, length) : std::string();
 }
 
-void readStrings(const std::vector<std::uint8_t>& block, VersionRecord& record) {
-    const auto table = chosenTable(block);
+void readStrings(const std::vector<std::uint8_t>& block, VersionRecord& record,
+                 LanguageId userLanguage) {
+    const auto table = chosenTable(block, userLanguage);
     if (!table) return;
     const std::wstring& name = *table;
     const std::array<std::pair<const wchar_t*, std::string*>, 8> fields = {{
@@ -172,25 +176,32 @@ void readStrings(const std::vector<std::uint8_t>& block, VersionRecord& record) 
     for (const auto& [field, target] : fields) *target = text(block, name, field);
 }
 
+std::array<std::uint16_t, 4> versionParts(DWORD mostSignificant, DWORD leastSignificant) {
+    return {HIWORD(mostSignificant), LOWORD(mostSignificant), HIWORD(leastSignificant),
+            LOWORD(leastSignificant)};
+}
+
 // The flags as stored: Windows applies no mask to them either.
-void readFlags(const std::vector<std::uint8_t>& block, VersionRecord& record) {
+void readFixedPart(const std::vector<std::uint8_t>& block, VersionRecord& record) {
     UINT length = 0;
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(query(block, L"\\", length));
     if (!fixed || length < sizeof(VS_FIXEDFILEINFO)) return;
     record.preRelease = fixed->dwFileFlags & kPreRelease;
     record.privateBuild = fixed->dwFileFlags & kPrivateBuild;
     record.specialBuild = fixed->dwFileFlags & kSpecialBuild;
+    record.fixedFileVersion = versionParts(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+    record.fixedProductVersion = versionParts(fixed->dwProductVersionMS, fixed->dwProductVersionLS);
 }
 
 }  // namespace
 
-VersionRecord readVersionRecord(const std::string& path) {
+VersionRecord readVersionRecord(const std::string& path, LanguageId userLanguage) {
     VersionRecord record;
     if (!readFileFacts(path, record)) return {};
     const auto block = versionBlock(win32::filePath(path));
     if (!block) return record;
-    readStrings(*block, record);
-    readFlags(*block, record);
+    readStrings(*block, record, userLanguage);
+    readFixedPart(*block, record);
     return record;
 }
 
