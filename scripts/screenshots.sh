@@ -2,8 +2,10 @@
 # Takes a screenshot of each window of the real program under Xvfb, on a
 # sample suite and with a version file served from 127.0.0.1, into docs/.
 # Needs a build (scripts/build.sh); installs xvfb, imagemagick and xdotool.
+# The program runs in a temporary folder, never in the checkout.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
 for tool in xvfb-run import xdotool; do
     if ! command -v "$tool" >/dev/null; then
         as_root=()
@@ -14,11 +16,12 @@ for tool in xvfb-run import xdotool; do
 done
 out="${1:-docs}"
 mkdir -p "$out"
+out="$(cd "$out" && pwd)"
 work="$(mktemp -d)"
 trap 'kill ${server:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-bash scripts/sample-suite.sh "$work/Suite" >/dev/null
+bash "$root/scripts/sample-suite.sh" "$work/Suite" >/dev/null
 
 mkdir -p "$work/web/homepages/o/r/b/orbisk"
 printf '[Versions]\nORBISK=1.6\nMirondel=1.6\nTALVANO=2.0\nSleevit=1.2\nKestrune=1.0\nLUMERIC=4.2\nVendrix=1.3\nQuenta=3.1\n' \
@@ -28,7 +31,7 @@ python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/web" >/dev/nu
 server=$!
 export KESTRUNE_UPDATE_HOST="127.0.0.1:$port"
 
-cp build/kestrune "$work/kestrune"
+cp "$root/build/kestrune" "$work/kestrune"
 cat >"$work/session.sh" <<SESSION
 set -euo pipefail
 "$work/kestrune" &
@@ -63,5 +66,6 @@ for step in "ctrl+F1 ^About.Kestrune\$ about.png" "F2 ^Kestrune\$ version-checke
 done
 kill \$program
 SESSION
+cd "$work"
 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/session.sh"
 ls -1 "$out"/*.png

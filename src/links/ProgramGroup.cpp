@@ -1,14 +1,10 @@
 #include "links/ProgramGroup.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "core/CommandContext.h"
 #include "links/ShellFolders.h"
 #include "links/Shortcuts.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/qt/Services.h"
 
@@ -28,8 +24,7 @@ enum class GroupFolder { Created, Existing };
 }
 
 bool isFolder(const QString& path) {
-    struct stat info {};
-    return ::stat(path.toStdString().c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return platform::isFolder(path.toStdString());
 }
 
 bool holdsForbiddenCharacter(const QString& name) {
@@ -58,10 +53,16 @@ GroupFolder createGroupFolder(QString& folder) {
         folder = existing;
         return GroupFolder::Existing;
     }
-    if (::mkdir(folder.toStdString().c_str(), 0777) == 0) return GroupFolder::Created;
-    const int error = errno;
-    if (error == EEXIST && isFolder(folder)) return GroupFolder::Existing;
-    refuse(folder, QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char('.'));
+    std::string error;
+    switch (platform::createFolder(folder.toStdString(), error)) {
+        case platform::FolderCreation::Created:
+            return GroupFolder::Created;
+        case platform::FolderCreation::Existing:
+            return GroupFolder::Existing;
+        case platform::FolderCreation::Failed:
+            break;
+    }
+    refuse(folder, QString::fromLocal8Bit(error.c_str()) + QLatin1Char('.'));
 }
 
 bool continueInExistingGroup(Dialogs& dialogs, const QString& name) {

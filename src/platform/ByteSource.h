@@ -8,7 +8,8 @@
 namespace kestrune::platform {
 
 // Random access to the bytes of a file or a buffer, so that readers fetch only
-// the parts they need and the same parser serves files and fuzz input.
+// the parts they need and the same parser serves files and fuzz input. Files
+// are opened by the back end (openFileSource in FileSystem.h).
 class ByteSource {
   public:
     virtual ~ByteSource() = default;
@@ -28,24 +29,6 @@ class MemorySource : public ByteSource {
 
   private:
     std::span<const std::uint8_t> bytes_;
-};
-
-// A regular file opened for reading; anything else (missing, folder, pipe,
-// device) reads as empty, so a reader never blocks on it.
-class FileSource : public ByteSource {
-  public:
-    explicit FileSource(const std::string& path);
-    ~FileSource() override;
-    FileSource(const FileSource&) = delete;
-    FileSource& operator=(const FileSource&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-    std::uint64_t size() const override { return size_; }
-    std::size_t readAt(std::uint64_t offset, void* out, std::size_t length) const override;
-
-  private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
 };
 
 }  // namespace kestrune::platform

@@ -6,8 +6,9 @@
 
 namespace kestrune::platform {
 
-// Fills the attributes and times of the file at `path` (taken as spelt);
-// false, with nothing set, when there is no such file.
+// Fills the attributes and times of the file at `path` (taken as spelt) from
+// the back end's fileStatus; false, with nothing set, when there is no such
+// file.
 bool readFileFacts(const std::string& path, VersionRecord& record);
 
 }  // namespace kestrune::platform

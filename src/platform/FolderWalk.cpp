@@ -1,22 +1,11 @@
 #include "platform/FolderWalk.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Paths.h"
 
 namespace kestrune::platform {
 
 namespace {
-
-char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalsIgnoringCase(std::string_view lowered, std::string_view name) {
-    if (lowered.size() != name.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (lowered[i] != lower(name[i])) return false;
-    }
-    return true;
-}
 
 // Glob match with backtracking to the last "*" only: linear in practice.
 bool globIgnoringCase(std::string_view pattern, std::string_view name) {
@@ -26,7 +15,7 @@ bool globIgnoringCase(std::string_view pattern, std::string_view name) {
         if (p < pattern.size() && pattern[p] == '*') {
             starAt = p++;
             resumeAt = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == lower(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == lowerAscii(name[n]))) {
             ++p;
             ++n;
         } else if (starAt != std::string_view::npos) {
@@ -44,11 +33,12 @@ bool globIgnoringCase(std::string_view pattern, std::string_view name) {
 
 NameMask::NameMask(std::string_view pattern)
     : pattern_(pattern), hasWildcards_(pattern.find_first_of("*?") != std::string_view::npos) {
-    for (char& c : pattern_) c = lower(c);
+    pattern_ = foldedAscii(pattern_);
 }
 
 bool NameMask::matches(std::string_view name) const {
-    return hasWildcards_ ? globIgnoringCase(pattern_, name) : equalsIgnoringCase(pattern_, name);
+    return hasWildcards_ ? globIgnoringCase(pattern_, name)
+                         : equalsIgnoringAsciiCase(pattern_, name);
 }
 
 std::vector<std::string> searchFolders(const std::string& dirs) {

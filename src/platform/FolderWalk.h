@@ -1,5 +1,8 @@
 #pragma once
 
+// Back-end contract: walkFolders and lowerThreadPriority are supplied by the
+// back end; NameMask and searchFolders are portable (FolderWalk.cpp).
+
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,10 +1,9 @@
 #include "platform/IniFile.h"
 
-#include <strings.h>
+#include <sstream>
 
-#include <fstream>
-
-#include "platform/Paths.h"
+#include "platform/AsciiCase.h"
+#include "platform/FileSystem.h"
 
 namespace kestrune::platform {
 
@@ -17,18 +16,17 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-bool sameName(const std::string& a, const std::string& b) {
-    return ::strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::string IniFile::readString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
-    std::ifstream in(resolveCaseInsensitive(path_), std::ios::binary);
-    if (!in) return defaultValue;
+    // Only a regular file is read, so a FIFO or device named like the file
+    // cannot hold up the caller.
+    const auto bytes = readRegularFile(resolveCaseInsensitive(path_));
+    if (!bytes) return defaultValue;
+    std::istringstream in(*bytes);
     bool inSection = false;
     std::string line;
     while (std::getline(in, line)) {
@@ -36,14 +34,15 @@ std::string IniFile::readString(const std::string& section, const std::string& k
         if (text.empty() || text.front() == ';') continue;
         if (text.front() == '[') {
             const auto close = text.find(']');
-            inSection =
-                close != std::string::npos && sameName(trimmed(text.substr(1, close - 1)), section);
+            inSection = close != std::string::npos &&
+                        equalsIgnoringAsciiCase(trimmed(text.substr(1, close - 1)), section);
             continue;
         }
         if (!inSection) continue;
         const auto equals = text.find('=');
         if (equals == std::string::npos) continue;
-        if (sameName(trimmed(text.substr(0, equals)), key)) return trimmed(text.substr(equals + 1));
+        if (equalsIgnoringAsciiCase(trimmed(text.substr(0, equals)), key))
+            return trimmed(text.substr(equals + 1));
     }
     return defaultValue;
 }

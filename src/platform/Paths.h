@@ -1,6 +1,12 @@
 #pragma once
 
+// Back-end contract: where things are. Paths::fromEnvironment, kSeparator,
+// currentDriveRoot and ownExecutableName are supplied by the back end; the
+// rest is portable (Paths.cpp).
+
 #include <string>
+
+#include "platform/FileSystem.h"
 
 namespace kestrune::platform {
 
@@ -11,15 +17,16 @@ struct Paths {
     std::string systemDir;       // dataDir/system: stands for the Windows system folder
     std::string executablePath;  // full path of the running program's file
 
-    // Built from XDG_CONFIG_HOME / XDG_DATA_HOME (or their defaults under HOME).
+    // Built from the user's environment (on POSIX XDG_CONFIG_HOME /
+    // XDG_DATA_HOME or their defaults under HOME).
     static Paths fromEnvironment(const std::string& executablePath);
 
     // The folder of the running program's file, ending with a separator.
     std::string executableFolder() const;
 };
 
-// The path separator; Windows writes it as a backslash.
-inline constexpr char kSeparator = '/';
+// The native path separator ('/' on POSIX, '\\' on Windows).
+extern const char kSeparator;
 
 // The root of the current drive (what an empty search folder stands for).
 std::string currentDriveRoot();
@@ -29,13 +36,5 @@ std::string ownExecutableName();
 
 // Everything up to and including the last separator or colon; empty if none.
 std::string folderPart(const std::string& path);
-
-// Resolves each component that does not exist as spelt to an existing entry of
-// the same name in other letter case (as Windows treats names). Components
-// without any match are kept as they are.
-std::string resolveCaseInsensitive(const std::string& path);
-
-// Creates every missing folder along `path`; true when it exists afterwards.
-bool makeFolders(const std::string& path);
 
 }  // namespace kestrune::platform

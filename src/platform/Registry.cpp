@@ -1,31 +1,20 @@
 #include "platform/Registry.h"
 
 #include "platform/Errors.h"
+#include "platform/KeyPath.h"
 
 namespace kestrune::platform {
 
 namespace {
 
-std::string joinKeyPath(const std::string& base, const std::string& relative) {
+std::string below(const std::string& base, const std::string& relative) {
     if (base.empty()) return relative;
     if (relative.empty()) return base;
     return base + "\\" + relative;
 }
 
-// Drops empty segments so that "A\\B\" and "A\B" name the same key.
 std::string normalized(const std::string& path) {
-    std::string result;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        auto end = path.find('\\', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) {
-            if (!result.empty()) result += '\\';
-            result += path.substr(start, end - start);
-        }
-        start = end + 1;
-    }
-    return result;
+    return joinKeyPath(splitKeyPath(path));
 }
 
 [[noreturn]] void failedToSet(const std::string& name) {
@@ -47,7 +36,7 @@ RootKey Registry::rootKey() const {
 
 std::string Registry::resolve(const std::string& path) const {
     const bool absolute = !path.empty() && path.front() == '\\';
-    return normalized(absolute || !open_ ? path : joinKeyPath(current_, path));
+    return normalized(absolute || !open_ ? path : below(current_, path));
 }
 
 bool Registry::openKey(const std::string& path, bool canCreate) {

@@ -1,5 +1,11 @@
 #pragma once
 
+// Back-end contract: the registry. Each back end supplies the whole
+// RegistryStore class (posix/RegistryStore.cpp keeps two .reg files; a
+// Windows back end uses the real registry). Registry, the accessor the
+// commands use, is portable (Registry.cpp) and reaches the store only through
+// RegistryStore's public functions.
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -38,11 +44,16 @@ enum class DeleteOutcome {
 // file; other processes' changes are picked up before each operation.
 class RegistryStore {
   public:
+    // `folder`: where the store keeps its data (the POSIX back end's folder
+    // of .reg files); a back end over a real registry may use it to keep
+    // tests apart or ignore it.
     explicit RegistryStore(std::string folder);
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
     RegistryStore& operator=(const RegistryStore&) = delete;
 
+    // Where the store keeps a root's data: on POSIX the store folder and the
+    // hive's .reg file. Storage details for tests and tools of that back end.
     const std::string& folder() const;
     std::string hiveFile(RootKey root) const;
 
@@ -57,6 +68,8 @@ class RegistryStore {
     // False when the key is missing or the hive is not writable.
     bool setValue(RootKey root, const std::string& path, const std::string& name,
                   const RegValue& value);
+    // True when the value existed and is gone.
+    bool deleteValue(RootKey root, const std::string& path, const std::string& name);
     // Names as created, in the order they were created; "" is the default value.
     std::vector<std::string> valueNames(RootKey root, const std::string& path) const;
     std::vector<std::string> subkeyNames(RootKey root, const std::string& path) const;

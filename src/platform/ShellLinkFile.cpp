@@ -1,18 +1,12 @@
 #include "platform/ShellLinkFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <fstream>
 
+#include "platform/FileSystem.h"
 #include "platform/LittleEndian.h"
-#include "platform/Paths.h"
 #include "platform/Utf.h"
 
 namespace kestrune::platform {
@@ -46,13 +40,13 @@ constexpr std::uint32_t kDriveFixed = 3;
 
 constexpr std::uint32_t kAttributeReadOnly = 0x01;
 constexpr std::uint32_t kAttributeHidden = 0x02;
+constexpr std::uint32_t kAttributeSystem = 0x04;
 constexpr std::uint32_t kAttributeDirectory = 0x10;
+constexpr std::uint32_t kAttributeArchive = 0x20;
 constexpr std::uint32_t kAttributeNormal = 0x80;
 
 // A string data field holds at most this many UTF-16 code units.
 constexpr std::size_t kMaxStringUnits = 0xFFFF;
-// Far more than any link needs: header, a 64 KiB ID list, five full strings.
-constexpr std::size_t kMaxLinkFileSize = 16 * 1024 * 1024;
 
 // Windows-1252 characters 0x80..0x9F; 0 where the code page has none.
 constexpr std::array<char16_t, 32> kCp1252High = {
@@ -181,36 +175,24 @@ std::string encodeLinkInfo(const std::string& path) {
     return out.take();
 }
 
-std::uint64_t fileTime(const struct timespec& time) {
-    constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
-    const std::int64_t seconds = time.tv_sec + kSecondsFrom1601To1970;
-    if (seconds < 0) return 0;
-    return static_cast<std::uint64_t>(seconds) * 10000000u + time.tv_nsec / 100;
+// FILETIME: 100-nanosecond ticks since 1601-01-01 UTC; 0 before that.
+std::uint64_t fileTime(const std::optional<FileTime>& time) {
+    using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
+    constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000;
+    if (!time) return 0;
+    const std::int64_t ticks =
+        std::chrono::floor<Ticks>(time->time_since_epoch()).count() + kTicksFrom1601To1970;
+    return ticks < 0 ? 0 : static_cast<std::uint64_t>(ticks);
 }
 
-std::uint32_t attributesOf(const std::string& path, const struct stat& info) {
+std::uint32_t attributesOf(const FileStatus& status) {
     std::uint32_t attributes = 0;
-    if (S_ISDIR(info.st_mode)) attributes |= kAttributeDirectory;
-    if ((info.st_mode & S_IWUSR) == 0) attributes |= kAttributeReadOnly;
-    const auto slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (nameStart < path.size() && path[nameStart] == '.') attributes |= kAttributeHidden;
+    if (status.readOnly) attributes |= kAttributeReadOnly;
+    if (status.hidden) attributes |= kAttributeHidden;
+    if (status.system) attributes |= kAttributeSystem;
+    if (status.folder) attributes |= kAttributeDirectory;
+    if (status.archive) attributes |= kAttributeArchive;
     return attributes ? attributes : kAttributeNormal;
-}
-
-std::uint64_t creationTimeOf(const std::string& path) {
-#if defined(__linux__) && defined(STATX_BTIME)
-    struct statx info {};
-    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &info) == 0 &&
-        (info.stx_mask & STATX_BTIME)) {
-        const struct timespec birth = {static_cast<time_t>(info.stx_btime.tv_sec),
-                                       static_cast<long>(info.stx_btime.tv_nsec)};
-        return fileTime(birth);
-    }
-#else
-    (void)path;
-#endif
-    return 0;
 }
 
 // ---- reading ------------------------------------------------------------
@@ -352,53 +334,18 @@ bool readBody(ByteReader& in, std::uint32_t flags, ShellLinkData& data) {
     return in.ok();
 }
 
-std::string temporaryNameBeside(const std::string& linkFile) {
-    static std::atomic<unsigned> counter{0};
-    return folderPart(linkFile) + ".kestrune-link-" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + ".tmp";
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Temp file in the link's own folder, then rename: a reader sees the old
-// link or the new one, never half a file.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryNameBeside(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
-}
-
 }  // namespace
 
 std::optional<LinkTargetFacts> linkTargetFacts(const std::string& path) {
     const std::string resolved = resolveCaseInsensitive(path);
-    struct stat info {};
-    if (resolved.empty() || ::stat(resolved.c_str(), &info) != 0) return std::nullopt;
+    const auto status = fileStatus(resolved);
+    if (!status) return std::nullopt;
     LinkTargetFacts facts;
-    facts.attributes = attributesOf(resolved, info);
-    facts.creationTime = creationTimeOf(resolved);
-    facts.accessTime = fileTime(info.st_atim);
-    facts.writeTime = fileTime(info.st_mtim);
-    facts.size = S_ISDIR(info.st_mode) ? 0 : static_cast<std::uint32_t>(info.st_size);
+    facts.attributes = attributesOf(*status);
+    facts.creationTime = fileTime(status->created);
+    facts.accessTime = fileTime(status->lastAccess);
+    facts.writeTime = fileTime(status->lastWrite);
+    facts.size = static_cast<std::uint32_t>(status->size);
     return facts;
 }
 
@@ -447,24 +394,6 @@ std::optional<ShellLinkData> parseShellLink(const unsigned char* bytes, std::siz
     std::uint32_t flags = 0;
     if (!readHeader(in, flags, data) || !readBody(in, flags, data)) return std::nullopt;
     return data;
-}
-
-bool saveShellLink(const std::string& linkFile, const ShellLinkData& data) {
-    ShellLinkData stored = data;
-    const auto target = linkTargetFacts(data.path);
-    if (target) stored.path = resolveCaseInsensitive(data.path);
-    return replaceFile(linkFile, encodeShellLink(stored, target.value_or(LinkTargetFacts{})));
-}
-
-std::optional<ShellLinkData> loadShellLink(const std::string& linkFile) {
-    struct stat info {};
-    if (::stat(linkFile.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    std::ifstream in(linkFile, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes(std::min<std::size_t>(info.st_size, kMaxLinkFileSize), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return parseShellLink(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 }  // namespace kestrune::platform

@@ -1,5 +1,10 @@
 #pragma once
 
+// The .lnk codec (encodeShellLink, parseShellLink, linkTargetFacts) is
+// portable (ShellLinkFile.cpp). Back-end contract: saveShellLink and
+// loadShellLink, which a back end may build on the codec (posix/) or on the
+// system's own link object (IShellLinkW on Windows).
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +25,9 @@ struct ShellLinkData {
 
     bool operator==(const ShellLinkData&) const = default;
 };
+
+// Far more than any link needs: header, a 64 KiB ID list, five full strings.
+inline constexpr std::size_t kMaxShellLinkFileSize = 16 * 1024 * 1024;
 
 // What the header records of the target; all zero when it does not exist.
 struct LinkTargetFacts {

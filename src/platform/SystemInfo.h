@@ -1,5 +1,7 @@
 #pragma once
 
+// Back-end contract: SystemInfo::current() is supplied by the back end.
+
 #include <cstdint>
 #include <string>
 
@@ -19,10 +21,5 @@ struct SystemInfo {
     // What this system says of itself.
     static SystemInfo current();
 };
-
-// The forms for a given kernel release ("6.1.0-18-amd64") and machine name.
-std::string versionFromRelease(const std::string& release);
-std::uint32_t buildFromRelease(const std::string& release);
-std::string processorTypeFor(const std::string& machine);
 
 }  // namespace kestrune::platform

@@ -1,6 +1,7 @@
 #include "platform/VersionInfo.h"
 
 #include "platform/FileFacts.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/PeVersionReader.h"
 
@@ -10,8 +11,8 @@ VersionRecord readVersionRecord(const std::string& path, LanguageId userLanguage
     VersionRecord record;
     const std::string resolved = resolveCaseInsensitive(path);
     if (!readFileFacts(resolved, record)) return {};
-    const FileSource source(resolved);
-    readEmbeddedVersion(source, record, userLanguage);
+    if (const auto source = openFileSource(resolved))
+        readEmbeddedVersion(*source, record, userLanguage);
     return record;
 }
 

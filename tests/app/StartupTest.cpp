@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 
 #include "support/MainWindowFixture.h"
+#include "support/StoreAccess.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -61,8 +61,7 @@ TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
 
 TEST_F(Startup, ReadOnlyStoreCountsAsAnAbsentMakerKey) {
     setStoreString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location", "/x/");
-    const std::string hive = env.registry().hiveFile(RootKey::LocalMachine);
-    ASSERT_EQ(::chmod(hive.c_str(), 0444), 0);
+    ASSERT_TRUE(makeStoreReadOnly(env.registry(), RootKey::LocalMachine));
     suite = "/x/";
     start(MakerKey::Absent);
     EXPECT_EQ(env.dialogs().texts("message"), QStringList{"No ORBISK configuration found."});

@@ -1,7 +1,5 @@
 #include "links/LinkCommandFixture.h"
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QDir>
 #include <QMenu>
@@ -9,6 +7,7 @@
 
 #include "links/ShellFolders.h"
 #include "platform/Registry.h"
+#include "support/StoreAccess.h"
 
 namespace kestrune::test {
 
@@ -85,16 +84,12 @@ std::string LinkCommandTest::shellFolderValue(const char* name) {
 }
 
 void LinkCommandTest::makeUserStoreReadOnly() {
-    // The hive must exist to be made read-only.
-    env.registry().createKey(RootKey::CurrentUser, "Software");
-    const std::string hive = env.registry().hiveFile(RootKey::CurrentUser);
-    ASSERT_EQ(::chmod(hive.c_str(), 0444), 0);
+    ASSERT_TRUE(test::makeStoreReadOnly(env.registry(), RootKey::CurrentUser));
     ASSERT_FALSE(env.registry().writable(RootKey::CurrentUser));
 }
 
 void LinkCommandTest::makeUserStoreWritable() {
-    const std::string hive = env.registry().hiveFile(RootKey::CurrentUser);
-    ASSERT_EQ(::chmod(hive.c_str(), 0644), 0);
+    ASSERT_TRUE(test::makeStoreWritable(env.registry(), RootKey::CurrentUser));
     ASSERT_TRUE(env.registry().writable(RootKey::CurrentUser));
 }
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "RegistryTestSupport.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
+#include "support/StoreAccess.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -86,7 +86,7 @@ TEST_F(RegistryAccessorTest, WritesFailWhenTheKeyWentAwayOrTheHiveTurnedReadOnly
               "Failed to set data for 'Gone'");
 
     ASSERT_TRUE(registry_.openKey("\\Software", true));
-    ASSERT_EQ(::chmod(userFile().c_str(), 0444), 0);
+    ASSERT_TRUE(makeStoreReadOnly(store_, RootKey::CurrentUser));
     EXPECT_EQ(errorOf([&] {
                   registry_.writeBinary("Blob", {1, 2});
               }),

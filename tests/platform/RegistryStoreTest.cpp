@@ -10,6 +10,7 @@
 
 #include "RegistryTestSupport.h"
 #include "platform/Registry.h"
+#include "support/StoreAccess.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -336,7 +337,7 @@ TEST_F(RegistryStoreTest, AFileThatDoesNotParseIsReportedAndNeverTouched) {
 
 TEST_F(RegistryStoreTest, AHiveWithoutWritePermissionRefusesChanges) {
     ASSERT_TRUE(store_.createKey(RootKey::LocalMachine, "Software\\Nalvor"));
-    ASSERT_EQ(::chmod(machineFile().c_str(), 0444), 0);
+    ASSERT_TRUE(makeStoreReadOnly(store_, RootKey::LocalMachine));
     const std::string before = readBytes(machineFile());
 
     platform::RegistryStore store(folder_);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QFile>
 #include <QMap>
@@ -10,6 +9,7 @@
 #include "core/ErrorReport.h"
 #include "inventory/VersionPanel.h"
 #include "support/MainWindowFixture.h"
+#include "support/StoreAccess.h"
 
 namespace kestrune::test {
 
@@ -71,12 +71,8 @@ class ShellTest : public MainWindowTest {
 
     // A store the user may not write: both hive files read-only.
     void makeStoreReadOnly() {
-        for (auto root : {platform::RootKey::LocalMachine, platform::RootKey::CurrentUser}) {
-            const std::string hive = env.registry().hiveFile(root);
-            if (!QFile::exists(QString::fromStdString(hive)))
-                env.registry().createKey(root, "Software");
-            ASSERT_EQ(::chmod(hive.c_str(), 0444), 0) << hive;
-        }
+        for (auto root : {platform::RootKey::LocalMachine, platform::RootKey::CurrentUser})
+            ASSERT_TRUE(test::makeStoreReadOnly(env.registry(), root));
     }
 
   private:

@@ -14,10 +14,10 @@
 #include <QTimer>
 #include <map>
 
-#include "TestHttpServer.h"
 #include "core/ProgramStateView.h"
 #include "platform/qt/HttpClient.h"
 #include "support/TempTree.h"
+#include "support/TestHttpServer.h"
 #include "update/uVersionChecker.h"
 
 using namespace kestrune;

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/FileSystem.h"
+#include "platform/KeyPath.h"
 #include "platform/Paths.h"
+#include "platform/RegText.h"
 #include "platform/Registry.h"
-#include "platform/posix/RegText.h"
 
 namespace kestrune::platform {
 
@@ -64,21 +66,6 @@ bool readAll(int fd, std::string& out) {
         if (got < 0) return false;
         out.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t done = ::write(fd, data.data(), data.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        data.remove_prefix(static_cast<std::size_t>(done));
-    }
-    return true;
-}
-
-bool syncFolder(const std::string& folder) {
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd && ::fsync(fd.get()) == 0;
 }
 
 // Root ignores permission bits; a file or folder without any write bit
@@ -144,27 +131,33 @@ struct Hive {
     void refresh() {
         struct stat info;
         if (::stat(file.c_str(), &info) != 0) {
-            if (errno == ENOENT) {
+            if (errno == ENOENT && isLink()) {
+                failed(file + ": symbolic link to a missing file");
+            } else if (errno == ENOENT) {
                 if (!loaded || identity) forget(std::nullopt);
             } else {
                 failed(file + ": " + errorText());
             }
             return;
         }
+        if (!S_ISREG(info.st_mode)) return failed(file + ": not a regular file");
         if (loaded && identity == FileIdentity::of(info)) return;
         read();
     }
 
     void read() {
-        Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+        // O_NONBLOCK: a FIFO put in the file's place since refresh() must
+        // not hold the store up.
+        Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
         if (!fd) {
             if (errno == ENOENT) return forget(std::nullopt);
             return failed(file + ": " + errorText());
         }
         struct stat info;
         std::string bytes;
-        if (::fstat(fd.get(), &info) != 0 || !readAll(fd.get(), bytes))
-            return failed(file + ": " + errorText());
+        if (::fstat(fd.get(), &info) != 0) return failed(file + ": " + errorText());
+        if (!S_ISREG(info.st_mode)) return failed(file + ": not a regular file");
+        if (!readAll(fd.get(), bytes)) return failed(file + ": " + errorText());
         auto parsed = reg::parseRegText(bytes, rootName);
         root = std::move(parsed.root);
         problem = parsed.problem ? std::optional(file + ":" + *parsed.problem) : std::nullopt;
@@ -186,33 +179,35 @@ struct Hive {
         loaded = false;
     }
 
+    bool isLink() const {
+        struct stat info;
+        return ::lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    }
+
+    // A hive that is a symbolic link is written beside its target, so the
+    // folder that must allow the new file is the target's.
+    std::string writtenFolder() const {
+        if (!isLink()) return folder;
+        std::error_code error;
+        const auto target = std::filesystem::canonical(file, error);
+        return error ? folder : target.parent_path().string();
+    }
+
     bool writable() {
         refresh();
         if (problem) return false;
         struct stat info;
         if (::stat(file.c_str(), &info) == 0)
-            return mayWrite(file, false) && mayWrite(folder, true);
+            return mayWrite(file, false) && mayWrite(writtenFolder(), true);
         return errno == ENOENT && mayCreateFolder(folder);
     }
 
-    // Temp file in the same folder, flushed, renamed over the hive, and the
-    // rename flushed: a crash leaves either the old or the new file.
     bool save() {
-        const std::string text = reg::formatRegText(*root, rootName);
-        const std::string temp = file + ".tmp";
-        Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-        if (!fd) return false;
+        std::string error;
+        if (!replaceFileAtomically(file, reg::formatRegText(*root, rootName), error)) return false;
         struct stat info;
-        if (::stat(file.c_str(), &info) == 0) ::fchmod(fd.get(), info.st_mode & 07777);
-        const bool written = writeAll(fd.get(), text) && ::fsync(fd.get()) == 0 &&
-                             ::fstat(fd.get(), &info) == 0 && fd.close();
-        if (!written || ::rename(temp.c_str(), file.c_str()) != 0) {
-            ::unlink(temp.c_str());
-            return false;
-        }
-        syncFolder(folder);
-        identity = FileIdentity::of(info);
-        loaded = true;
+        loaded = ::stat(file.c_str(), &info) == 0;
+        if (loaded) identity = FileIdentity::of(info);
         return true;
     }
 
@@ -251,7 +246,7 @@ struct RegistryStore::Impl {
 
     // The key path inside the hive's file.
     static std::vector<std::string> inHive(RootKey root, const std::string& path) {
-        auto parts = reg::splitKeyPath(path);
+        auto parts = splitKeyPath(path);
         if (root == RootKey::ClassesRoot) parts.insert(parts.begin(), {"Software", "Classes"});
         return parts;
     }
@@ -315,6 +310,19 @@ bool RegistryStore::setValue(RootKey root, const std::string& path, const std::s
     });
 }
 
+bool RegistryStore::deleteValue(RootKey root, const std::string& path, const std::string& name) {
+    const auto parts = Impl::inHive(root, path);
+    bool found = false;
+    const bool done = impl_->hive(root).transact([&](reg::Key& top) {
+        reg::Key* key = top.find(parts);
+        if (!key || !key->value(name)) return Applied::Unchanged;
+        key->removeValue(name);
+        found = true;
+        return Applied::Changed;
+    });
+    return done && found;
+}
+
 std::vector<std::string> RegistryStore::valueNames(RootKey root, const std::string& path) const {
     std::vector<std::string> names;
     if (const reg::Key* key = impl_->find(root, path))
@@ -330,7 +338,7 @@ std::vector<std::string> RegistryStore::subkeyNames(RootKey root, const std::str
 }
 
 DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
-    auto parts = reg::splitKeyPath(path);
+    auto parts = splitKeyPath(path);
     if (parts.empty()) return DeleteOutcome::Denied;  // a hive's root stays
     if (!impl_->find(root, path)) return DeleteOutcome::Absent;
     parts = Impl::inHive(root, path);

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/posix/SystemInfoForms.h"
+
 namespace kestrune::platform {
 
 namespace {

@@ -1,9 +1,11 @@
-#include "platform/posix/RegText.h"
+#include "platform/RegText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <variant>
 
+#include "platform/AsciiCase.h"
+#include "platform/KeyPath.h"
 #include "platform/LittleEndian.h"
 #include "platform/Utf.h"
 
@@ -22,16 +24,6 @@ constexpr std::size_t kLineWidth = 80;
 constexpr std::uint32_t kRegSz = 1;
 constexpr std::uint32_t kRegBinary = 3;
 constexpr std::uint32_t kRegDword = 4;
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return lowerAscii(x) == lowerAscii(y);
-           });
-}
 
 std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -168,6 +160,13 @@ void appendValueLine(std::string& out, const std::string& name, const RegValue& 
     out += kLineEnd;
 }
 
+std::string header() {
+    std::string out(kHeader);
+    out += kLineEnd;
+    out += kLineEnd;
+    return out;
+}
+
 void appendSection(std::string& out, const std::string& path, const Key& key) {
     out += '[';
     out += path;
@@ -223,7 +222,8 @@ std::optional<std::vector<std::uint8_t>> parseHexBytes(std::string_view list) {
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && sameName(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           equalsIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
 }
 
 // nullopt value: "name"=- (delete the value).
@@ -340,9 +340,10 @@ class Parser {
         const std::string_view top = inner.substr(0, separator);
         std::vector<std::string> path = splitKeyPath(
             separator == std::string_view::npos ? std::string_view{} : inner.substr(separator));
-        if (sameName(rootName_, kLocalMachine) && sameName(top, kClassesRoot)) {
+        if (equalsIgnoringAsciiCase(rootName_, kLocalMachine) &&
+            equalsIgnoringAsciiCase(top, kClassesRoot)) {
             path.insert(path.begin(), {"Software", "Classes"});
-        } else if (!sameName(top, rootName_)) {
+        } else if (!equalsIgnoringAsciiCase(top, rootName_)) {
             return Problem{"key outside " + std::string(rootName_)};
         }
         if (path.size() > kMaxKeyDepth) return Problem{"key path too deep"};
@@ -401,42 +402,24 @@ std::string decodedText(std::string_view bytes) {
 
 }  // namespace
 
-std::string folded(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) c = lowerAscii(c);
-    return out;
-}
-
-std::vector<std::string> splitKeyPath(std::string_view path) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        auto end = path.find('\\', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > start) parts.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 bool isStorableName(std::string_view name) {
     return !needsHexForm(name);
 }
 
 Key* Key::subkey(std::string_view name) const {
-    const auto found = subkeyIndex_.find(folded(name));
+    const auto found = subkeyIndex_.find(foldedAscii(name));
     return found == subkeyIndex_.end() ? nullptr : subkeys_[found->second].get();
 }
 
 Key& Key::ensureSubkey(const std::string& name) {
     if (Key* existing = subkey(name)) return *existing;
-    subkeyIndex_.emplace(folded(name), subkeys_.size());
+    subkeyIndex_.emplace(foldedAscii(name), subkeys_.size());
     subkeys_.push_back(std::make_unique<Key>(name));
     return *subkeys_.back();
 }
 
 bool Key::removeSubkey(std::string_view name) {
-    const auto found = subkeyIndex_.find(folded(name));
+    const auto found = subkeyIndex_.find(foldedAscii(name));
     if (found == subkeyIndex_.end()) return false;
     subkeys_.erase(subkeys_.begin() + static_cast<std::ptrdiff_t>(found->second));
     reindexSubkeys();
@@ -444,12 +427,12 @@ bool Key::removeSubkey(std::string_view name) {
 }
 
 const RegValue* Key::value(std::string_view name) const {
-    const auto found = valueIndex_.find(folded(name));
+    const auto found = valueIndex_.find(foldedAscii(name));
     return found == valueIndex_.end() ? nullptr : &values_[found->second].second;
 }
 
 void Key::setValue(const std::string& name, const RegValue& value) {
-    const auto [slot, added] = valueIndex_.emplace(folded(name), values_.size());
+    const auto [slot, added] = valueIndex_.emplace(foldedAscii(name), values_.size());
     if (added)
         values_.emplace_back(name, value);
     else
@@ -457,7 +440,7 @@ void Key::setValue(const std::string& name, const RegValue& value) {
 }
 
 void Key::removeValue(std::string_view name) {
-    const auto found = valueIndex_.find(folded(name));
+    const auto found = valueIndex_.find(foldedAscii(name));
     if (found == valueIndex_.end()) return;
     values_.erase(values_.begin() + static_cast<std::ptrdiff_t>(found->second));
     reindexValues();
@@ -481,13 +464,13 @@ Key& Key::ensure(const std::vector<std::string>& path) {
 void Key::reindexSubkeys() {
     subkeyIndex_.clear();
     for (std::size_t i = 0; i < subkeys_.size(); ++i)
-        subkeyIndex_.emplace(folded(subkeys_[i]->name()), i);
+        subkeyIndex_.emplace(foldedAscii(subkeys_[i]->name()), i);
 }
 
 void Key::reindexValues() {
     valueIndex_.clear();
     for (std::size_t i = 0; i < values_.size(); ++i)
-        valueIndex_.emplace(folded(values_[i].first), i);
+        valueIndex_.emplace(foldedAscii(values_[i].first), i);
 }
 
 ParseResult parseRegText(std::string_view bytes, std::string_view rootName) {
@@ -496,12 +479,16 @@ ParseResult parseRegText(std::string_view bytes, std::string_view rootName) {
 }
 
 std::string formatRegText(const Key& root, std::string_view rootName) {
-    std::string out(kHeader);
-    out += kLineEnd;
-    out += kLineEnd;
+    std::string out = header();
     const std::string top(rootName);
     if (!root.values().empty()) appendSection(out, top, root);
     for (const auto& subkey : root.subkeys()) appendTree(out, top + '\\' + subkey->name(), *subkey);
+    return out;
+}
+
+std::string formatRegKey(const Key& key, std::string_view fullPath) {
+    std::string out = header();
+    appendTree(out, std::string(fullPath), key);
     return out;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The .reg text codec: portable, used by the POSIX store, the kestrune-reg
+// tool and tests.
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,18 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/KeyPath.h"
 #include "platform/Registry.h"
 
 namespace kestrune::platform::reg {
 
 // Windows allows no deeper key paths.
 inline constexpr std::size_t kMaxKeyDepth = 512;
-
-// "SOFTWARE" and "Software" are one name.
-std::string folded(std::string_view name);
-
-// The non-empty parts of a backslash-separated key path.
-std::vector<std::string> splitKeyPath(std::string_view path);
 
 // One key of a hive. Subkeys and values keep the order they were created in
 // and the letter case they were created with; lookups ignore ASCII case.
@@ -69,6 +67,10 @@ ParseResult parseRegText(std::string_view bytes, std::string_view rootName);
 // The text regedit exports: header, a section for every key (parents first),
 // values in creation order. UTF-8 without BOM, CRLF line ends.
 std::string formatRegText(const Key& root, std::string_view rootName);
+
+// The same text for one key and everything below it, `fullPath` naming the
+// key from its root ("HKEY_CURRENT_USER\\Software"), as regedit exports a key.
+std::string formatRegKey(const Key& key, std::string_view fullPath);
 
 // Names and texts the file syntax can hold (no line breaks in names).
 bool isStorableName(std::string_view name);

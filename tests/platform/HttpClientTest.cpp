@@ -2,10 +2,10 @@
 
 #include <QFile>
 
-#include "TestHttpServer.h"
 #include "platform/Errors.h"
 #include "platform/qt/HttpClient.h"
 #include "support/TempTree.h"
+#include "support/TestHttpServer.h"
 
 using namespace kestrune;
 using test::readFile;

@@ -87,7 +87,7 @@ TEST(ShellLinkFile, RecordsTheTargetsAttributesSizeAndTimes) {
         platform::linkTargetFacts((tree.folder() + "suite/orbisk.exe").toStdString());
     ASSERT_TRUE(facts);
     EXPECT_EQ(facts->size, 1234u);
-    EXPECT_EQ(facts->attributes, 0x80u);  // normal
+    EXPECT_EQ(facts->attributes, 0x20u);  // archive, as the version panel shows it
     const qint64 written = QFileInfo(target).lastModified().toSecsSinceEpoch();
     EXPECT_EQ(facts->writeTime / 10000000 - 11644473600ull, static_cast<quint64>(written));
     EXPECT_EQ(platform::linkTargetFacts(tree.mkdir("Suite/Sub").toStdString())->attributes, 0x10u);

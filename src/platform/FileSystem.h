@@ -1,0 +1,70 @@
+#pragma once
+
+// Back-end contract: files and folders. Every function declared here is
+// supplied by the back end compiled for the target system (posix/ or
+// win32/); portable code reaches the file system only through them. Paths
+// are UTF-8 bytes in the back end's native form.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ByteSource.h"
+#include "platform/VersionInfo.h"
+
+namespace kestrune::platform {
+
+// Up to `limit` bytes of a regular file, read without blocking: a missing
+// file, a folder, a pipe or a device reads as nothing.
+std::optional<std::string> readRegularFile(
+    const std::string& path, std::size_t limit = std::numeric_limits<std::size_t>::max());
+
+// Random access to a regular file (same rule as readRegularFile); null for
+// anything else.
+std::unique_ptr<ByteSource> openFileSource(const std::string& path);
+
+// What Windows would say of an existing file or folder. On POSIX: archive is
+// any regular file, hidden a name that begins with ".", read-only a missing
+// owner write bit, system never; times from the file system, creation only
+// where it is recorded.
+struct FileStatus {
+    bool folder = false;
+    bool archive = false;
+    bool hidden = false;
+    bool readOnly = false;
+    bool system = false;
+    std::uint64_t size = 0;  // 0 for a folder
+    std::optional<FileTime> created;
+    std::optional<FileTime> lastAccess;
+    std::optional<FileTime> lastWrite;
+};
+
+// Follows links; nothing when there is no such file or folder.
+std::optional<FileStatus> fileStatus(const std::string& path);
+
+bool isFolder(const std::string& path);
+
+// One folder level; `error` is the system's reason when it fails.
+enum class FolderCreation { Created, Existing, Failed };
+FolderCreation createFolder(const std::string& path, std::string& error);
+
+// Creates every missing folder along `path`; true when it exists afterwards.
+bool makeFolders(const std::string& path);
+
+// Resolves each component that does not exist as spelt to an existing entry of
+// the same name in other letter case (as Windows treats names). Components
+// without any match are kept as they are.
+std::string resolveCaseInsensitive(const std::string& path);
+
+// The one way files are written: a temporary file beside the target, flushed,
+// renamed over it, and the rename flushed, so a crash leaves the old or the
+// new file and never half of one. An existing file keeps its permissions; a
+// symbolic link is followed and its target replaced, so the link stays. A
+// dangling link or a loop refuses the write. `error` says why it failed.
+bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
+
+}  // namespace kestrune::platform

@@ -1,0 +1,18 @@
+#pragma once
+
+// How a test takes the user's right to change one root of a registry store
+// and gives it back. Each back end implements these (support/posix/, ...),
+// so the tests that need a store the user may not write stay portable.
+
+#include "platform/Registry.h"
+
+namespace kestrune::test {
+
+// The root's data exists afterwards (created empty where needed) and may not
+// be written; true when that holds.
+bool makeStoreReadOnly(platform::RegistryStore& store, platform::RootKey root);
+
+// Gives the right back; true when the root is writable again.
+bool makeStoreWritable(platform::RegistryStore& store, platform::RootKey root);
+
+}  // namespace kestrune::test

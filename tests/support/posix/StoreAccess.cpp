@@ -1,0 +1,31 @@
+#include "support/StoreAccess.h"
+
+#include <sys/stat.h>
+
+namespace kestrune::test {
+
+namespace {
+
+bool hiveExists(const std::string& hive) {
+    struct stat info {};
+    return ::stat(hive.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+// On POSIX a hive is a file: no write bit, no writes (the store treats a file
+// without any write bit as read-only for root too).
+bool makeStoreReadOnly(platform::RegistryStore& store, platform::RootKey root) {
+    const std::string hive = store.hiveFile(root);
+    if (!hiveExists(hive))
+        store.createKey(
+            root == platform::RootKey::ClassesRoot ? platform::RootKey::LocalMachine : root,
+            "Software");
+    return ::chmod(hive.c_str(), 0444) == 0 && !store.writable(root);
+}
+
+bool makeStoreWritable(platform::RegistryStore& store, platform::RootKey root) {
+    return ::chmod(store.hiveFile(root).c_str(), 0644) == 0 && store.writable(root);
+}
+
+}  // namespace kestrune::test
