@@ -16,6 +16,9 @@ struct Paths {
     std::string dataDir;         // $XDG_DATA_HOME/kestrune: the stand-in profile
     std::string systemDir;       // dataDir/system: stands for the Windows system folder
     std::string executablePath;  // full path of the running program's file
+    // Whether the shell folders are the stand-in profile's, seeded on first
+    // use; on Windows the system keeps its own in the registry.
+    bool standInProfile = true;
 
     // Built from the user's environment (on POSIX XDG_CONFIG_HOME /
     // XDG_DATA_HOME or their defaults under HOME).

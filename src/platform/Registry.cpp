@@ -42,9 +42,9 @@ std::string Registry::resolve(const std::string& path) const {
 bool Registry::openKey(const std::string& path, bool canCreate) {
     const std::string target = resolve(path);
     if (!store_.writable(root_)) return false;
-    const bool ready =
-        store_.keyExists(root_, target) || (canCreate && store_.createKey(root_, target));
-    if (!ready) return false;
+    if (canCreate && !store_.keyExists(root_, target) && !store_.createKey(root_, target))
+        return false;
+    if (!store_.opensForFullAccess(root_, target)) return false;
     current_ = target;
     open_ = true;
     return true;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/VersionInfo.h"
 #include "support/BackEndFixtures.h"
 
@@ -33,6 +35,10 @@ const FixtureCase kFixtures[] = {
     {"private-build/sleevit.exe", "1.1.0.7", nullptr, false, true, false},
     {"flags-outside-mask/mirondel.exe", "1.6", nullptr, true, false, true},
 };
+
+void PrintTo(const FixtureCase& c, std::ostream* out) {
+    *out << c.file;
+}
 
 class FixtureContract : public ::testing::TestWithParam<FixtureCase> {};
 

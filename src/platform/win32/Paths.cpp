@@ -57,6 +57,7 @@ Paths Paths::fromEnvironment(const std::string& executablePath) {
     paths.dataDir = appData.empty() ? std::string() : appData + "\\Kestrune";
     paths.systemDir = systemFolder();
     paths.executablePath = executablePath.empty() ? ownExecutablePath() : executablePath;
+    paths.standInProfile = false;
     return paths;
 }
 

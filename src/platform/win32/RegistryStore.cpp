@@ -185,13 +185,19 @@ std::string RegistryStore::hiveFile(RootKey root) const {
     return path.empty() ? name : name + "\\" + win32::narrow(path);
 }
 
+// The system's roots are never changed as a whole: the rights of each key
+// decide (opensForFullAccess). A test store's root is a key of its own,
+// made on first use, whose rights the tests may take away.
 bool RegistryStore::writable(RootKey root) const {
+    if (impl_->location.empty()) return true;
     const auto [base, path] = impl_->where(root, "");
     Key key;
-    // A test store's root keys are made on first use.
-    const LSTATUS status = impl_->location.empty() ? key.open(base, path, KEY_ALL_ACCESS)
-                                                   : key.create(base, path, KEY_ALL_ACCESS);
-    return status == ERROR_SUCCESS;
+    return key.create(base, path, KEY_ALL_ACCESS) == ERROR_SUCCESS;
+}
+
+bool RegistryStore::opensForFullAccess(RootKey root, const std::string& path) const {
+    Key key;
+    return impl_->open(key, root, path, KEY_ALL_ACCESS) == ERROR_SUCCESS;
 }
 
 bool RegistryStore::keyExists(RootKey root, const std::string& path) const {

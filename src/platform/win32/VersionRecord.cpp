@@ -21,7 +21,6 @@ constexpr DWORD kPreRelease = 0x2;
 constexpr DWORD kPrivateBuild = 0x8;
 constexpr DWORD kSpecialBuild = 0x20;
 
-
 struct Translation {
     WORD language;
     WORD codePage;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <sstream>
 
 #include "platform/LittleEndian.h"
@@ -34,6 +35,10 @@ const Sample kSamples[] = {
     {"minimized_no_icon", 0x0000, 7, false},
     {"normal_alt_f9", 0x0478, 1, true},  // Alt+F9
 };
+
+void PrintTo(const Sample& sample, std::ostream* out) {
+    *out << sample.name;
+}
 
 class LinkCrossCheck : public ::testing::TestWithParam<Sample> {
   protected:
