@@ -8,9 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 
 #include "platform/FileSystem.h"
 #include "platform/LittleEndian.h"
+#include "platform/NeImages.h"
 #include "platform/PeVersionReader.h"
 #include "platform/VersionInfo.h"
 #include "platform/win32/WinText.h"
@@ -116,6 +118,8 @@ TEST_P(FixtureCrossCheck, SystemAndPortableReaderAgree) {
     EXPECT_EQ(system.privateBuild, portable.privateBuild);
     EXPECT_EQ(system.specialBuild, portable.specialBuild);
     EXPECT_EQ(fixedPartFromSystem(path), fixedPartFromPortableReader(path));
+    EXPECT_EQ(system.fixedFileVersion, portable.fixedFileVersion);
+    EXPECT_EQ(system.fixedProductVersion, portable.fixedProductVersion);
 }
 
 INSTANTIATE_TEST_SUITE_P(PeFixtures, FixtureCrossCheck, ::testing::ValuesIn(fixtureFiles()),
@@ -125,6 +129,64 @@ INSTANTIATE_TEST_SUITE_P(PeFixtures, FixtureCrossCheck, ::testing::ValuesIn(fixt
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
+
+// 16-bit records: Windows' version API reads NE files itself.
+struct NeCase {
+    const char* name;
+    test::ne::Record16 record;
+};
+
+test::ne::Record16 withTables(std::vector<std::string> keys, std::vector<std::uint32_t> listed) {
+    test::ne::Record16 record = test::ne::windows95User();
+    record.tables.clear();
+    for (const std::string& key : keys)
+        record.tables.push_back({key, {{"CompanyName", "Nalvor " + key}, {"FileVersion", key}}});
+    record.translations = std::move(listed);
+    return record;
+}
+
+const NeCase kNeCases[] = {
+    {"windows_95_user", test::ne::windows95User()},
+    {"flags_and_versions",
+     [] {
+         auto record = test::ne::windows95User();
+         record.flags = 0x2A;
+         record.fileVersion = {4, 10, 0, 1998};
+         record.productVersion = {4, 10, 0, 2222};
+         return record;
+     }()},
+    {"translation_names_the_second_table",
+     withTables({"040904E4", "041304E4"}, {0x0413 | 1252u << 16})},
+    {"no_translation", withTables({"041304E4", "040904E4"}, {})},
+    {"translation_names_no_table", withTables({"041304E4", "040904E4"}, {0x0407 | 1252u << 16})},
+};
+
+class NeCrossCheck : public ::testing::TestWithParam<NeCase> {};
+
+void PrintTo(const NeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+TEST_P(NeCrossCheck, SystemAndPortableReaderAgree) {
+    test::TempFolder folder;
+    const auto image = test::ne::userExe(GetParam().record);
+    const std::string path =
+        folder.file("user.exe", std::string(image.bytes.begin(), image.bytes.end()));
+    const VersionRecord system = platform::readVersionRecord(path);
+    const VersionRecord portable = portableRecord(path);
+
+    ASSERT_FALSE(system.fileVersion.empty()) << "the system read no record";
+    for (const auto& field : kStrings)
+        EXPECT_EQ(system.*field.member, portable.*field.member) << field.name;
+    EXPECT_EQ(system.preRelease, portable.preRelease);
+    EXPECT_EQ(system.privateBuild, portable.privateBuild);
+    EXPECT_EQ(system.specialBuild, portable.specialBuild);
+    EXPECT_EQ(system.fixedFileVersion, portable.fixedFileVersion);
+    EXPECT_EQ(system.fixedProductVersion, portable.fixedProductVersion);
+}
+
+INSTANTIATE_TEST_SUITE_P(NeImages, NeCrossCheck, ::testing::ValuesIn(kNeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FixtureCrossCheck, FindsTheFixtures) {
     EXPECT_GE(fixtureFiles().size(), 12u) << test::fixtureFile("pe");
