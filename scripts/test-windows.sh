@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-windows-deps.sh
 
 build() {  # arch
-    cmake -S . -B "build-windows-$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S . -B "build-windows-$1" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-$1.cmake" >/dev/null
     cmake --build "build-windows-$1" --parallel "$(nproc)"
 }
