@@ -8,6 +8,7 @@ packages=(
     googletest libgtest-dev libgmock-dev
     xvfb xauth
     liblnk-utils python3 python3-pefile
+    desktop-file-utils appstream dpkg-dev lintian file groff-base xdotool strace
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/CaptionBar.h"
 
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -16,6 +17,12 @@ QColor CaptionBar::leftColour(bool active) const {
 
 QColor CaptionBar::rightColour(bool active) const {
     return active ? QColor(0, 0, 128) : Qt::black;
+}
+
+bool CaptionBar::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        update();
+    return QWidget::event(event);
 }
 
 void CaptionBar::paintEvent(QPaintEvent*) {

@@ -20,6 +20,8 @@ class CaptionBar : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // The colours follow the window's activation at once, not at the next resize.
+    bool event(QEvent* event) override;
 };
 
 }  // namespace kestrune

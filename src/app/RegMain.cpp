@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/CaptionBar.h"
 #include "core/ErrorReport.h"
@@ -95,6 +96,7 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent) : QMainWindow(parent), s
     buildHistory();
     buildMenu();
     connectSearches();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::noteFocusWindow);
     FormCreate();
 }
 
@@ -263,6 +265,7 @@ void TfrmMain::buildHistory() {
     History->setObjectName(QStringLiteral("History"));
     History->setEditable(false);
     History->setAccessibleName(QStringLiteral("Command history"));
+    addCopyMenu(History, [this] { return History->currentText(); });
     History->raise();
 }
 
@@ -568,7 +571,10 @@ void TfrmMain::readSuiteFolder() {
     registry.setRootKey(platform::RootKey::LocalMachine);
     SuiteFolder.clear();
     if (!registry.openKey(kMakerKey, false)) {
-        services_.dialogs().showMessage(QStringLiteral("No ORBISK configuration found."));
+        // Nothing on this system creates the key but Change Sonavel Path.
+        services_.dialogs().showMessage(
+            QStringLiteral("No ORBISK configuration found.\n"
+                           "Set the Sonavel folder with File \u203A Change Sonavel Path (F8)."));
         return;
     }
     command([&] {
@@ -593,8 +599,21 @@ void TfrmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
+// The program's other windows (About, the update window, the suite-location
+// dialog, every box) are dialogs; a window of another application is not
+// one of them, and neither is the focus leaving the program altogether.
+void TfrmMain::noteFocusWindow(QWindow* window) {
+    if (!window || window == windowHandle()) return;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window && qobject_cast<QDialog*>(widget))
+            returnToKestrune_ = true;
+}
+
 bool TfrmMain::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) showProgramTab(ProgramId::Kestrune);
+    if (event->type() == QEvent::WindowActivate) {
+        if (returnToKestrune_) showProgramTab(ProgramId::Kestrune);
+        returnToKestrune_ = false;
+    }
     return QMainWindow::event(event);
 }
 

@@ -18,6 +18,7 @@ class QDialog;
 class QMenu;
 class QMenuBar;
 class QToolButton;
+class QWindow;
 
 namespace kestrune {
 
@@ -132,6 +133,8 @@ class TfrmMain : public QMainWindow, public CommandContext {
                          const std::function<void()>& handler);
     QAction* addCommand(QMenu* menu, const QString& caption, const std::function<void()>& handler);
     void addCommand(QMenu* menu, Command command);
+    // Remembers that another window of the program had the focus.
+    void noteFocusWindow(QWindow* window);
 
     Services& services_;
     CaptionBar* captionBar_ = nullptr;
@@ -145,6 +148,9 @@ class TfrmMain : public QMainWindow, public CommandContext {
     QDialog* versionChecker_ = nullptr;
     QDialog* browse_ = nullptr;
     bool placed_ = false;
+    // The next activation brings the Kestrune tab back: the first one, and
+    // one that returns from another window of the program.
+    bool returnToKestrune_ = true;
 };
 
 }  // namespace kestrune

@@ -1,9 +1,22 @@
 #include "dialogs/SuiteLocationCommand.h"
 
 #include "core/CommandContext.h"
+#include "platform/Registry.h"
 #include "platform/qt/Services.h"
 
 namespace kestrune {
+
+namespace {
+
+// The next start reads the folder from the store: only a folder the store
+// now holds is applied then.
+bool storedForNextStart(CommandContext& context) {
+    const auto stored = context.services().registry().value(platform::RootKey::LocalMachine,
+                                                            "Software\\Nalvor", "Location");
+    return stored && QString::fromStdString(stored->text) == context.suiteFolder();
+}
+
+}  // namespace
 
 void changeSonavelPath(CommandContext& context) {
     Dialogs& dialogs = context.services().dialogs();
@@ -13,10 +26,15 @@ void changeSonavelPath(CommandContext& context) {
                            "time to locate the Sonavel programs and to verify version-info.\n"
                            "Search again now ?"),
             QStringLiteral("Confirm"))) {
-        dialogs.showMessage(
-            QStringLiteral("Kestrune will apply the new location on next start.\n"
-                           "If you changed it, you'll have to redo all actions ever taken with "
-                           "Kestrune!"));
+        // A location the store did not take holds for this run only, as the
+        // dialog has said: the next start does not apply it.
+        const QString redo = QStringLiteral(
+            "If you changed it, you'll have to redo all actions ever taken with Kestrune!");
+        dialogs.showMessage(storedForNextStart(context)
+                                ? QStringLiteral("Kestrune will apply the new location on next "
+                                                 "start.\n") +
+                                      redo
+                                : redo);
         return;
     }
     const QString orbisk = context.programLocation(ProgramId::Orbisk);

@@ -10,6 +10,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
+#include "inventory/PanelLabels.h"
 #include "platform/Errors.h"
 #include "platform/qt/FileTimeText.h"
 #include "platform/qt/Services.h"
@@ -57,8 +58,10 @@ QString megabytes(std::uint64_t kilobytes, const QLocale& locale) {
     return plain.toString(value, 'f', 3);
 }
 
+// System facts come from the system and the store: plain text, elided with
+// the whole line in a tooltip when it is wider than the window.
 QLabel* textLabel(QWidget* parent, const QString& text, int x, int y) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new ValueLabel(text, parent);
     label->move(x, y);
     label->setFixedHeight(16);
     label->setMouseTracking(true);
@@ -67,6 +70,7 @@ QLabel* textLabel(QWidget* parent, const QString& text, int x, int y) {
 
 QLabel* titleLabel(QWidget* parent, const QString& text, int x, int y, int pixelSize) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(pixelSize);
     font.setBold(true);
@@ -80,7 +84,9 @@ QLabel* titleLabel(QWidget* parent, const QString& text, int x, int y, int pixel
 }  // namespace
 
 LinkLabel::LinkLabel(const QString& text, Services& services, QWidget* parent)
-    : QLabel(text, parent), services_(services) {
+    : QLabel(parent), services_(services) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);

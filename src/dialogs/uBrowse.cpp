@@ -8,6 +8,7 @@
 #include "core/CommandContext.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
+#include "inventory/PanelLabels.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/qt/Services.h"
@@ -57,7 +58,8 @@ TfrmBrowse::TfrmBrowse(CommandContext& context, QWidget* parent)
     auto* caption = new QLabel(QStringLiteral("Current Sonavel location:"), this);
     caption->move(7, 96);
     caption->setFont(fontFitting(windowFont, caption->text(), 141 - 7 - 2));
-    Label2 = new QLabel(this);
+    Label2 = new ValueLabel(QString(), this);
+    Label2->setAccessibleName(caption->text());
     Label2->setGeometry(141, 96, 188, 33);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -99,11 +101,13 @@ void TfrmBrowse::SpeedButton1Click() {
     if (context_.services().dialogs().browseFolder(folder)) Label2->setText(folder);
 }
 
+// The key is created when absent: on a system without the suite's installer
+// this is the only way a first start gets a suite folder.
 void TfrmBrowse::Button2Click() {
     context_.setSuiteFolder(withTrailingSeparator(Label2->text()));
     platform::Registry registry(context_.services().registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
-    if (registry.openKey("Software\\Nalvor", false)) {
+    if (registry.openKey("Software\\Nalvor", true)) {
         registry.writeString("Location", context_.suiteFolder().toStdString());
         registry.closeKey();
         return;

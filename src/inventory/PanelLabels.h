@@ -2,14 +2,41 @@
 
 #include <QLabel>
 #include <QString>
+#include <functional>
 
 namespace kestrune {
+
+// A value on a panel or a window: drawn as plain text (it comes from files,
+// folders, the store or the network), not selectable (Ctrl+C belongs to a
+// menu command), copied through its context menu, elided with the whole text
+// in its tooltip when it does not fit, and read by assistive technology as
+// its caption (accessible name) and its text (value and description).
+class ValueLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit ValueLabel(const QString& text, QWidget* parent = nullptr);
+
+    // True when the whole text fits the label as it is laid out.
+    bool fits() const;
+    // The text as drawn: elided at the right when a one-line text does not fit.
+    QString shownText() const;
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A context-menu entry "Copy" on `widget` that puts `value()` on the clipboard.
+// It has no shortcut: Ctrl+C is a menu command of the main window.
+void addCopyMenu(QWidget* widget, std::function<QString()> value);
 
 // Captions are drawn in the highlight colour, values in the window's own
 // colour; clearing a tab empties exactly the labels that are not captions.
 // A caption wider than `maxWidth` is drawn smaller (0: no limit).
 QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y, int maxWidth = 0);
-QLabel* makeValueLabel(QWidget* parent, const QString& text, int x, int y, int width = 0);
+// A value read by assistive technology under `caption`.
+ValueLabel* makeValueLabel(QWidget* parent, const QString& caption, const QString& text, int x,
+                           int y, int width = 0);
 // A picture that clearing a tab leaves alone.
 QLabel* makeImageLabel(QWidget* parent, int size);
 

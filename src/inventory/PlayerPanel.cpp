@@ -85,12 +85,12 @@ void PlayerPanel::addRow(Value value, const QString& caption, QPoint captionAt, 
                          int blanks) {
     QLabel* captionLabel = makeCaptionLabel(this, caption, captionAt.x(), captionAt.y(),
                                             valueAt.x() - captionAt.x() - 2);
-    QLabel* valueLabel =
-        makeValueLabel(this, QString(blanks, QLatin1Char(' ')), valueAt.x(), valueAt.y());
     // Two rows share a caption; the second holds the WMA folder.
-    valueLabel->setAccessibleName(value == Value::WmaFolder
+    const QString spokenCaption = value == Value::WmaFolder
                                       ? QStringLiteral("Folder for writing WMA-files")
-                                      : caption.trimmed());
+                                      : caption.trimmed();
+    QLabel* valueLabel = makeValueLabel(this, spokenCaption, QString(blanks, QLatin1Char(' ')),
+                                        valueAt.x(), valueAt.y());
     captions_[indexOf(value)] = captionLabel;
     values_[indexOf(value)] = valueLabel;
     if (valueAt.y() > kSeparatorTop) winampBlock_ << captionLabel << valueLabel;

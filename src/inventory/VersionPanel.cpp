@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kImageSize = 41;
 constexpr int kImageMargin = 8;
+constexpr int kMinimumValueWidth = 180;
 
 }  // namespace
 
@@ -47,10 +48,11 @@ VersionPanel::VersionPanel(ProgramId program, QWidget* parent)
 
 void VersionPanel::addRow(Value value, const char* caption, int captionX, int valueX, int y,
                           int width) {
-    makeCaptionLabel(this, QString::fromLatin1(caption), captionX, y, valueX - captionX - 2);
-    QLabel* label = makeValueLabel(this, QString(), valueX, y, width);
-    label->setAccessibleName(QString::fromLatin1(caption).trimmed());
-    values_[static_cast<std::size_t>(value)] = label;
+    const QString captionText = QString::fromLatin1(caption);
+    makeCaptionLabel(this, captionText, captionX, y, valueX - captionX - 2);
+    values_[static_cast<std::size_t>(value)] =
+        makeValueLabel(this, captionText.trimmed(), QString(), valueX, y, width);
+    if (captionX != 8) rightValues_ << values_[static_cast<std::size_t>(value)];
 }
 
 QLabel* VersionPanel::valueLabel(Value value) const {
@@ -73,6 +75,10 @@ void VersionPanel::setIcon(const QIcon& icon) {
 void VersionPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     image_->move(width() - kImageSize - kImageMargin, kImageMargin);
+    // The right-hand values lie below the icon and run to the tab's edge.
+    for (QLabel* label : rightValues_)
+        label->resize(std::max(width() - kImageMargin - label->x(), kMinimumValueWidth),
+                      label->height());
 }
 
 }  // namespace kestrune

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QList>
 #include <QWidget>
 
 #include "core/SuiteCatalogue.h"
@@ -49,6 +50,7 @@ class VersionPanel : public QWidget {
 
     ProgramId program_;
     std::array<QLabel*, 16> values_{};
+    QList<QLabel*> rightValues_;
     QLabel* image_;
 };
 

@@ -40,7 +40,10 @@ class WalkListener {
 // Walks each starting folder depth first: announces the folder, reports the
 // entries that match each mask, then enters the subfolders in listing order,
 // leaving out hidden folders and folder links. Folders that cannot be read are
-// passed over. Returns false when the listener stopped the walk.
+// passed over. A starting folder that does not exist as spelt is read in the
+// letter case it has on disk and reported as spelt; a walk from the root of a
+// file system (a drive) does not cross into other file systems. Returns false
+// when the listener stopped the walk.
 bool walkFolders(const std::vector<std::string>& folders, const std::vector<NameMask>& masks,
                  WalkListener& listener);
 

@@ -31,7 +31,8 @@ struct Paths {
 // The native path separator ('/' on POSIX, '\\' on Windows).
 extern const char kSeparator;
 
-// The root of the current drive (what an empty search folder stands for).
+// The root of the current drive (what an empty search folder stands for):
+// on POSIX the mount point of the file system that holds the current folder.
 std::string currentDriveRoot();
 
 // The file name of the program's own executable ("Kestrune.exe" on Windows).

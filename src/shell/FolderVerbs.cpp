@@ -58,7 +58,13 @@ MajorMinor majorMinor(const QString& version) {
     const QString minorText =
         dot < 0 ? QString() : version.mid(dot + 1, nextDot < 0 ? -1 : nextDot - dot - 1);
     const int major = StrToInt(majorText);
-    return {major, StrToInt(minorText)};
+    // The digits after the dot count: "1.2 nl" is 1.2. Without a digit there,
+    // the conversion refuses the whole part.
+    qsizetype digits = 0;
+    while (digits < minorText.size() && minorText[digits].isDigit() &&
+           minorText[digits].unicode() < 128)
+        ++digits;
+    return {major, StrToInt(digits > 0 ? minorText.left(digits) : minorText)};
 }
 
 void showAndLog(CommandContext& context, const char* text) {

@@ -1,6 +1,8 @@
 #include "update/uVersionChecker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,11 +12,13 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
+#include <filesystem>
 #include <optional>
 
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
 #include "core/ProgramStateView.h"
+#include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/qt/HttpClient.h"
 #include "platform/qt/Services.h"
@@ -57,6 +61,9 @@ constexpr int kFrameHeight = 27;
 
 constexpr const char* kVersionFileName = "version.ini";
 constexpr const char* kHeaderFileName = "Head.txt";
+// The body lands here first; only a whole success answer replaces the
+// version file, so a failed check keeps the last good one.
+constexpr const char* kDownloadSuffix = ".download";
 constexpr const char* kVersionFilePath = "/homepages/o/r/b/orbisk/version.ini";
 constexpr const char* kNotAvailable = "n/a";
 
@@ -79,6 +86,22 @@ void letEventsRun() {
     QCoreApplication::processEvents();
 }
 
+std::filesystem::path nativePath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// One step, so the version file is always either the old or the new one.
+void replaceFile(const QString& from, const QString& to) {
+    std::error_code failure;
+    std::filesystem::rename(nativePath(from), nativePath(to), failure);
+    if (failure)
+        throw platform::Error("Cannot replace " + to.toStdString() + ": " + failure.message());
+}
+
 }  // namespace
 
 QString updateHost() {
@@ -88,6 +111,17 @@ QString updateHost() {
 
 QString versionFileUrl() {
     return "http://" + updateHost() + kVersionFilePath;
+}
+
+QString updateFilesFolder(const QString& executableFolder) {
+#ifdef _WIN32
+    return executableFolder;
+#else
+    Q_UNUSED(executableFolder);
+    QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (cache.isEmpty()) cache = QDir::homePath() + QStringLiteral("/.cache");
+    return cache + QStringLiteral("/kestrune/");
+#endif
 }
 
 QString cutInstalledVersion(const QString& fileVersion) {
@@ -113,7 +147,9 @@ void TfrmVersionChecker::buildWindow() {
     setFont(formFont());
     setFixedSize(kClientWidth, 81);
 
-    Label1 = new QLabel("Progress", this);
+    Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);  // server answers land here
+    Label1->setText("Progress");
     Label1->setGeometry(8, 8, 313, 13);
     Label1->setAlignment(Qt::AlignCenter);
 
@@ -178,7 +214,11 @@ void TfrmVersionChecker::buildGrid() {
 void TfrmVersionChecker::connectClient() {
     NMHTTP1 = new HttpClient(this);
     NMHTTP1->setInputFileMode(true);
-    NMHTTP1->setHeaderFile(kHeaderFileName);
+#ifdef _WIN32
+    NMHTTP1->setHeaderFile(kHeaderFileName);  // the current folder, as ever
+#else
+    NMHTTP1->setHeaderFile(updateFilesFolder(QString()) + kHeaderFileName);
+#endif
     NMHTTP1->setOutputFileMode(true);
     NMHTTP1->setReportLevel(0);
     NMHTTP1->setBodyLimit(kVersionFileLimit);
@@ -220,12 +260,26 @@ void TfrmVersionChecker::setOuterHeight(int height) {
 }
 
 QString TfrmVersionChecker::versionFilePath() const {
-    return QString::fromStdString(services_.paths().executableFolder()) + kVersionFileName;
+    return updateFilesFolder(QString::fromStdString(services_.paths().executableFolder())) +
+           kVersionFileName;
+}
+
+QString TfrmVersionChecker::downloadPath() const {
+    return versionFilePath() + kDownloadSuffix;
+}
+
+// Centred for the small view each showing starts with, not for the height
+// the previous showing ended at.
+void TfrmVersionChecker::centreOnScreen() {
+    const QScreen* desktop = screen();
+    if (!desktop) return;
+    const QSize checking(kClientWidth, kCheckingHeight - kFrameHeight);
+    move(desktop->geometry().center() - QRect(QPoint(), checking).center());
 }
 
 void TfrmVersionChecker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* desktop = screen()) move(desktop->geometry().center() - rect().center());
+    centreOnScreen();
     // Runs once the window is on screen, like an activation.
     QMetaObject::invokeMethod(
         this,
@@ -244,6 +298,7 @@ void TfrmVersionChecker::setBar(int bar) {
 }
 
 void TfrmVersionChecker::FormActivate() {
+    cancelled_ = false;
     runHandler(services_.dialogs(), [this] {
         setOuterHeight(kCheckingHeight);
         CheckDone = false;
@@ -254,12 +309,29 @@ void TfrmVersionChecker::FormActivate() {
             setCells(0, row.row, row.programText);
             setCells(1, row.row, InstalledVersion[row.row]);
         }
-        NMHTTP1->setBodyFile(versionFilePath());
         setBar(20);
         letEventsRun();
-        NMHTTP1->get(versionFileUrl());
+        if (cancelled_) return;
+        download();
     });
     emit activationFinished();
+}
+
+// A check the user cancelled reports nothing afterwards, in whatever state
+// the transfer was.
+void TfrmVersionChecker::download() {
+    QDir().mkpath(updateFilesFolder(QString::fromStdString(services_.paths().executableFolder())));
+    NMHTTP1->setBodyFile(downloadPath());
+    try {
+        NMHTTP1->get(versionFileUrl());
+        if (!cancelled_ && HttpClient::isSuccess(NMHTTP1->statusCode()) &&
+            QFile::exists(downloadPath()))
+            replaceFile(downloadPath(), versionFilePath());
+    } catch (...) {
+        QFile::remove(downloadPath());
+        if (!cancelled_) throw;
+    }
+    QFile::remove(downloadPath());
 }
 
 void TfrmVersionChecker::ReadInstalledVersions() {
@@ -278,7 +350,10 @@ void TfrmVersionChecker::CheckVersions() {
     setBar(60);
     letEventsRun();
     setBar(75);
-    const platform::IniFile versions(versionFilePath().toStdString());
+    if (cancelled_) return;
+    // The body just received; it replaces the version file once the
+    // transfer has ended.
+    const platform::IniFile versions(downloadPath().toStdString());
     for (const VersionRow& row : kVersionRows)
         setCells(2, row.row,
                  QString::fromStdString(versions.readString("Versions", row.key, kNotAvailable)));
@@ -306,7 +381,8 @@ void TfrmVersionChecker::CompareVersions() {
 }
 
 void TfrmVersionChecker::Button1Click() {
-    if (NMHTTP1->connected()) NMHTTP1->abort();
+    cancelled_ = true;
+    NMHTTP1->abort();
     done(QDialog::Rejected);
 }
 
@@ -340,6 +416,7 @@ void TfrmVersionChecker::NMHTTP1PacketRecvd(qint64 received, qint64 announced) {
     Label1->setText("Retrieving version info...");
     setBar(40);
     letEventsRun();
+    if (cancelled_) return;
     // Only the body of a success response is the version file.
     if (received == announced && !CheckDone && HttpClient::isSuccess(NMHTTP1->statusCode()))
         CheckVersions();

@@ -22,6 +22,12 @@ QString updateHost();
 // http://<host>/homepages/o/r/b/orbisk/version.ini
 QString versionFileUrl();
 
+// Where the update check keeps version.ini and Head.txt: the cache folder
+// $XDG_CACHE_HOME/kestrune/ (default ~/.cache/kestrune/), since neither the
+// folder of an installed program nor the working folder is the user's to
+// write; on Windows the program's own folder. Ends with a separator.
+QString updateFilesFolder(const QString& executableFolder);
+
 // Cuts an installed version from a "File version:" text: everything up to the
 // first "." and the one character after it.
 QString cutInstalledVersion(const QString& fileVersion);
@@ -46,6 +52,8 @@ class TfrmVersionChecker : public QDialog {
     // Height of the window including its frame.
     int outerHeight() const;
     QString versionFilePath() const;
+    // Where the body is received before it replaces the version file.
+    QString downloadPath() const;
     bool checkDone() const { return CheckDone; }
 
     QLabel* Label1;
@@ -69,6 +77,8 @@ class TfrmVersionChecker : public QDialog {
     void fitGridFonts();
     void connectClient();
     void setOuterHeight(int height);
+    void centreOnScreen();
+    void download();
     void setCells(int column, int row, const QString& text);
     void setBar(int bar);
 
@@ -92,6 +102,7 @@ class TfrmVersionChecker : public QDialog {
     const ProgramStateView& programs_;
     std::array<QString, kRows + 1> InstalledVersion;  // index = grid row
     bool CheckDone = false;
+    bool cancelled_ = false;  // by the user, during the current showing
 };
 
 }  // namespace kestrune

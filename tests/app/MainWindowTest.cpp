@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -227,6 +228,12 @@ TEST_F(MainWindowLayout, ActivationMakesTheKestruneTabCurrent) {
     TfrmMain& main = start();
     main.show();
     main.PageControl1->setCurrentIndex(0);
+    // Back from another window of the program.
+    QDialog about(&main);
+    about.show();
+    about.activateWindow();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    about.hide();
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&main, &activate);
     EXPECT_EQ(main.PageControl1->tabText(main.PageControl1->currentIndex()), "Kestrune");

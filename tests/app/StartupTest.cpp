@@ -11,6 +11,11 @@ using platform::RootKey;
 
 class Startup : public MainWindowTest {};
 
+// The box names the way forward: nothing else creates the suite's key here.
+const QString kNoConfiguration =
+    "No ORBISK configuration found.\nSet the Sonavel folder with File \u203A Change Sonavel "
+    "Path (F8).";
+
 TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
     TfrmMain& main = start();
     const QStringList lines = historyLines();
@@ -50,7 +55,7 @@ TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
             if (qobject_cast<TfrmMain*>(widget) && widget->isVisible()) windowShownAtMessage = true;
     };
     start(MakerKey::Absent);
-    EXPECT_EQ(env.dialogs().texts("message"), QStringList{"No ORBISK configuration found."});
+    EXPECT_EQ(env.dialogs().texts("message"), QStringList{kNoConfiguration});
     EXPECT_FALSE(windowShownAtMessage);
     EXPECT_EQ(historyLines().value(1), "Reading environment variable, location Sonavel: ");
     EXPECT_TRUE(main->SuiteFolder.isEmpty());
@@ -64,7 +69,7 @@ TEST_F(Startup, ReadOnlyStoreCountsAsAnAbsentMakerKey) {
     ASSERT_TRUE(makeStoreReadOnly(env.registry(), RootKey::LocalMachine));
     suite = "/x/";
     start(MakerKey::Absent);
-    EXPECT_EQ(env.dialogs().texts("message"), QStringList{"No ORBISK configuration found."});
+    EXPECT_EQ(env.dialogs().texts("message"), QStringList{kNoConfiguration});
     EXPECT_TRUE(main->SuiteFolder.isEmpty());
 }
 

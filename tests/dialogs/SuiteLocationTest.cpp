@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 #include "dialogs/SuiteLocationCommand.h"
 #include "dialogs/uBrowse.h"
 #include "inventory/VersionPanel.h"
+#include "platform/Paths.h"
 #include "support/MainWindowFixture.h"
 
 using namespace kestrune;
@@ -22,6 +29,26 @@ QByteArray orbiskFixture() {
 }
 
 }  // namespace
+
+// Makes the machine hive and its folder read-only while it lives: a store
+// the user may not write.
+class ReadOnlyStore {
+  public:
+    explicit ReadOnlyStore(TestServices& env)
+        : file_(QString::fromStdString(env.registry().hiveFile(RootKey::LocalMachine))),
+          folder_(QFileInfo(file_).absolutePath()) {
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~ReadOnlyStore() {
+        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+  private:
+    QString file_;
+    QString folder_;
+};
 
 class SuiteLocation : public MainWindowTest {
   protected:
@@ -85,13 +112,104 @@ TEST_F(SuiteLocation, OkStoresTheFolderWithOneTrailingSeparator) {
 
 TEST_F(SuiteLocation, AFolderThatCannotBeStoredIsSaidToHoldForThisRunOnly) {
     startWithSuite();
-    env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor");
+    const ReadOnlyStore readOnly(env);
     browse->Label2->setText("/opt/Elsewhere");
     browse->Button2Click();
     EXPECT_EQ(main->SuiteFolder, "/opt/Elsewhere/");
     ASSERT_EQ(env.dialogs().texts("message").size(), 1);
     EXPECT_TRUE(env.dialogs().texts("message")[0].contains("could not be stored"));
-    EXPECT_FALSE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
+    EXPECT_EQ(storedLocation(), suite.toStdString());
+}
+
+// No installer makes the suite's key here: OK makes it, with Location.
+TEST_F(SuiteLocation, OkCreatesTheSuiteKeyWhenItIsAbsent) {
+    startWithSuite();
+    env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor");
+    browse->Label2->setText("/opt/Elsewhere");
+    browse->Button2Click();
+    EXPECT_EQ(main->SuiteFolder, "/opt/Elsewhere/");
+    EXPECT_EQ(storedLocation(), "/opt/Elsewhere/");
+    EXPECT_TRUE(env.dialogs().shown.empty());
+}
+
+struct NoAnswerCase {
+    const char* name;
+    bool storeWritable;
+    QStringList messages;
+};
+
+// After No, the boxes say only what holds: a folder the store did not take
+// is not applied at the next start.
+TEST_F(SuiteLocation, OkThenNoSaysOnlyWhatIsTrue) {
+    const QString redo =
+        "If you changed it, you'll have to redo all actions ever taken with Kestrune!";
+    const NoAnswerCase cases[] = {
+        {"Stored", true, {"Kestrune will apply the new location on next start.\n" + redo}},
+        {"NotStored",
+         false,
+         {"The new Sonavel location could not be stored in the registry.\nIt is used until "
+          "Kestrune ends.",
+          redo}},
+    };
+    startWithSuite();
+    for (const NoAnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.dialogs().shown.clear();
+        std::optional<ReadOnlyStore> readOnly;
+        if (!c.storeWritable) readOnly.emplace(env);
+        env.dialogs().yesNoAnswers.push_back(false);
+        changePath(pickAndConfirm(QString("/opt/") + c.name));
+        EXPECT_EQ(main->SuiteFolder, QString("/opt/") + c.name + "/");
+        EXPECT_EQ(env.dialogs().texts("message"), c.messages);
+    }
+}
+
+// The whole first start: no store at all, the message tells the way, F8
+// makes the key and finds the programs.
+TEST_F(SuiteLocation, AFirstStartIsSetUpWithF8) {
+    QTemporaryDir smallDrive("/dev/shm/kestrune-first-start-XXXXXX");
+    if (!smallDrive.isValid()) GTEST_SKIP() << "needs /dev/shm for a small current drive";
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(smallDrive.path());
+    const std::string drive = platform::currentDriveRoot();
+    if (drive != "/dev/shm/") {
+        QDir::setCurrent(previous);
+        GTEST_SKIP() << "/dev/shm is not a file system of its own";
+    }
+    suite = env.tree().mkdir("suite") + "/";
+    env.tree().file("suite/orbisk.exe", orbiskFixture());
+    env.tree().file("suite/lumeric.exe", orbiskFixture());
+    start(MakerKey::Absent);
+    ASSERT_TRUE(waitForSearches());
+    QDir::setCurrent(previous);
+    EXPECT_EQ(env.dialogs().texts("message"),
+              QStringList{"No ORBISK configuration found.\nSet the Sonavel folder with File "
+                          "\u203A Change Sonavel Path (F8)."});
+    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), "ORBISK.EXE not found!");
+    EXPECT_FALSE(main->Shell1->isEnabled());
+
+    browse = std::make_unique<TfrmBrowse>(*main, main.get());
+    main->setWindows(nullptr, nullptr, browse.get());
+    main->show();
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    env.dialogs().shown.clear();
+    env.dialogs().yesNoAnswers.push_back(true);
+    QTimer::singleShot(0, [this] {
+        ASSERT_EQ(QApplication::activeModalWidget(), browse.get());
+        pickAndConfirm(env.tree().absolute("suite"))(*browse);
+    });
+    QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+    QApplication::sendEvent(main.get(), &f8);
+
+    EXPECT_TRUE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
+    EXPECT_EQ(storedLocation(), suite.toStdString());
+    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), suite);
+    EXPECT_EQ(main->programLocation(ProgramId::Lumeric), suite);
+    EXPECT_EQ(main->fileVersionText(ProgramId::Orbisk), "1.5.0.13");
+    EXPECT_TRUE(main->Shell1->isEnabled());
+    EXPECT_EQ(historyLines().mid(historyLines().size() - 2),
+              QStringList({"Sonavel path changed", "Checking default location"}));
+    EXPECT_FALSE(env.dialogs().texts("message").join("\n").contains("could not be stored"));
 }
 
 TEST_F(SuiteLocation, TheDialogShowsTheSuiteFolderEachTimeAndCancelChangesNothing) {
@@ -176,6 +294,18 @@ TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
                           "that you redo all actions you ever took with Kestrune!"});
     // Tab images keep what they showed.
     EXPECT_FALSE(main->versionPanel(ProgramId::Lumeric)->image()->pixmap().isNull());
+}
+
+TEST_F(SuiteLocation, TheDialogShowsAFolderNameLiterally) {
+    startWithSuite();
+    const QString folder = "/home/u/<b>Sonavel</b><br><br><img src=\"/dev/zero\">/";
+    main->setSuiteFolder(folder);
+    changePath([&](TfrmBrowse& dialog) {
+        EXPECT_EQ(dialog.Label2->text(), folder);
+        EXPECT_EQ(dialog.Label2->textFormat(), Qt::PlainText);
+        EXPECT_EQ(dialog.Label2->textInteractionFlags(), Qt::NoTextInteraction);
+        dialog.Button1->click();
+    });
 }
 
 TEST_F(SuiteLocation, DialogLayout) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 
+#include "inventory/PanelLabels.h"
+#include "inventory/PlayerPanel.h"
 #include "inventory/ProgramSearchSupport.h"
 #include "inventory/VersionPanel.h"
 
@@ -74,6 +77,52 @@ TEST_F(SampleSuiteScript, LaysOutTheSuiteAndPointsKestruneAtIt) {
               ("\"" + suite + "Player/mirondel-player.exe\" \"%1\"").toStdString());
     EXPECT_TRUE(QFile::exists(suite + "Player/mirondel-player.exe"));
     EXPECT_TRUE(env.dialogs().shown.empty());
+}
+
+// A screen reader reads every value of every tab: its caption, then its text.
+TEST_F(SampleSuiteScript, EveryValueIsReadByAssistiveTechnology) {
+    const QString folder = env.tree().absolute("sample");
+    ASSERT_EQ(runScript(folder).exitCode, 0);
+    suite = folder + "/";
+    TfrmMain& main = start();
+    ASSERT_TRUE(waitForSearches());
+
+    QList<QWidget*> panels;
+    for (const SuiteProgram& program : SuiteCatalogue::programs())
+        panels << main.versionPanel(program.id);
+    panels << main.playerPanel();
+    for (QWidget* panel : panels) {
+        QStringList captions;
+        for (QLabel* label : panel->findChildren<QLabel*>())
+            if (isCaptionLabel(label)) captions << label->text().trimmed();
+        const QList<ValueLabel*> values = panel->findChildren<ValueLabel*>();
+        ASSERT_FALSE(values.isEmpty());
+        int filled = 0;
+        for (ValueLabel* value : values) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(value);
+            ASSERT_NE(face, nullptr);
+            const QString name = face->text(QAccessible::Name);
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_FALSE(name.isEmpty());
+            EXPECT_TRUE(captions.contains(name) || name == "Folder for writing WMA-files");
+            EXPECT_EQ(face->text(QAccessible::Value), value->text());
+            EXPECT_EQ(face->role(), QAccessible::StaticText);
+            if (!value->text().trimmed().isEmpty()) ++filled;
+        }
+        // The program's own file is not in the build folder: only its location shows.
+        if (panel != main.versionPanel(P::Kestrune)) {
+            EXPECT_GT(filled, 3);
+        }
+    }
+    const VersionPanel* orbisk = main.versionPanel(P::Orbisk);
+    QAccessibleInterface* location =
+        QAccessible::queryAccessibleInterface(orbisk->valueLabel(VersionPanel::Value::Location));
+    EXPECT_EQ(location->text(QAccessible::Name), "Location:");
+    EXPECT_EQ(location->text(QAccessible::Value), suite);
+    QAccessibleInterface* version =
+        QAccessible::queryAccessibleInterface(orbisk->valueLabel(VersionPanel::Value::FileVersion));
+    EXPECT_EQ(version->text(QAccessible::Name), "File version:");
+    EXPECT_EQ(version->text(QAccessible::Value), fixtureFor(P::Orbisk).fileVersion);
 }
 
 TEST_F(SampleSuiteScript, AnExistingStoreKeepsEverythingButLocation) {

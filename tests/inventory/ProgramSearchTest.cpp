@@ -59,6 +59,20 @@ TEST_F(ProgramSearch, FileInASubfolderShowsProgressAndEndsWithThatFolder) {
     EXPECT_EQ(main.programLocation(P::Orbisk), suite + "Bin/");
 }
 
+// Location spelt in other letter case than the folder: the searches find
+// the programs as the version panels read them, and show the folder as spelt.
+TEST_F(ProgramSearch, ASuiteFolderSpeltInOtherLetterCaseIsSearched) {
+    installProgram(env.tree(), P::Orbisk, "suite");
+    installProgram(env.tree(), P::Talvano, "suite/Bin");
+    suite = env.tree().absolute("SUITE") + "/";
+    TfrmMain& main = startAndWait();
+    EXPECT_EQ(main.programLocation(P::Orbisk), suite);
+    EXPECT_EQ(main.fileVersionText(P::Orbisk), fixtureFor(P::Orbisk).fileVersion);
+    EXPECT_EQ(main.programLocation(P::Talvano), suite + "Bin/");
+    EXPECT_EQ(main.fileVersionText(P::Talvano), fixtureFor(P::Talvano).fileVersion);
+    EXPECT_EQ(main.programLocation(P::Quenta), "Quenta.EXE not found!");
+}
+
 TEST_F(ProgramSearch, OfTwoCopiesTheFirstMetInTheWalkWins) {
     for (const char* copy : {"suite/A/Inner", "suite/B", "suite/C"})
         installProgram(env.tree(), P::Orbisk, copy);

@@ -8,12 +8,17 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <deque>
 #include <mutex>
 #include <thread>
 
 #include "platform/FileGrep.h"
 #include "platform/FolderWalk.h"
+#include "platform/Paths.h"
 #include "platform/qt/QtEventSink.h"
 #include "support/TempTree.h"
 
@@ -278,6 +283,85 @@ TEST_F(FileGrepTest, EmptyFolderTextStartsAtTheRoot) {
     EXPECT_EQ(folders, std::vector<std::string>{"/"});
     EXPECT_FALSE(finished);
     EXPECT_FALSE(grep.running());
+}
+
+// The mount point of the file system that holds `path`, as coreutils sees it.
+std::string mountPointOf(const QString& path) {
+    QProcess stat;
+    stat.start("stat", {"--format=%m", path});
+    stat.waitForFinished();
+    std::string point =
+        QString::fromLocal8Bit(stat.readAllStandardOutput()).trimmed().toStdString();
+    return point.empty() || point.back() == '/' ? point : point + "/";
+}
+
+TEST_F(FileGrepTest, TheCurrentDriveIsTheFileSystemOfTheCurrentFolder) {
+    const QString previous = QDir::currentPath();
+    const std::vector<QString> folders = {tree.mkdir("deep/below"), "/dev/shm", "/proc/self"};
+    for (const QString& folder : folders) {
+        if (!QDir::setCurrent(folder)) continue;
+        EXPECT_EQ(platform::currentDriveRoot(), mountPointOf(folder)) << folder.toStdString();
+        EXPECT_EQ(platform::searchFolders(""), std::vector<std::string>{mountPointOf(folder)});
+    }
+    QDir::setCurrent(previous);
+}
+
+// A walk from the root of a file system stays on it; from a folder below a
+// root it goes everywhere below.
+TEST_F(FileGrepTest, AWalkFromADriveRootDoesNotCrossIntoOtherFileSystems) {
+    if (mountPointOf("/dev/shm") != "/dev/shm/" || mountPointOf("/dev") != "/dev/")
+        GTEST_SKIP() << "needs /dev/shm mounted below /dev";
+    QTemporaryDir elsewhere("/dev/shm/kestrune-walk-XXXXXX");
+    if (!elsewhere.isValid()) GTEST_SKIP() << "/dev/shm is not writable";
+    const QString mask = QFileInfo(elsewhere.path()).fileName() + ".exe";
+    QFile(elsewhere.filePath(mask)).open(QIODevice::WriteOnly);
+    const struct {
+        std::string dirs;
+        std::vector<std::string> results;
+    } cases[] = {
+        {"/dev/", {}},
+        {"/dev/shm/", {elsewhere.path().toStdString() + "/;"}},
+    };
+    for (const auto& c : cases) {
+        FileGrep grep(engine);
+        Probe probe(grep);
+        grep.ThreadedSearch = false;
+        grep.Dirs = c.dirs;
+        grep.FileMasks = mask.toStdString();
+        grep.start();
+        EXPECT_EQ(probe.finished, 1);
+        EXPECT_EQ(grep.results(), c.results) << c.dirs;
+        if (c.dirs != "/dev/") continue;
+        for (const std::string& folder : probe.folders)
+            EXPECT_NE(folder.rfind("/dev/shm/", 0), 0u) << folder;
+    }
+}
+
+// As every platform operation does, the start folder is found in other
+// letter case; the folders reported keep the letters as entered.
+TEST_F(FileGrepTest, TheStartFolderIsFoundInOtherLetterCase) {
+    tree.file("suite/bin/orbisk.exe");
+    const struct {
+        std::string dirs;
+        std::vector<std::string> results;
+    } cases[] = {
+        {root() + "SUITE", {root() + "SUITE/bin/;"}},
+        {root() + "Suite/BIN/", {root() + "Suite/BIN/;"}},
+        {root() + "suite/", {root() + "suite/bin/;"}},
+        {root() + "nowhere/", {}},
+    };
+    for (const auto& c : cases) {
+        FileGrep grep(engine);
+        Probe probe(grep);
+        grep.ThreadedSearch = false;
+        grep.Dirs = c.dirs;
+        grep.FileMasks = "ORBISK.EXE";
+        grep.start();
+        EXPECT_EQ(probe.finished, 1) << c.dirs;
+        EXPECT_EQ(grep.results(), c.results) << c.dirs;
+        ASSERT_FALSE(probe.folders.empty());
+        EXPECT_EQ(probe.folders.front(), platform::searchFolders(c.dirs).front());
+    }
 }
 
 TEST_F(FileGrepTest, OnlyCopyInAHiddenFolderIsNotFound) {

@@ -161,6 +161,13 @@ const std::vector<GateCase> kGateCases{
     {FolderVerbId::Import,  "1.",       {}, "'' is not a valid integer value"},
     {FolderVerbId::Import,  "1.x.0.0",  {}, "'x' is not a valid integer value"},
     {FolderVerbId::Lumeric, "v1.2.0.0", {}, "'v1' is not a valid integer value"},
+    // The minor number ends at the first character that is not a digit.
+    {FolderVerbId::Lumeric, "1.2 bet",  {}, {}},
+    {FolderVerbId::Lumeric, "1.2 nl",   {}, {}},
+    {FolderVerbId::Import,  "1.5beta.1", {}, {}},
+    {FolderVerbId::Import,  "1.4 bet",  kOrbiskGate, {}},
+    {FolderVerbId::Import,  "1. bet",   {}, "' bet' is not a valid integer value"},
+    {FolderVerbId::Import,  "1.x5",     {}, "'x5' is not a valid integer value"},
 };
 // clang-format on
 

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +17,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <map>
+#include <optional>
 
 #include "core/ProgramStateView.h"
 #include "platform/qt/HttpClient.h"
@@ -53,6 +58,7 @@ class VersionCheckerTest : public ::testing::Test {
   protected:
     VersionCheckerTest() : previousFolder_(QDir::currentPath()) {
         QDir::setCurrent(services.tree().mkdir("cwd"));
+        qputenv("XDG_CACHE_HOME", services.tree().mkdir("cache").toUtf8());
         pointAt(server.hostAndPort());
         window = std::make_unique<TfrmVersionChecker>(services.services(), programs);
     }
@@ -117,7 +123,8 @@ class VersionCheckerTest : public ::testing::Test {
         return cells;
     }
     QStringList errors() { return services.dialogs().texts("error"); }
-    QString versionFile() { return services.tree().absolute("bin/version.ini"); }
+    QString versionFile() { return services.tree().absolute("cache/kestrune/version.ini"); }
+    QString headerFile() { return services.tree().absolute("cache/kestrune/Head.txt"); }
     QString label() const { return window->Label1->text(); }
 
     test::TestServices services;
@@ -192,7 +199,10 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
         "GET /homepages/o/r/b/orbisk/version.ini HTTP/1.0\r\nHost: 127.0.0.1:"));
     EXPECT_EQ(window->versionFilePath(), versionFile());
     EXPECT_EQ(readFile(versionFile()), body);
-    EXPECT_TRUE(readFile(QDir::current().filePath("Head.txt")).startsWith("HTTP/1.0 200 OK\r\n"));
+    EXPECT_TRUE(readFile(headerFile()).startsWith("HTTP/1.0 200 OK\r\n"));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("Head.txt")));
+    EXPECT_FALSE(QFile::exists(services.tree().absolute("bin/version.ini")));
+    EXPECT_FALSE(QFile::exists(window->downloadPath()));
 }
 
 struct CompareCase {
@@ -362,7 +372,8 @@ TEST_P(VersionCheckerCancel, AbortsTheTransferAndClosesTheWindow) {
 
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->NMHTTP1->connected());
-    EXPECT_EQ(errors(), QStringList{"Transfer aborted"});
+    // The user asked for it: no error box follows.
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
     EXPECT_EQ(label(), "Retrieving version info...");
     EXPECT_FALSE(window->checkDone());
     EXPECT_FALSE(QFile::exists(versionFile()));
@@ -516,6 +527,198 @@ TEST(UpdateHost, EnvironmentOverridesTheBuiltInHost) {
     qputenv("KESTRUNE_UPDATE_HOST", "127.0.0.1:8080");
     EXPECT_EQ(versionFileUrl(), "http://127.0.0.1:8080/homepages/o/r/b/orbisk/version.ini");
     qunsetenv("KESTRUNE_UPDATE_HOST");
+}
+
+// A listening socket whose accept queue is full: the kernel drops further
+// connection requests, so a client stays in its connecting state.
+class StalledListener {
+  public:
+    StalledListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(listener_, 0);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        ::connect(filler_, reinterpret_cast<sockaddr*>(&address), length);
+    }
+    ~StalledListener() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    quint16 port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int filler_ = -1;
+    quint16 port_ = 0;
+};
+
+struct EarlyCancelCase {
+    const char* name;
+    const char* labelAtCancel;
+};
+void PrintTo(const EarlyCancelCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class VersionCheckerEarlyCancel : public VersionCheckerTest,
+                                  public ::testing::WithParamInterface<EarlyCancelCase> {};
+
+// Cancel before any byte has arrived ends the attempt at once; nothing of it
+// is reported afterwards and the next showing checks normally.
+TEST_P(VersionCheckerEarlyCancel, AbortsAndLeavesNothingBehind) {
+    const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
+    QDir().mkpath(services.tree().absolute("cache/kestrune"));
+    services.tree().file("cache/kestrune/version.ini", good);
+    StalledListener stalled;
+    bool connectedAtCancel = true;
+    const auto cancel = [&] {
+        connectedAtCancel = window->NMHTTP1->connected();
+        window->Button1->click();
+    };
+    const std::string which = GetParam().name;
+    if (which == "DuringHostLookup") {
+        pointAt("update.example");
+        window->NMHTTP1->setResolver([&](const QString&) {
+            cancel();
+            return QList<QHostAddress>{QHostAddress::LocalHost};
+        });
+    } else {
+        pointAt("127.0.0.1:" + QString::number(stalled.port()));
+    }
+    QTimer poll;
+    if (which == "WhileConnecting") {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (window->isVisible() && label() == GetParam().labelAtCancel) {
+                poll.stop();
+                cancel();
+            }
+        });
+        poll.start(5);
+    }
+
+    EXPECT_EQ(execWithGuard(), QDialog::Rejected);
+
+    EXPECT_FALSE(connectedAtCancel);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(label(), GetParam().labelAtCancel);
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_EQ(readFile(versionFile()), good);
+    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+
+    // The next showing runs a check of its own.
+    window->NMHTTP1->setResolver({});
+    pointAt(server.hostAndPort());
+    server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+    showAndWait();
+    EXPECT_EQ(row(1), QStringList({"ORBISK", "1.5", "1.6", "Upgrade"}));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionCheckerEarlyCancel,
+    ::testing::Values(EarlyCancelCase{"DuringHostLookup", "Reading installed versions..."},
+                      EarlyCancelCase{"WhileConnecting", "Host succesfully resolved..."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailedDownloadCase {
+    const char* name;
+    std::optional<ScriptedResponse> response;  // none: nothing listens
+};
+void PrintTo(const FailedDownloadCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class VersionCheckerFailedDownload : public VersionCheckerTest,
+                                     public ::testing::WithParamInterface<FailedDownloadCase> {};
+
+// Only a whole success answer replaces the version file of the last check.
+TEST_P(VersionCheckerFailedDownload, KeepsThePreviousVersionFile) {
+    const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
+    QDir().mkpath(services.tree().absolute("cache/kestrune"));
+    services.tree().file("cache/kestrune/version.ini", good);
+    if (GetParam().response)
+        server.respond(*GetParam().response);
+    else
+        pointAt("127.0.0.1:" + QString::number(test::TestHttpServer::closedPort()));
+
+    showAndWait();
+
+    EXPECT_FALSE(window->checkDone());
+    EXPECT_EQ(readFile(versionFile()), good);
+    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+}
+
+ScriptedResponse tooLarge() {
+    ScriptedResponse response =
+        ScriptedResponse::ok(paddedVersionFile(TfrmVersionChecker::kVersionFileLimit + 1), false);
+    response.packetSize = 64 * 1024;
+    return response;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionCheckerFailedDownload,
+    ::testing::Values(
+        FailedDownloadCase{"NotFound", ScriptedResponse::status("HTTP/1.0 404 Not Found",
+                                                                "[Versions]\r\nORBISK=9\r\n")},
+        FailedDownloadCase{"Redirected", ScriptedResponse::status("HTTP/1.0 302 Found", "x",
+                                                                  "Location: /elsewhere")},
+        FailedDownloadCase{"TooLarge", tooLarge()}, FailedDownloadCase{"Refused", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
+    server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+    showAndWait();
+    ASSERT_EQ(window->outerHeight(), 268);
+    window->Button1->click();
+
+    int centreDuringTransfer = 0;
+    beforeEachPacket([&] {
+        if (centreDuringTransfer == 0) centreDuringTransfer = window->geometry().center().y();
+    });
+    showAndWait();
+
+    const int screenCentre = window->screen()->geometry().center().y();
+    EXPECT_LE(std::abs(centreDuringTransfer - screenCentre), 27)
+        << centreDuringTransfer << " against " << screenCentre;
+}
+
+TEST_F(VersionCheckerTest, ServerTextsAreShownLiterally) {
+    const QStringList hostile = {"<i>x", "<u>Nalvor</u>", "<img src=\"/dev/zero\">",
+                                 "a<br><br><br>b"};
+    QByteArray body = "[Versions]\r\n";
+    const char* keys[] = {"ORBISK", "Mirondel", "TALVANO", "Sleevit"};
+    for (int i = 0; i < hostile.size(); ++i) body += keys[i] + ("=" + hostile[i].toUtf8()) + "\r\n";
+    server.respond(ScriptedResponse::ok(body));
+    server.respond(ScriptedResponse::status("HTTP/1.0 404 <i>x<br><br><br>y", {}));
+    showAndWait();
+    for (int i = 0; i < hostile.size(); ++i) {
+        EXPECT_EQ(window->Cells(2, i + 1), hostile[i]);
+        // A grid cell is drawn from its plain text: one line however it reads.
+        EXPECT_EQ(window->StringGrid1->item(i, 2)->data(Qt::DisplayRole).toString(), hostile[i]);
+    }
+
+    window->Button1->click();
+    showAndWait();
+    EXPECT_EQ(label(), "Server answered: 404 <i>x<br><br><br>y");
+    EXPECT_EQ(window->Label1->textFormat(), Qt::PlainText);
+    EXPECT_LE(window->Label1->sizeHint().height(), window->Label1->fontMetrics().height() + 4);
+}
+
+TEST(UpdateFilesFolder, IsTheUsersCacheFolder) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("XDG_CACHE_HOME", "/x/cache");
+    EXPECT_EQ(updateFilesFolder("/usr/bin/"), "/x/cache/kestrune/");
+    qunsetenv("XDG_CACHE_HOME");
+    qputenv("HOME", "/home/u");
+    EXPECT_EQ(updateFilesFolder("/usr/bin/"), "/home/u/.cache/kestrune/");
+    qputenv("HOME", home);
 }
 
 TEST(CutInstalledVersion, KeepsOneCharacterAfterTheFirstPoint) {

@@ -9,6 +9,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <optional>
+
+#include "platform/FileSystem.h"
+
 namespace kestrune::platform {
 
 namespace {
@@ -33,12 +37,35 @@ bool isRealFolder(DIR* dir, const dirent* entry) {
     return S_ISDIR(info.st_mode);
 }
 
+bool onDevice(DIR* dir, const dirent* entry, dev_t device) {
+    struct stat info {};
+    return ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           info.st_dev == device;
+}
+
+// The device of a folder that is the root of a file system (a drive); none
+// for any other folder.
+std::optional<dev_t> mountedDevice(const std::string& folder) {
+    struct stat here {
+    }, above{};
+    if (::stat(folder.c_str(), &here) != 0 || ::stat((folder + "..").c_str(), &above) != 0)
+        return std::nullopt;
+    const bool isRoot = here.st_dev != above.st_dev || here.st_ino == above.st_ino;
+    return isRoot ? std::optional<dev_t>(here.st_dev) : std::nullopt;
+}
+
 class Walk {
   public:
     Walk(const std::vector<NameMask>& masks, WalkListener& listener)
         : masks_(masks), listener_(listener) {}
 
+    // The start is reported as spelt and read in the letter case it has on
+    // disk. A walk from the root of a file system covers that file system
+    // only: /proc, /sys and network mounts below it are other drives.
     bool run(const std::string& start) {
+        shownStart_ = start;
+        realStart_ = resolveCaseInsensitive(start);
+        device_ = mountedDevice(realStart_);
         if (!visit(start)) return false;
         while (!stack_.empty()) {
             Level& top = stack_.back();
@@ -57,7 +84,7 @@ class Walk {
     // False when the walk was stopped.
     bool visit(const std::string& folder) {
         listener_.folderEntered(folder);
-        DIR* dir = ::opendir(folder.c_str());
+        DIR* dir = ::opendir((realStart_ + folder.substr(shownStart_.size())).c_str());
         if (!dir) return !listener_.stopRequested();
         Level level{folder, {}, 0};
         bool stopped = false;
@@ -68,7 +95,8 @@ class Walk {
             for (std::size_t i = 0; i < masks_.size(); ++i) {
                 if (masks_[i].matches(name)) listener_.matchFound(i, folder);
             }
-            if (!isHidden(entry->d_name) && isRealFolder(dir, entry)) {
+            if (!isHidden(entry->d_name) && isRealFolder(dir, entry) &&
+                (!device_ || onDevice(dir, entry, *device_))) {
                 level.subfolders.emplace_back(name);
             }
         }
@@ -81,6 +109,9 @@ class Walk {
     const std::vector<NameMask>& masks_;
     WalkListener& listener_;
     std::vector<Level> stack_;
+    std::string shownStart_;
+    std::string realStart_;
+    std::optional<dev_t> device_;
 };
 
 }  // namespace

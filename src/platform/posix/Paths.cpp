@@ -1,6 +1,10 @@
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace kestrune::platform {
 
@@ -25,8 +29,22 @@ Paths Paths::fromEnvironment(const std::string& executablePath) {
     return paths;
 }
 
+// The mount point of the file system that holds the current folder: the
+// highest folder above it that is still on the same device.
 std::string currentDriveRoot() {
-    return "/";
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::current_path(error);
+    struct stat here {};
+    if (error || ::stat(folder.c_str(), &here) != 0) return "/";
+    while (folder.has_relative_path()) {
+        const std::filesystem::path parent = folder.parent_path();
+        struct stat above {};
+        if (::stat(parent.c_str(), &above) != 0 || above.st_dev != here.st_dev) break;
+        folder = parent;
+    }
+    std::string root = folder.string();
+    if (root.back() != '/') root += '/';
+    return root;
 }
 
 std::string ownExecutableName() {

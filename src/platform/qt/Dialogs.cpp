@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace kestrune {
@@ -14,19 +15,25 @@ QWidget* activeParent(QWidget* preferred) {
     return preferred;
 }
 
+// Message texts carry folders, file contents and server answers: never markup.
+int execPlain(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
 }  // namespace
 
 void QtDialogs::showMessage(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     activeParent(parent_));
-    box.exec();
+    execPlain(box);
 }
 
 bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     activeParent(parent_));
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return execPlain(box) == QMessageBox::Yes;
 }
 
 bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
@@ -34,6 +41,7 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
+    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
     if (dialog.exec() != QDialog::Accepted) return false;
     value = dialog.textValue();
     return true;
@@ -50,7 +58,7 @@ bool QtDialogs::browseFolder(QString& folder) {
 void QtDialogs::showError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
                     activeParent(parent_));
-    box.exec();
+    execPlain(box);
 }
 
 }  // namespace kestrune
