@@ -65,7 +65,8 @@ std::optional<QString> readShellFolder(platform::RegistryStore& store, const cha
 namespace {
 
 std::optional<QString> lookUp(Services& services, const char* valueName) {
-    seedShellFolders(services.registry(), standInShellFolders(services.paths()));
+    if (services.paths().standInProfile)
+        seedShellFolders(services.registry(), standInShellFolders(services.paths()));
     return readShellFolder(services.registry(), valueName);
 }
 

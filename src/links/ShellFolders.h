@@ -41,7 +41,8 @@ void seedShellFolders(platform::RegistryStore& store, const ShellFolderDefaults&
 std::optional<QString> readShellFolder(platform::RegistryStore& store, const char* valueName);
 
 // The folder texts the commands use, empty when the value is missing. Each
-// lookup first seeds the missing values of the stand-in profile, then reads.
+// lookup first seeds the missing values of a stand-in profile (not on Windows,
+// where the system keeps its own), then reads.
 QString desktopFolder(Services& services);
 QString quickLaunchFolder(Services& services);
 QString programsFolder(Services& services);

@@ -20,6 +20,9 @@ struct Paths {
     // each ending with a separator; empty means the current folder.
     std::string versionFileFolder;
     std::string headerFileFolder;
+    // Whether the shell folders are the stand-in profile's, seeded on first
+    // use; on Windows the system keeps its own in the registry.
+    bool standInProfile = true;
 
     // Built from the user's environment (on POSIX XDG_CONFIG_HOME /
     // XDG_DATA_HOME or their defaults under HOME).

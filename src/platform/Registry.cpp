@@ -70,9 +70,9 @@ std::string Registry::resolve(const std::string& path) const {
 bool Registry::openKey(const std::string& path, bool canCreate) {
     const std::string target = resolve(path);
     refusal_.clear();
-    bool ready = store_.writable(root_);
-    if (ready) ready = store_.keyExists(root_, target);
+    bool ready = store_.writable(root_) && store_.keyExists(root_, target);
     if (!ready && canCreate) ready = store_.writable(root_) && store_.createKey(root_, target);
+    if (ready) ready = store_.opensForFullAccess(root_, target);
     if (!ready) {
         noteRefusal(target, canCreate);
         return false;

@@ -57,10 +57,15 @@ class RegistryStore {
     const std::string& folder() const;
     std::string hiveFile(RootKey root) const;
 
-    // False when the hive's file may not be written or did not parse.
+    // False when the root's data may not be changed at all: on POSIX the
+    // hive's file may not be written or did not parse.
     bool writable(RootKey root) const;
 
     bool keyExists(RootKey root, const std::string& path) const;
+    // True when the key exists and opens for reading and every change, as
+    // the accessor opens keys: on POSIX any key of a writable hive, on
+    // Windows what the system's access rights allow for that key.
+    bool opensForFullAccess(RootKey root, const std::string& path) const;
     // Creates every missing key along the path; false when not writable.
     bool createKey(RootKey root, const std::string& path);
     std::optional<RegValue> value(RootKey root, const std::string& path,

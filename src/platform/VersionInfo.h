@@ -43,9 +43,10 @@ struct VersionRecord {
     std::optional<FileTime> lastWrite;
 };
 
-// Reads the record of one file; a missing file gives an empty record.
-// `userLanguage` is the language the user reads, which decides between
-// language copies of a record; the back end that knows it passes it in.
+// Back-end contract: reads the record of one file (on POSIX with the portable
+// reader, on Windows with the system's version API); a missing file gives an
+// empty record. `userLanguage` is the language the user reads, which decides
+// between language copies of a record; the back end that knows it passes it in.
 VersionRecord readVersionRecord(const std::string& path, LanguageId userLanguage = kUsEnglish);
 
 // The reader the windows share: setting a file name that differs from the

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
-#include "platform/RegistryTestSupport.h"
+#include "platform/posix/RegistryTestSupport.h"
 #include "support/TempTree.h"
 
 using namespace kestrune;

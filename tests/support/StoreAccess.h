@@ -4,6 +4,8 @@
 // and gives it back. Each back end implements these (support/posix/, ...),
 // so the tests that need a store the user may not write stay portable.
 
+#include <string>
+
 #include "platform/Registry.h"
 
 namespace kestrune::test {
@@ -14,5 +16,9 @@ bool makeStoreReadOnly(platform::RegistryStore& store, platform::RootKey root);
 
 // Gives the right back; true when the root is writable again.
 bool makeStoreWritable(platform::RegistryStore& store, platform::RootKey root);
+
+// Why this system cannot take that right at all; empty where it can. A test
+// that needs a read-only store skips, with this reason, where it cannot.
+std::string readOnlyStoreUnsupported();
 
 }  // namespace kestrune::test

@@ -326,6 +326,10 @@ bool RegistryStore::writable(RootKey root) const {
     return impl_->hive(root).writable();
 }
 
+bool RegistryStore::opensForFullAccess(RootKey root, const std::string& path) const {
+    return writable(root) && keyExists(root, path);
+}
+
 bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
     return impl_->view(root, path).exists();
 }

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 #include "platform/RegText.h"
-#include "platform/RegistryTestSupport.h"
+#include "platform/posix/RegistryTestSupport.h"
 
 using namespace kestrune;
 using namespace kestrune::test;

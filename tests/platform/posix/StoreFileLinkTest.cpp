@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "platform/RegistryTestSupport.h"
 #include "platform/ShellLinkFile.h"
+#include "platform/posix/RegistryTestSupport.h"
 #include "support/StoreText.h"
 
 using namespace kestrune;

@@ -28,4 +28,9 @@ bool makeStoreWritable(platform::RegistryStore& store, platform::RootKey root) {
     return ::chmod(store.hiveFile(root).c_str(), 0644) == 0 && store.writable(root);
 }
 
+// A hive without any write bit is read-only for every user, root included.
+std::string readOnlyStoreUnsupported() {
+    return {};
+}
+
 }  // namespace kestrune::test

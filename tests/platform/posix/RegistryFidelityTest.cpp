@@ -5,11 +5,11 @@
 
 #include <QString>
 
-#include "RegistryTestSupport.h"
 #include "platform/CaseFold.h"
 #include "platform/Errors.h"
 #include "platform/Registry.h"
 #include "platform/Utf.h"
+#include "platform/posix/RegistryTestSupport.h"
 #include "support/StoreText.h"
 
 using namespace kestrune;

@@ -1,8 +1,12 @@
+// The registry accessor the commands use, on every back end's store.
+
 #include <gtest/gtest.h>
 
-#include "RegistryTestSupport.h"
+#include <algorithm>
+
 #include "platform/Errors.h"
 #include "platform/Registry.h"
+#include "support/BackEndFixtures.h"
 #include "support/StoreAccess.h"
 
 using namespace kestrune;
@@ -23,8 +27,10 @@ std::string errorOf(Call call) {
     return "no error";
 }
 
-class RegistryAccessorTest : public StoreFixture, public ::testing::Test {
+class RegistryAccessorTest : public ::testing::Test {
   protected:
+    IsolatedStore isolated_;
+    platform::RegistryStore& store_ = isolated_.store();
     Registry registry_{store_};
 };
 
@@ -54,15 +60,20 @@ TEST_F(RegistryAccessorTest, WritesReadsAndListsValuesOfTheOpenKey) {
     registry_.writeBinary("EditFlags", {1, 0, 0, 0});
     registry_.writeString("Content Type", "application/x-orbisk");
 
-    EXPECT_EQ(registry_.getValueNames(),
-              std::vector<std::string>({"", "EditFlags", "Content Type"}));
+    // The listing's order is the system's (posix/RegistryValueOrderTest.cpp
+    // holds the POSIX store to the order of creation; Wine's registry sorts).
+    auto names = registry_.getValueNames();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"", "Content Type", "EditFlags"}));
     EXPECT_EQ(registry_.readString(""), "ORBISK_File");
     EXPECT_EQ(registry_.readString("content type"), "application/x-orbisk");
     EXPECT_EQ(registry_.readString("Missing"), "");
     EXPECT_TRUE(registry_.valueExists("EDITFLAGS"));
     EXPECT_FALSE(registry_.valueExists("Missing"));
-    EXPECT_EQ(store_.value(RootKey::LocalMachine, "Software\\Classes\\.db", ""),
-              textValue("ORBISK_File"));
+    const auto stored = store_.value(RootKey::LocalMachine, "Software\\Classes\\.db", "");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, platform::ValueType::String);
+    EXPECT_EQ(stored->text, "ORBISK_File");
     EXPECT_EQ(errorOf([&] { registry_.readString("EditFlags"); }),
               "Invalid data type for 'EditFlags'");
 }
@@ -80,12 +91,13 @@ TEST_F(RegistryAccessorTest, WritesFailWithoutAnOpenKey) {
 TEST_F(RegistryAccessorTest, WritesFailWhenTheKeyWentAwayOrTheHiveTurnedReadOnly) {
     registry_.setRootKey(RootKey::CurrentUser);
     ASSERT_TRUE(registry_.openKey("Software\\Orbisk", true));
-    platform::RegistryStore other(folder_);
+    platform::RegistryStore other(isolated_.location());
     ASSERT_EQ(other.deleteKey(RootKey::CurrentUser, "Software"), DeleteOutcome::Deleted);
     EXPECT_EQ(errorOf([&] { registry_.writeString("Gone", "x"); }),
               "Failed to set data for 'Gone'");
 
     ASSERT_TRUE(registry_.openKey("\\Software", true));
+    if (const std::string why = readOnlyStoreUnsupported(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(makeStoreReadOnly(store_, RootKey::CurrentUser));
     EXPECT_EQ(errorOf([&] {
                   registry_.writeBinary("Blob", {1, 2});

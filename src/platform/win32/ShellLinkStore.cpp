@@ -1,0 +1,83 @@
+// Shell links through the shell's own link object, so the files are exactly
+// what Windows writes, ID list included.
+
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <vector>
+
+#include "platform/ShellLinkFile.h"
+#include "platform/win32/ComApartment.h"
+#include "platform/win32/WinText.h"
+
+namespace kestrune::platform {
+
+namespace {
+
+using win32::ComPtr;
+
+// Room for the longest text a link field holds.
+constexpr int kTextCapacity = 32768;
+
+struct LinkObject {
+    ComPtr<IShellLinkW> link;
+    ComPtr<IPersistFile> file;
+
+    bool create() {
+        return SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                            IID_IShellLinkW, link.out())) &&
+               SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.out()));
+    }
+};
+
+template <typename Get>
+std::string textOf(Get get) {
+    std::vector<wchar_t> buffer(kTextCapacity, L'\0');
+    if (FAILED(get(buffer.data(), kTextCapacity))) return {};
+    return win32::narrowUpToNul(buffer.data(), buffer.size());
+}
+
+}  // namespace
+
+bool saveShellLink(const std::string& linkFile, const ShellLinkData& data) {
+    const win32::ComApartment com;
+    LinkObject object;
+    if (!com.usable() || !object.create()) return false;
+    IShellLinkW& link = *object.link.get();
+    link.SetArguments(win32::wide(data.arguments).c_str());
+    link.SetDescription(win32::wide(data.description).c_str());
+    link.SetHotkey(data.hotKey);
+    if (!data.iconLocation.empty())
+        link.SetIconLocation(win32::wide(data.iconLocation).c_str(), data.iconIndex);
+    link.SetPath(win32::wide(data.path).c_str());
+    link.SetShowCmd(data.showCommand);
+    link.SetWorkingDirectory(win32::wide(data.workingDirectory).c_str());
+    return SUCCEEDED(object.file->Save(win32::filePath(linkFile).c_str(), FALSE));
+}
+
+std::optional<ShellLinkData> loadShellLink(const std::string& linkFile) {
+    const win32::ComApartment com;
+    LinkObject object;
+    if (!com.usable() || !object.create()) return std::nullopt;
+    if (FAILED(object.file->Load(win32::filePath(linkFile).c_str(), STGM_READ)))
+        return std::nullopt;
+    IShellLinkW& link = *object.link.get();
+    ShellLinkData data;
+    data.arguments =
+        textOf([&](wchar_t* buffer, int size) { return link.GetArguments(buffer, size); });
+    data.description =
+        textOf([&](wchar_t* buffer, int size) { return link.GetDescription(buffer, size); });
+    link.GetHotkey(&data.hotKey);
+    data.iconLocation = textOf([&](wchar_t* buffer, int size) {
+        return link.GetIconLocation(buffer, size, &data.iconIndex);
+    });
+    data.path = textOf([&](wchar_t* buffer, int size) {
+        return link.GetPath(buffer, size, nullptr, SLGP_UNCPRIORITY);
+    });
+    link.GetShowCmd(&data.showCommand);
+    data.workingDirectory =
+        textOf([&](wchar_t* buffer, int size) { return link.GetWorkingDirectory(buffer, size); });
+    return data;
+}
+
+}  // namespace kestrune::platform

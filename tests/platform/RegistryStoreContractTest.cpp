@@ -1,0 +1,156 @@
+// The registry store as every back end must keep it: the POSIX .reg files
+// and the Windows registry alike. Tests of one back end's own storage (the
+// bytes of a .reg file) live in that back end's folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/Registry.h"
+#include "support/BackEndFixtures.h"
+#include "support/StoreAccess.h"
+
+using namespace kestrune;
+using platform::DeleteOutcome;
+using platform::RegValue;
+using platform::RootKey;
+using platform::ValueType;
+
+namespace {
+
+RegValue text(std::string value) {
+    RegValue result;
+    result.text = std::move(value);
+    return result;
+}
+
+RegValue binary(std::vector<std::uint8_t> bytes) {
+    RegValue result;
+    result.type = ValueType::Binary;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+RegValue dword(std::uint32_t number) {
+    RegValue result;
+    result.type = ValueType::DWord;
+    result.dword = number;
+    return result;
+}
+
+RegValue other(std::uint32_t type, std::vector<std::uint8_t> bytes) {
+    RegValue result;
+    result.type = ValueType::Other;
+    result.otherType = type;
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+class StoreContract : public ::testing::Test {
+  protected:
+    test::IsolatedStore isolated_;
+    platform::RegistryStore& store_ = isolated_.store();
+};
+
+TEST_F(StoreContract, EveryValueTypeReadsBackAsWritten) {
+    struct Row {
+        const char* name;
+        RegValue value;
+    };
+    const Row rows[] = {
+        {"", text("ORBISK_File")},
+        {"Location", text("C:\\Suite\\")},
+        {"Desktop", text("C:\\Users\\Jos\u00e9\\\u0420\u0430\u0431\u043e\u0447\u0438\u0439 "
+                         "\u0441\u0442\u043e\u043b")},
+        {"Empty", text("")},
+        {"EditFlags", binary({1, 0, 0, 0})},
+        {"NoBytes", binary({})},
+        {"Count", dword(0xDEADBEEF)},
+        {"Expand", other(2, {'%', 0, 'x', 0, '%', 0, 0, 0})},
+        {"Multi", other(7, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0})},
+    };
+    ASSERT_TRUE(store_.createKey(RootKey::LocalMachine, "Software\\Nalvor\\Values"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(store_.setValue(RootKey::LocalMachine, "Software\\Nalvor\\Values", row.name,
+                                    row.value));
+        EXPECT_EQ(store_.value(RootKey::LocalMachine, "Software\\Nalvor\\Values", row.name),
+                  row.value);
+    }
+    EXPECT_EQ(store_.value(RootKey::LocalMachine, "Software\\Nalvor\\Values", "Missing"),
+              std::nullopt);
+}
+
+TEST_F(StoreContract, CreatesEveryKeyAlongThePathInTheRootAsked) {
+    ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "Software\\Nalvor\\ORBISK\\Windows"));
+    EXPECT_TRUE(store_.keyExists(RootKey::CurrentUser, "Software"));
+    EXPECT_TRUE(store_.keyExists(RootKey::CurrentUser, "Software\\Nalvor\\ORBISK"));
+    EXPECT_FALSE(store_.keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
+    EXPECT_TRUE(store_.createKey(RootKey::CurrentUser, "Software\\Nalvor"));  // existing: fine
+}
+
+TEST_F(StoreContract, NamesMatchInAnyCaseAndKeepTheirFirstCaseAndOrder) {
+    ASSERT_TRUE(store_.createKey(RootKey::LocalMachine, "Software\\MixedCase"));
+    ASSERT_TRUE(store_.createKey(RootKey::LocalMachine, "SOFTWARE\\MIXEDCASE\\Second"));
+    EXPECT_TRUE(store_.keyExists(RootKey::LocalMachine, "software\\mixedcase\\SECOND"));
+    EXPECT_EQ(store_.subkeyNames(RootKey::LocalMachine, "Software"),
+              std::vector<std::string>({"MixedCase"}));
+
+    for (const char* name : {"", "EditFlags", "Content Type"})
+        ASSERT_TRUE(
+            store_.setValue(RootKey::LocalMachine, "Software\\MixedCase", name, text(name)));
+    ASSERT_TRUE(
+        store_.setValue(RootKey::LocalMachine, "Software\\MixedCase", "EDITFLAGS", text("again")));
+    // The order of the listing is the system's: the POSIX store keeps the
+    // order of creation, Wine's registry sorts.
+    auto names = store_.valueNames(RootKey::LocalMachine, "software\\mixedcase");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>({"", "Content Type", "EditFlags"}));
+    EXPECT_EQ(store_.value(RootKey::LocalMachine, "Software\\MixedCase", "editflags"),
+              text("again"));
+}
+
+TEST_F(StoreContract, ClassesRootIsSoftwareClassesOfTheMachine) {
+    ASSERT_TRUE(store_.createKey(RootKey::ClassesRoot, ".db"));
+    ASSERT_TRUE(store_.setValue(RootKey::ClassesRoot, ".db", "", text("ORBISK_File")));
+    EXPECT_EQ(store_.value(RootKey::LocalMachine, "Software\\Classes\\.db", ""),
+              text("ORBISK_File"));
+    EXPECT_EQ(store_.subkeyNames(RootKey::ClassesRoot, ""), std::vector<std::string>({".db"}));
+}
+
+TEST_F(StoreContract, DeletesAKeyWithAllItsSubkeysButNeverARoot) {
+    ASSERT_TRUE(store_.createKey(RootKey::ClassesRoot, "Folder\\Shell\\Import in ORBISK\\Command"));
+    ASSERT_TRUE(store_.createKey(RootKey::ClassesRoot, "Folder\\Shell\\Other"));
+    EXPECT_EQ(store_.deleteKey(RootKey::ClassesRoot, "folder\\shell\\import in orbisk"),
+              DeleteOutcome::Deleted);
+    EXPECT_FALSE(store_.keyExists(RootKey::ClassesRoot, "Folder\\Shell\\Import in ORBISK"));
+    EXPECT_TRUE(store_.keyExists(RootKey::ClassesRoot, "Folder\\Shell\\Other"));
+    EXPECT_EQ(store_.deleteKey(RootKey::ClassesRoot, "Folder\\Shell\\Import in ORBISK"),
+              DeleteOutcome::Absent);
+    EXPECT_EQ(store_.deleteKey(RootKey::ClassesRoot, ""), DeleteOutcome::Denied);
+    EXPECT_TRUE(store_.keyExists(RootKey::ClassesRoot, "Folder"));
+}
+
+TEST_F(StoreContract, ValuesOfAMissingKeyAreRefused) {
+    EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "Software\\Missing", "x", text("y")));
+    EXPECT_FALSE(store_.keyExists(RootKey::CurrentUser, "Software\\Missing"));
+    EXPECT_TRUE(store_.valueNames(RootKey::CurrentUser, "Software\\Missing").empty());
+    EXPECT_TRUE(store_.subkeyNames(RootKey::CurrentUser, "Software\\Missing").empty());
+}
+
+TEST_F(StoreContract, AReadOnlyRootRefusesEveryChangeAndStillReads) {
+    if (const std::string why = test::readOnlyStoreUnsupported(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "Software\\Nalvor"));
+    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "Kept", text("yes")));
+    ASSERT_TRUE(test::makeStoreReadOnly(store_, RootKey::CurrentUser));
+
+    EXPECT_FALSE(store_.writable(RootKey::CurrentUser));
+    EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "New", text("no")));
+    EXPECT_EQ(store_.value(RootKey::CurrentUser, "Software\\Nalvor", "Kept"), text("yes"));
+    EXPECT_TRUE(store_.writable(RootKey::LocalMachine));
+
+    ASSERT_TRUE(test::makeStoreWritable(store_, RootKey::CurrentUser));
+    EXPECT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "New", text("yes")));
+}
+
+}  // namespace

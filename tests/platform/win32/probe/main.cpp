@@ -1,0 +1,4 @@
+// Carries Kestrune.exe's version resource and nothing else.
+int main() {
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "support/BackEndFixtures.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/win32/WinText.h"
+
+namespace kestrune::test {
+
+namespace {
+
+using platform::win32::narrow;
+using platform::win32::wide;
+
+constexpr wchar_t kTestsKey[] = L"Software\\KestruneTests";
+
+std::string uniqueName() {
+    static std::atomic<int> counter{0};
+    return std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++);
+}
+
+std::string systemTempFolder() {
+    wchar_t buffer[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, buffer);
+    return narrow(std::wstring_view(buffer, length));
+}
+
+void makeEverythingWritable(const std::filesystem::path& root) {
+    std::error_code ignored;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        ::SetFileAttributesW(it->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = systemTempFolder() + "kestrune-test-" + uniqueName();
+        if (::CreateDirectoryW(wide(candidate).c_str(), nullptr)) {
+            path_ = candidate + "\\";
+            return;
+        }
+    }
+}
+
+TempFolder::~TempFolder() {
+    if (path_.empty()) return;
+    const std::filesystem::path root(wide(path_));
+    makeEverythingWritable(root);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+std::string TempFolder::file(const std::string& relative, const std::string& bytes) const {
+    const std::string path = path_ + relative;
+    std::ofstream(std::filesystem::path(wide(path)), std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+}
+
+std::string TempFolder::folder(const std::string& relative) const {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(wide(path_ + relative)), ignored);
+    return path_ + relative + "\\";
+}
+
+std::string fixtureFile(const std::string& relative) {
+    std::string path = KESTRUNE_SOURCE_DIR "/tests/fixtures/" + relative;
+    // A cross build names the Linux source tree, which Wine shows as Z:.
+    if (path.starts_with('/')) path = "Z:" + path;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return path;
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(std::filesystem::path(wide(path)), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+IsolatedStore::IsolatedStore()
+    : location_(narrow(kTestsKey) + "\\" + uniqueName()),
+      store_(std::make_unique<platform::RegistryStore>(location_)) {}
+
+// The test's key goes, and the key of all tests with it once it is empty.
+IsolatedStore::~IsolatedStore() {
+    store_.reset();
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, wide(location_).c_str());
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, kTestsKey);
+}
+
+std::string makeHiddenFolder(const TempFolder& parent, const std::string& name) {
+    const std::string path = parent.folder(name);
+    ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    return path;
+}
+
+bool makeReadOnly(const std::string& path) {
+    const std::wstring file = wide(path);
+    const DWORD attributes = ::GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           ::SetFileAttributesW(file.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+}
+
+}  // namespace kestrune::test
