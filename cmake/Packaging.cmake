@@ -2,6 +2,10 @@
 # Included after every target is defined. The installed program needs nothing
 # from the build or source tree: its resources are compiled in and it keeps
 # its data in the XDG folders.
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsPackaging.cmake)
+    return()
+endif()
 include(GNUInstallDirs)
 
 set(KESTRUNE_APP_ID org.kestrune.Kestrune)
@@ -9,14 +13,10 @@ set(KESTRUNE_DIST_DIR ${CMAKE_SOURCE_DIR}/dist/linux)
 set(KESTRUNE_DIST_BUILD_DIR ${CMAKE_BINARY_DIR}/dist)
 set(KESTRUNE_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kestrune)
 
-foreach(program kestrune kestrune-reg)
-    if(TARGET ${program})
-        install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    endif()
-endforeach()
+install(TARGETS kestrune kestrune-reg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The rest is for freedesktop systems: desktop entry, theme icons, AppStream,
 # manual pages and the .deb.
-if(NOT TARGET kestrune OR NOT UNIX OR APPLE)
+if(APPLE)
     return()
 endif()
 
@@ -41,10 +41,7 @@ install(FILES ${KESTRUNE_DIST_DIR}/icons/kestrune.svg
     DESTINATION ${KESTRUNE_ICON_DIR}/scalable/apps RENAME ${KESTRUNE_APP_ID}.svg)
 
 # Manual pages and the package's changelog, compressed as Debian wants them.
-set(KESTRUNE_PROGRAMS kestrune)
-if(TARGET kestrune-reg)
-    list(APPEND KESTRUNE_PROGRAMS kestrune-reg)
-endif()
+set(KESTRUNE_PROGRAMS kestrune kestrune-reg)
 set(KESTRUNE_MANUAL_PAGES)
 foreach(program ${KESTRUNE_PROGRAMS})
     configure_file(${KESTRUNE_DIST_DIR}/${program}.1.in ${KESTRUNE_DIST_BUILD_DIR}/${program}.1 @ONLY)

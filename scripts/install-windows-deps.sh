@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that cross-building the Windows back end
-# and running its tests under Wine need: the mingw-w64 compilers (with their
-# POSIX-threads variants), 64-bit Wine, and GoogleTest's sources.
+# Installs the Debian 12 packages that the Windows build needs: the mingw-w64
+# compilers (with their POSIX-threads variants), what building Qt for Windows
+# from Debian's source takes (the host Qt's tools, CMake, Ninja), 64-bit Wine
+# for the tests, GoogleTest's sources, and NSIS for the installer.
 set -euo pipefail
 
 packages=(
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+    cmake ninja-build perl patch xz-utils dpkg-dev debian-archive-keyring
+    qt6-base-dev qt6-base-dev-tools
     wine wine64
     googletest
+    nsis
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the Linux build, then
-# the Windows back end cross-built with mingw-w64 and run under Wine.
+# the whole program cross-built for Windows with mingw-w64 and its tests run
+# under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

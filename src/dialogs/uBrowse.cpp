@@ -26,11 +26,6 @@ const QString kExplanation = QStringLiteral(
     "It is important that this folder location is correct, because all shell-\r\n"
     "extensions use this folder to locate other applications.");
 
-std::string withTrailingSeparator(const std::string& folder) {
-    return !folder.empty() && folder.back() == platform::kSeparator ? folder
-                                                                    : folder + platform::kSeparator;
-}
-
 }  // namespace
 
 TfrmBrowse::TfrmBrowse(CommandContext& context, QWidget* parent)
@@ -110,7 +105,7 @@ std::string TfrmBrowse::chosenFolder() const {
 // The key is created when absent: on a system without the suite's installer
 // this is the only way a first start gets a suite folder.
 void TfrmBrowse::Button2Click() {
-    context_.setSuiteFolder(withTrailingSeparator(chosenFolder()));
+    context_.setSuiteFolder(platform::withTrailingSeparator(chosenFolder()));
     platform::Registry registry(context_.services().registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
     if (registry.openKey("Software\\Nalvor", true)) {

@@ -48,11 +48,8 @@ std::vector<std::string> searchFolders(const std::string& dirs) {
     while (begin <= dirs.size()) {
         std::size_t end = dirs.find(';', begin);
         if (end == std::string::npos) end = dirs.size();
-        std::string folder = dirs.substr(begin, end - begin);
-        if (!folder.empty()) {
-            if (folder.back() != kSeparator) folder += kSeparator;
-            folders.push_back(std::move(folder));
-        }
+        const std::string folder = dirs.substr(begin, end - begin);
+        if (!folder.empty()) folders.push_back(withTrailingSeparator(folder));
         begin = end + 1;
     }
     return folders;

@@ -6,6 +6,10 @@ std::string Paths::executableFolder() const {
     return folderPart(executablePath);
 }
 
+std::string withTrailingSeparator(const std::string& folder) {
+    return !folder.empty() && isSeparator(folder.back()) ? folder : folder + kSeparator;
+}
+
 std::string folderPart(const std::string& path) {
     const auto at = path.find_last_of("/\\:");
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);

@@ -35,6 +35,16 @@ struct Paths {
 // The native path separator ('/' on POSIX, '\\' on Windows).
 extern const char kSeparator;
 
+// Whether `c` ends a folder name in a path: the native separator, or '/',
+// which Windows takes as one too.
+inline bool isSeparator(char c) {
+    return c == kSeparator || c == '/';
+}
+
+// The folder as it stands when it ends with a separator, else with the
+// native one added.
+std::string withTrailingSeparator(const std::string& folder);
+
 // The root of the current drive (what an empty search folder stands for):
 // on POSIX the mount point of the file system that holds the current folder.
 std::string currentDriveRoot();

@@ -67,7 +67,7 @@ class FocusAndKeys : public MainWindowTest {
   protected:
     // A shown, active main window with Orbisk and Lumeric found.
     TfrmMain& startShown() {
-        suite = env.tree().mkdir("suite") + "/";
+        suite = env.tree().mkdir("suite") + QDir::separator();
         env.tree().file("suite/orbisk.exe", readFixture("pe/all-fields/orbisk.exe"));
         env.tree().file("suite/lumeric.exe", readFixture("pe/all-fields/orbisk.exe"));
         TfrmMain& window = start();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 
 #include "support/MainWindowFixture.h"
 #include "support/StoreAccess.h"
@@ -40,7 +41,7 @@ TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
 TEST_F(Startup, MissingLocationIsCreatedFromTheProgramFolder) {
     start(MakerKey::WithoutLocation);
     const QString folder = QString::fromStdString(env.services().paths().executableFolder());
-    EXPECT_TRUE(folder.endsWith('/'));
+    EXPECT_TRUE(folder.endsWith(QDir::separator()));
     EXPECT_EQ(storeString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location"),
               folder.toStdString());
     EXPECT_EQ(historyLines().value(1), "Reading environment variable, location Sonavel: " + folder);

@@ -87,7 +87,7 @@ class AboutWindow : public ::testing::Test {
         // The window reads the record of the program's own file.
         const QByteArray executable = qgetenv("KESTRUNE_EXECUTABLE");
         ASSERT_FALSE(executable.isEmpty());
-        QFile::copy(QString::fromUtf8(executable), env.tree().absolute("bin/kestrune"));
+        QFile::copy(QString::fromUtf8(executable), env.programFile());
     }
     TestServices env;
 };
@@ -104,7 +104,7 @@ TEST_F(AboutWindow, BuildsItsLinesOnceAtCreation) {
 }
 
 TEST_F(AboutWindow, UnreadableDateKeepsTheDesignedVersionLineAndReportsTheError) {
-    QFile::remove(env.tree().absolute("bin/kestrune"));
+    QFile::remove(env.programFile());
     TfrmAbout about(env.services(), nullptr, sampleSystem());
     EXPECT_EQ(about.LMDSimpleLabel4->text(), "Version 1.0 (build 13), October 1999");
     EXPECT_EQ(env.dialogs().texts("error"), QStringList{"'' is not a valid date and time"});

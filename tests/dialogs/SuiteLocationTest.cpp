@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -15,94 +14,27 @@
 #include <optional>
 
 #include "dialogs/SuiteLocationCommand.h"
+#include "dialogs/SuiteLocationFixture.h"
 #include "dialogs/uBrowse.h"
 #include "inventory/VersionPanel.h"
 #include "platform/Paths.h"
 #include "shell/FolderVerbs.h"
-#include "support/MainWindowFixture.h"
+#include "support/BackEndFixtures.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
 using platform::RootKey;
 
-namespace {
-
-QByteArray orbiskFixture() {
-    return readFixture("pe/all-fields/orbisk.exe");
-}
-
-}  // namespace
-
-// Makes the machine hive and its folder read-only while it lives: a store
-// the user may not write.
-class ReadOnlyStore {
-  public:
-    explicit ReadOnlyStore(TestServices& env)
-        : file_(QString::fromStdString(env.registry().hiveFile(RootKey::LocalMachine))),
-          folder_(QFileInfo(file_).absolutePath()) {
-        QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::ExeOwner);
-    }
-    ~ReadOnlyStore() {
-        QFile::setPermissions(folder_, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(file_, QFile::ReadOwner | QFile::WriteOwner);
-    }
-
-  private:
-    QString file_;
-    QString folder_;
-};
-
-class SuiteLocation : public MainWindowTest {
-  protected:
-    // A main window whose start-up searches have all ended, with Orbisk and
-    // Lumeric in the suite folder and the suite-location dialog in place.
-    void startWithSuite() {
-        suite = env.tree().mkdir("suite") + "/";
-        env.tree().file("suite/orbisk.exe", orbiskFixture());
-        env.tree().file("suite/lumeric.exe", orbiskFixture());
-        start();
-        ASSERT_TRUE(waitForSearches());
-        browse = std::make_unique<TfrmBrowse>(*main, main.get());
-        main->setWindows(nullptr, nullptr, browse.get());
-        env.dialogs().shown.clear();
-    }
-
-    // Runs the command; while the dialog is open, `inDialog` acts on it.
-    void changePath(const std::function<void(TfrmBrowse&)>& inDialog) {
-        QTimer::singleShot(0, [this, inDialog] {
-            ASSERT_EQ(QApplication::activeModalWidget(), browse.get());
-            inDialog(*browse);
-        });
-        changeSonavelPath(*main);
-    }
-
-    // Picks `folder` with the browse button, then presses OK.
-    std::function<void(TfrmBrowse&)> pickAndConfirm(const QString& folder) {
-        return [this, folder](TfrmBrowse& dialog) {
-            env.dialogs().browseAnswers.push_back({true, folder});
-            dialog.SpeedButton1->click();
-            dialog.Button2->click();
-        };
-    }
-
-    std::string storedLocation() {
-        return storeString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location");
-    }
-
-    std::unique_ptr<TfrmBrowse> browse;
-};
-
 TEST_F(SuiteLocation, OkStoresTheFolderWithOneTrailingSeparator) {
     startWithSuite();
     struct Case {
-        const char* text;
-        const char* stored;
+        QString text;
+        std::string stored;
     } cases[] = {
-        {"/opt/Sonavel", "/opt/Sonavel/"},
-        {"/opt/Sonavel/", "/opt/Sonavel/"},
-        {"/", "/"},
-        {"", "/"},
+        {native("/opt/Sonavel"), nativeText("/opt/Sonavel/")},
+        {native("/opt/Sonavel/"), nativeText("/opt/Sonavel/")},
+        {native("/"), nativeText("/")},
+        {"", nativeText("/")},
     };
     for (const Case& c : cases) {
         browse->Label2->setText(c.text);
@@ -116,9 +48,9 @@ TEST_F(SuiteLocation, OkStoresTheFolderWithOneTrailingSeparator) {
 TEST_F(SuiteLocation, AFolderThatCannotBeStoredIsSaidToHoldForThisRunOnly) {
     startWithSuite();
     const ReadOnlyStore readOnly(env);
-    browse->Label2->setText("/opt/Elsewhere");
+    browse->Label2->setText(native("/opt/Elsewhere"));
     browse->Button2Click();
-    EXPECT_EQ(main->SuiteFolder, "/opt/Elsewhere/");
+    EXPECT_EQ(main->SuiteFolder, nativeText("/opt/Elsewhere/"));
     ASSERT_EQ(env.dialogs().texts("message").size(), 1);
     EXPECT_TRUE(env.dialogs().texts("message")[0].contains("could not be stored"));
     EXPECT_EQ(storedLocation(), suite.toStdString());
@@ -128,10 +60,10 @@ TEST_F(SuiteLocation, AFolderThatCannotBeStoredIsSaidToHoldForThisRunOnly) {
 TEST_F(SuiteLocation, OkCreatesTheSuiteKeyWhenItIsAbsent) {
     startWithSuite();
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor");
-    browse->Label2->setText("/opt/Elsewhere");
+    browse->Label2->setText(native("/opt/Elsewhere"));
     browse->Button2Click();
-    EXPECT_EQ(main->SuiteFolder, "/opt/Elsewhere/");
-    EXPECT_EQ(storedLocation(), "/opt/Elsewhere/");
+    EXPECT_EQ(main->SuiteFolder, nativeText("/opt/Elsewhere/"));
+    EXPECT_EQ(storedLocation(), nativeText("/opt/Elsewhere/"));
     EXPECT_TRUE(env.dialogs().shown.empty());
 }
 
@@ -161,8 +93,8 @@ TEST_F(SuiteLocation, OkThenNoSaysOnlyWhatIsTrue) {
         std::optional<ReadOnlyStore> readOnly;
         if (!c.storeWritable) readOnly.emplace(env);
         env.dialogs().yesNoAnswers.push_back(false);
-        changePath(pickAndConfirm(QString("/opt/") + c.name));
-        EXPECT_EQ(main->SuiteFolder, std::string("/opt/") + c.name + "/");
+        changePath(pickAndConfirm(native(QString("/opt/") + c.name)));
+        EXPECT_EQ(main->SuiteFolder, nativeText(std::string("/opt/") + c.name + "/"));
         EXPECT_EQ(env.dialogs().texts("message"), c.messages);
     }
 }
@@ -170,21 +102,14 @@ TEST_F(SuiteLocation, OkThenNoSaysOnlyWhatIsTrue) {
 // The whole first start: no store at all, the message tells the way, F8
 // makes the key and finds the programs.
 TEST_F(SuiteLocation, AFirstStartIsSetUpWithF8) {
-    QTemporaryDir smallDrive("/dev/shm/kestrune-first-start-XXXXXX");
-    if (!smallDrive.isValid()) GTEST_SKIP() << "needs /dev/shm for a small current drive";
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(smallDrive.path());
-    const std::string drive = platform::currentDriveRoot();
-    if (drive != "/dev/shm/") {
-        QDir::setCurrent(previous);
-        GTEST_SKIP() << "/dev/shm is not a file system of its own";
-    }
-    suite = env.tree().mkdir("suite") + "/";
+    std::optional<SmallCurrentDrive> drive(std::in_place);
+    if (!drive->unavailable().empty()) GTEST_SKIP() << drive->unavailable();
+    suite = env.tree().mkdir("suite") + QDir::separator();
     env.tree().file("suite/orbisk.exe", orbiskFixture());
     env.tree().file("suite/lumeric.exe", orbiskFixture());
     start(MakerKey::Absent);
     ASSERT_TRUE(waitForSearches());
-    QDir::setCurrent(previous);
+    drive.reset();
     EXPECT_EQ(env.dialogs().texts("message"),
               QStringList{"No ORBISK configuration found.\nSet the Sonavel folder with File "
                           "\u203A Change Sonavel Path (F8)."});
@@ -234,46 +159,13 @@ TEST_F(SuiteLocation, TheDialogShowsTheSuiteFolderEachTimeAndCancelChangesNothin
     });
 }
 
-// A POSIX folder name need not be UTF-8: the searches, the verbs and the
-// stored value take its bytes as they are; only the tabs show it changed.
-TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
-    suiteBytes = env.tree().path().toStdString() + "/caf\xE9 \xFF/";
-    ASSERT_EQ(::mkdir(suiteBytes.c_str(), 0755), 0);
-    const QByteArray program = orbiskFixture();
-    for (const char* name : {"orbisk.exe", "lumeric.exe"})
-        std::ofstream(suiteBytes + name, std::ios::binary)
-            .write(program.constData(), program.size());
-    start();
-    ASSERT_TRUE(waitForSearches());
-    EXPECT_EQ(main->SuiteFolder, suiteBytes);
-    for (ProgramId id : {ProgramId::Orbisk, ProgramId::Lumeric}) {
-        const QString location = main->programLocation(id);
-        EXPECT_FALSE(location.isEmpty());
-        EXPECT_FALSE(ProgramLocation::isMissing(id, location)) << location.toStdString();
-    }
-
-    AddFolderVerb(*main, folderVerb(FolderVerbId::Import));
-    EXPECT_EQ(storeString(env.registry(), RootKey::ClassesRoot,
-                          "Folder\\Shell\\Import in ORBISK\\Command", ""),
-              "\"" + suiteBytes + "orbisk.exe\" /i \"%1\"");
-
-    // F8, OK with the folder as shown, then No.
-    browse = std::make_unique<TfrmBrowse>(*main, main.get());
-    main->setWindows(nullptr, nullptr, browse.get());
-    env.registry().deleteValue(RootKey::LocalMachine, "Software\\Nalvor", "Location");
-    env.dialogs().yesNoAnswers.push_back(false);
-    changePath([](TfrmBrowse& dialog) { dialog.Button2->click(); });
-    EXPECT_EQ(main->SuiteFolder, suiteBytes);
-    EXPECT_EQ(storedLocation(), suiteBytes);
-}
-
 TEST_F(SuiteLocation, OkThenNoKeepsTheTabsAndTellsOfTheNextStart) {
     startWithSuite();
     const QString orbiskBefore = main->programLocation(ProgramId::Orbisk);
     env.dialogs().yesNoAnswers.push_back(false);
-    changePath(pickAndConfirm("/opt/New"));
-    EXPECT_EQ(main->SuiteFolder, "/opt/New/");
-    EXPECT_EQ(storedLocation(), "/opt/New/");
+    changePath(pickAndConfirm(native("/opt/New")));
+    EXPECT_EQ(main->SuiteFolder, nativeText("/opt/New/"));
+    EXPECT_EQ(storedLocation(), nativeText("/opt/New/"));
     EXPECT_EQ(main->programLocation(ProgramId::Orbisk), orbiskBefore);
     ASSERT_EQ(env.dialogs().shown.size(), 3u);  // browse, question, message
     EXPECT_EQ(env.dialogs().shown[1].caption, "Confirm");
@@ -311,7 +203,7 @@ TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
 
 TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
     startWithSuite();
-    const QString moved = env.tree().mkdir("moved") + "/";
+    const QString moved = env.tree().mkdir("moved") + QDir::separator();
     env.tree().file("moved/orbisk.exe", orbiskFixture());
     QStringList promptsDuringCommand;
     env.dialogs().onShown = [&](const ScriptedDialogs::Shown& shown) {

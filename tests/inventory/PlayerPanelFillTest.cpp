@@ -1,18 +1,12 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QLocale>
 #include <functional>
 
 #include "inventory/PlayerPanel.h"
 #include "support/MainWindowFixture.h"
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -202,8 +196,11 @@ TEST_F(PlayerPanelFill, LastAccessIsShownAsALongDate) {
     // now is one that reading the file does not move.
     const QString player = env.tree().file("players/tool.exe", "not a program");
     const QDateTime accessed(QDate(2030, 7, 1), QTime(12, 0));
-    const timespec times[2] = {{accessed.toSecsSinceEpoch(), 0}, {0, UTIME_OMIT}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, player.toLocal8Bit().constData(), times, 0), 0);
+    {
+        QFile file(player);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(accessed, QFileDevice::FileAccessTime));
+    }
     registerPlayer(player.toStdString());
     start();
 

@@ -20,7 +20,8 @@ TEST_F(ProgramSearchPanel, EveryFoundProgramShowsTheVersionOfItsFile) {
     ASSERT_TRUE(waitForSearches());
     for (ProgramId id : SuiteCatalogue::searchStartOrder()) {
         const std::string name = SuiteCatalogue::program(id).name;
-        EXPECT_EQ(main.programLocation(id), id == P::Talvano ? suite + "Bin/" : suite) << name;
+        EXPECT_EQ(main.programLocation(id), id == P::Talvano ? suite + native("Bin/") : suite)
+            << name;
         EXPECT_EQ(main.fileVersionText(id), fixtureFor(id).fileVersion) << name;
         EXPECT_EQ(main.versionPanel(id)->text(Value::FileOs), "Windows") << name;
     }
@@ -35,11 +36,11 @@ TEST_F(ProgramSearchPanel, LetterCaseOfTheInstalledFileDoesNotMatter) {
     install(env.tree(), P::Quenta, "suite/Data/QUENTA.EXE");
     TfrmMain& main = start();
     ASSERT_TRUE(waitForSearches());
-    EXPECT_EQ(main.programLocation(P::Talvano), suite + "Bin/");
+    EXPECT_EQ(main.programLocation(P::Talvano), suite + native("Bin/"));
     EXPECT_EQ(main.fileVersionText(P::Talvano), "2.0.0.1");
     EXPECT_EQ(main.versionPanel(P::Talvano)->text(Value::CompanyName), "Nalvor Inc.");
     EXPECT_EQ(main.fileVersionText(P::Lumeric), "4.2.1.0");
-    EXPECT_EQ(main.programLocation(P::Quenta), suite + "Data/");
+    EXPECT_EQ(main.programLocation(P::Quenta), suite + native("Data/"));
     EXPECT_EQ(main.fileVersionText(P::Quenta), "3.1");
 }
 

@@ -9,11 +9,6 @@
 
 #include "support/MainWindowFixture.h"
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace kestrune::test {
 
 // The PE fixture each program is installed from, with its file version.
@@ -50,7 +45,7 @@ inline QString install(TempTree& tree, ProgramId id, const QString& relative) {
 
 // Installs the program under its catalogue file name in `folder` (relative).
 inline QString installProgram(TempTree& tree, ProgramId id, const QString& folder) {
-    return install(tree, id, folder + "/" + SuiteCatalogue::program(id).executable);
+    return install(tree, id, folder + native("/") + SuiteCatalogue::program(id).executable);
 }
 
 // What one search showed while it walked: the location text after each
@@ -98,5 +93,17 @@ inline QString searching(const QString& folder) {
 inline QString notFound(ProgramId id) {
     return QString::fromLatin1(SuiteCatalogue::program(id).notFoundText);
 }
+
+// Whatever the tree holds, every search ends normally: no crash, no hang, no
+// error box.
+class ProgramSearchBadInput : public MainWindowTest {
+  protected:
+    void expectCleanEnd() {
+        EXPECT_TRUE(waitForSearches());
+        for (ProgramId id : SuiteCatalogue::searchStartOrder())
+            EXPECT_FALSE(main->search(id).running());
+        EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
+    }
+};
 
 }  // namespace kestrune::test

@@ -30,7 +30,9 @@ class ProgramSearch : public MainWindowTest {
         return result;
     }
 
-    QString folder(const QString& relative) { return env.tree().mkdir(relative) + "/"; }
+    QString folder(const QString& relative) {
+        return env.tree().mkdir(relative) + QDir::separator();
+    }
 };
 
 TEST_F(ProgramSearch, FileInASubfolderShowsProgressAndEndsWithThatFolder) {
@@ -40,11 +42,11 @@ TEST_F(ProgramSearch, FileInASubfolderShowsProgressAndEndsWithThatFolder) {
     auto progress = recordProgress(main, P::Orbisk);
     ASSERT_TRUE(waitForSearches());
 
-    EXPECT_EQ(main.programLocation(P::Orbisk), suite + "Bin/");
+    EXPECT_EQ(main.programLocation(P::Orbisk), suite + native("Bin/"));
     // Progress is thinned in the background, but the folder of a match is shown.
-    EXPECT_TRUE(progress->texts.contains(searching(suite + "Bin/")));
+    EXPECT_TRUE(progress->texts.contains(searching(suite + native("Bin/"))));
     for (const QString& text : progress->texts)
-        EXPECT_TRUE(text.startsWith(searching(suite).chopped(3)) && text.endsWith("/..."))
+        EXPECT_TRUE(text.startsWith(searching(suite).chopped(3)) && text.endsWith(native("/...")))
             << text.toStdString();
 
     // Run to its end inside start, every folder is shown, the starting one first.
@@ -54,9 +56,10 @@ TEST_F(ProgramSearch, FileInASubfolderShowsProgressAndEndsWithThatFolder) {
     EXPECT_EQ(progress->texts.front(), searching(suite));
     QStringList rest = progress->texts.mid(1);
     rest.sort();
-    EXPECT_EQ(rest, QStringList({searching(suite + "Bin/"), searching(suite + "Data/"),
-                                 searching(suite + "Data/Deep/")}));
-    EXPECT_EQ(main.programLocation(P::Orbisk), suite + "Bin/");
+    EXPECT_EQ(rest,
+              QStringList({searching(suite + native("Bin/")), searching(suite + native("Data/")),
+                           searching(suite + native("Data/Deep/"))}));
+    EXPECT_EQ(main.programLocation(P::Orbisk), suite + native("Bin/"));
 }
 
 // Location spelt in other letter case than the folder: the searches find
@@ -64,11 +67,11 @@ TEST_F(ProgramSearch, FileInASubfolderShowsProgressAndEndsWithThatFolder) {
 TEST_F(ProgramSearch, ASuiteFolderSpeltInOtherLetterCaseIsSearched) {
     installProgram(env.tree(), P::Orbisk, "suite");
     installProgram(env.tree(), P::Talvano, "suite/Bin");
-    suite = env.tree().absolute("SUITE") + "/";
+    suite = env.tree().absolute("SUITE") + QDir::separator();
     TfrmMain& main = startAndWait();
     EXPECT_EQ(main.programLocation(P::Orbisk), suite);
     EXPECT_EQ(main.fileVersionText(P::Orbisk), fixtureFor(P::Orbisk).fileVersion);
-    EXPECT_EQ(main.programLocation(P::Talvano), suite + "Bin/");
+    EXPECT_EQ(main.programLocation(P::Talvano), suite + native("Bin/"));
     EXPECT_EQ(main.fileVersionText(P::Talvano), fixtureFor(P::Talvano).fileVersion);
     EXPECT_EQ(main.programLocation(P::Quenta), "Quenta.EXE not found!");
 }
@@ -184,9 +187,9 @@ TEST_F(ProgramSearch, ConfirmedRetryOnAnotherFolderFindsItWithNewProgress) {
 
     ASSERT_EQ(prompts().size(), 1u);
     EXPECT_EQ(prompts()[0].value, suite);
-    EXPECT_EQ(main.programLocation(P::Orbisk), other + "Sub/");
+    EXPECT_EQ(main.programLocation(P::Orbisk), other + native("Sub/"));
     const QStringList retry = progress->sinceMark();
-    EXPECT_TRUE(retry.contains(searching(other + "Sub/")));
+    EXPECT_TRUE(retry.contains(searching(other + native("Sub/"))));
     for (const QString& text : retry) EXPECT_TRUE(text.startsWith("Searching in " + other));
     EXPECT_EQ(main.fileVersionText(P::Orbisk), "1.5.0.13");
     // Evaluated again once the new search found the program.
@@ -211,7 +214,7 @@ TEST_F(ProgramSearch, RetryTextIsUsedExactlyAsEnteredAndFailuresPromptAgain) {
     for (const auto& prompt : shown) EXPECT_EQ(prompt.caption, "ORBISK.exe not found");
     EXPECT_EQ(main.search(P::Orbisk).Dirs, list.toStdString());
     // The search adds the separator the entered text lacks.
-    EXPECT_EQ(main.programLocation(P::Orbisk), env.tree().absolute("other") + "/");
+    EXPECT_EQ(main.programLocation(P::Orbisk), env.tree().absolute("other") + QDir::separator());
     EXPECT_TRUE(main.Shell1->isEnabled());
 }
 
@@ -266,8 +269,8 @@ TEST_F(ProgramSearch, WhileAPromptIsOpenTheOtherSearchesAreStillHandled) {
     };
     ASSERT_TRUE(waitForSearches());
 
-    EXPECT_NE(orbiskPrompt.mirondelBefore, suite + "Player/");
-    EXPECT_EQ(orbiskPrompt.mirondelAfter, suite + "Player/");
+    EXPECT_NE(orbiskPrompt.mirondelBefore, suite + native("Player/"));
+    EXPECT_EQ(orbiskPrompt.mirondelAfter, suite + native("Player/"));
     EXPECT_TRUE(orbiskPrompt.lumericPromptInside);
     EXPECT_EQ(prompts().size(), 2u);
     EXPECT_EQ(main.programLocation(P::Orbisk), notFound(P::Orbisk));

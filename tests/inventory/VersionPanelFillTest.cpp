@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/time.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -24,9 +23,10 @@ QByteArray fixture(const QString& relative) {
 
 // Sets both the access and the modification time of a file.
 void setFileTimes(const QString& path, const QDateTime& time) {
-    const timeval times[2] = {{static_cast<time_t>(time.toSecsSinceEpoch()), 0},
-                              {static_cast<time_t>(time.toSecsSinceEpoch()), 0}};
-    ::utimes(path.toLocal8Bit().constData(), times);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite)) return;
+    for (const auto which : {QFileDevice::FileAccessTime, QFileDevice::FileModificationTime})
+        file.setFileTime(time, which);
 }
 
 }  // namespace
@@ -126,12 +126,11 @@ TEST_F(VersionPanelFill, OrbiskLastUsedDatabaseJoinsTheTwoValuesAsTheyStand) {
 }
 
 TEST_F(VersionPanelFill, KestruneShowsItsOwnFileAndIcon) {
-    QFile::copy(QString::fromUtf8(qgetenv("KESTRUNE_EXECUTABLE")),
-                env.tree().absolute("bin/kestrune"));
+    QFile::copy(QString::fromUtf8(qgetenv("KESTRUNE_EXECUTABLE")), env.programFile());
     start();
     main->FillVersionPanel(ProgramId::Kestrune);
     VersionPanel& panel = *main->versionPanel(ProgramId::Kestrune);
-    EXPECT_EQ(panel.text(Value::Location), env.tree().absolute("bin") + "/");
+    EXPECT_EQ(panel.text(Value::Location), env.tree().absolute("bin") + QDir::separator());
     EXPECT_EQ(panel.text(Value::FileVersion), KESTRUNE_FILE_VERSION);
     EXPECT_EQ(panel.text(Value::OriginalFilename), "Kestrune.exe");
     EXPECT_FALSE(panel.image()->pixmap().isNull());

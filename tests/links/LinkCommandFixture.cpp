@@ -16,6 +16,12 @@ using platform::RootKey;
 void LinkCommandTest::SetUp() {
     // QStandardPaths reads the desktop folder from here.
     env.tree().file("config/user-dirs.dirs", ("XDG_DESKTOP_DIR=\"" + desktop() + "\"\n").toUtf8());
+    // Where the system keeps the shell folders itself, a fresh profile has
+    // them in the registry already, and the folders exist.
+    if (!env.services().paths().standInProfile) {
+        for (const QString& folder : {desktop(), quickLaunch(), programs()}) QDir().mkpath(folder);
+        setShellFolders({{"Desktop", desktop()}, {"AppData", appData()}, {"Programs", programs()}});
+    }
 }
 
 TfrmMain& LinkCommandTest::ready() {
@@ -27,7 +33,7 @@ TfrmMain& LinkCommandTest::ready() {
 }
 
 QString LinkCommandTest::folderOf(ProgramId id) {
-    return id == ProgramId::Talvano ? env.tree().absolute("tools") + "/" : suite;
+    return id == ProgramId::Talvano ? env.tree().absolute("tools") + QDir::separator() : suite;
 }
 
 void LinkCommandTest::placeSuite() {
@@ -98,15 +104,16 @@ QString LinkCommandTest::desktop() {
 }
 
 QString LinkCommandTest::appData() {
-    return QString::fromStdString(env.services().paths().dataDir) + "/profile/AppData";
+    return QString::fromStdString(env.services().paths().dataDir) + native("/profile/AppData");
 }
 
 QString LinkCommandTest::quickLaunch() {
-    return appData() + "/Microsoft/Internet Explorer/Quick Launch";
+    return appData() + native("/Microsoft/Internet Explorer/Quick Launch");
 }
 
 QString LinkCommandTest::programs() {
-    return QString::fromStdString(env.services().paths().dataDir) + "/profile/Start Menu/Programs";
+    return QString::fromStdString(env.services().paths().dataDir) +
+           native("/profile/Start Menu/Programs");
 }
 
 QString LinkCommandTest::executable() {
@@ -117,8 +124,10 @@ std::optional<platform::ShellLinkData> LinkCommandTest::readLink(const QString& 
     return platform::loadShellLink(file.toStdString());
 }
 
+// Qt on Windows takes a .lnk file for a link to its target, and one whose
+// target is missing for a system file.
 QStringList LinkCommandTest::linkFiles(const QString& folder) {
-    return QDir(folder).entryList({"*.lnk"}, QDir::Files, QDir::Name);
+    return QDir(folder).entryList({"*.lnk"}, QDir::Files | QDir::System, QDir::Name);
 }
 
 }  // namespace kestrune::test

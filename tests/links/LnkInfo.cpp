@@ -1,16 +1,16 @@
 #include "links/LnkInfo.h"
 
-#include <QProcess>
 #include <QRegularExpression>
+
+#include "support/HostTools.h"
 
 namespace kestrune::test {
 
 LnkInfo runLnkInfo(const QString& linkFile) {
-    QProcess process;
-    process.start("lnkinfo", {linkFile});
+    const HostRun run = runHostTool("lnkinfo", {hostPath(linkFile)});
     LnkInfo info;
-    if (!process.waitForFinished(10000) || process.exitCode() != 0) return info;
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
+    if (run.exitCode != 0) return info;
+    const QString output = QString::fromUtf8(run.output);
     static const QRegularExpression versionLine(R"(^lnkinfo (\d{8}))");
     const auto version = versionLine.match(output);
     if (version.hasMatch()) info.version = version.captured(1).toInt();

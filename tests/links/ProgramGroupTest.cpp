@@ -87,7 +87,7 @@ TEST_F(ProgramGroup, SameNameAgainAsksAndYesWritesAgain) {
     ready();
     placeSuite();
     make(QString("Orbisk"));
-    const QString moved = env.tree().mkdir("moved") + "/";
+    const QString moved = env.tree().mkdir("moved") + QDir::separator();
     main->setProgramLocation(ProgramId::Orbisk, moved);
     setMissing(ProgramId::Sleevit);
     make(QString("Orbisk"), true);
@@ -106,7 +106,7 @@ TEST_F(ProgramGroup, SameNameAgainAndNoChangesNothing) {
     placeSuite();
     make(QString("Orbisk"));
     const auto before = readLink(group("Orbisk") + "/Orbisk.lnk");
-    main->setProgramLocation(ProgramId::Orbisk, env.tree().mkdir("moved") + "/");
+    main->setProgramLocation(ProgramId::Orbisk, env.tree().mkdir("moved") + QDir::separator());
     make(QString("Orbisk"), false);
     EXPECT_EQ(env.dialogs().texts("question"), QStringList{question("Orbisk")});
     EXPECT_EQ(readLink(group("Orbisk") + "/Orbisk.lnk"), before);

@@ -72,7 +72,7 @@ TEST_F(ShellLinkTest, ReadGivesBackEveryPropertyThatWriteStored) {
     link.SetHotKey(0x4000 | 'O');
     link.SetProgramFile(target("Suite/orbisk.exe"));
     link.SetWindowState(TShellLink::wsMaximized);
-    link.SetWorkingDirectory(tree.mkdir("Data") + "/");
+    link.SetWorkingDirectory(tree.mkdir("Data") + QDir::separator());
     link.SetLinkFile(tree.absolute("Orbisk.lnk"));
     link.Write();
 
@@ -158,7 +158,7 @@ TEST_F(ShellLinkTest, EachLinkStartsInItsOwnTargetsFolder) {
 }
 
 TEST_F(ShellLinkTest, KeepsAWorkingDirectorySetExplicitly) {
-    const QString chosen = tree.mkdir("Work") + "/";
+    const QString chosen = tree.mkdir("Work") + QDir::separator();
     link.SetWorkingDirectory(chosen);
     for (const QString& program : {target("Suite/orbisk.exe"), target("Tools/talvano.exe")}) {
         link.SetProgramFile(program);

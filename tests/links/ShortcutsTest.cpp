@@ -93,7 +93,7 @@ TEST_F(Shortcuts, EveryItemWritesItsLinkAndSelectsItsHistoryLine) {
         for (const Item& item : kItems) {
             SCOPED_TRACE(std::string(place.menu) + " > " + item.caption);
             run(place, item.caption);
-            expectLink(place.folder() + "/" + item.linkFile, item);
+            expectLink(place.folder() + QDir::separator() + item.linkFile, item);
             EXPECT_EQ(newHistory().value(newHistory().size() - 1), item.*place.line);
             EXPECT_TRUE(lastLineSelected());
         }
@@ -170,7 +170,8 @@ TEST_F(Shortcuts, AllWritesKestruneAndTheFoundProgramsWithOneLine) {
                   suiteLinks([](const Item& item) { return item.program != ProgramId::Vendrix; }));
         // Each link starts in its own target's folder, not in Kestrune's.
         for (const Item& item : kItems)
-            if (item.program != ProgramId::Vendrix) expectLink(folder + "/" + item.linkFile, item);
+            if (item.program != ProgramId::Vendrix)
+                expectLink(folder + QDir::separator() + item.linkFile, item);
         EXPECT_EQ(newHistory().value(newHistory().size() - 1), place.allLine);
         EXPECT_TRUE(lastLineSelected());
     }
@@ -208,7 +209,7 @@ TEST_F(Shortcuts, SameCommandTwiceWritesTheLinkAgainWithoutAWord) {
     ready();
     placeSuite();
     run(places[0], "&ORBISK");
-    const QString moved = env.tree().mkdir("moved") + "/";
+    const QString moved = env.tree().mkdir("moved") + QDir::separator();
     main->setProgramLocation(ProgramId::Orbisk, moved);
     run(places[0], "&ORBISK");
     EXPECT_EQ(QString::fromStdString(readLink(desktop() + "/Orbisk.lnk")->path),
@@ -274,8 +275,9 @@ TEST_F(Shortcuts, LinkThatCannotBeSavedEndsTheCommand) {
         c.prepare();
         const QString folder = places[c.place].folder();
         run(places[c.place], c.caption);
-        EXPECT_EQ(env.dialogs().texts("error"), QStringList{"Could not save the shortcut file '" +
-                                                            folder + "/" + c.failing + "'."});
+        EXPECT_EQ(env.dialogs().texts("error"),
+                  QStringList{"Could not save the shortcut file '" + folder + QDir::separator() +
+                              c.failing + "'."});
         EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
         EXPECT_TRUE(newHistory().isEmpty());
         EXPECT_EQ(linkFiles(folder), c.kept);

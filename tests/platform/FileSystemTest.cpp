@@ -13,23 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ReplaceFileAtomically, WritesNewAndExistingFilesKeepingTheirPermissions) {
-    test::TempTree tree;
-    const std::string file = tree.absolute("Orbisk.lnk").toStdString();
-    std::string error;
-
-    ASSERT_TRUE(platform::replaceFileAtomically(file, "first", error)) << error;
-    EXPECT_EQ(test::readBytes(file), "first");
-
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_TRUE(platform::replaceFileAtomically(file, std::string("sec\0ond", 7), error)) << error;
-    EXPECT_EQ(test::readBytes(file), std::string("sec\0ond", 7));
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(tree.path().toStdString()), {}), 1)
-        << "temporary file left behind";
-}
-
 TEST(ReplaceFileAtomically, AMissingFolderFailsWithTheReason) {
     test::TempTree tree;
     const std::string file = tree.absolute("none/Orbisk.lnk").toStdString();

@@ -12,16 +12,6 @@ TEST(FolderPart, KeepsEverythingUpToTheLastSeparatorOrColon) {
     EXPECT_EQ(platform::folderPart("orbisk.exe"), "");
 }
 
-TEST(ResolveCaseInsensitive, FindsAnEntryInOtherLetterCase) {
-    test::TempTree tree;
-    tree.file("Suite/Bin/TALVANO.exe", "x");
-    const std::string asked = (tree.folder() + "suite/bin/talvano.exe").toStdString();
-    EXPECT_EQ(platform::resolveCaseInsensitive(asked),
-              (tree.folder() + "Suite/Bin/TALVANO.exe").toStdString());
-    const std::string missing = (tree.folder() + "Suite/none.exe").toStdString();
-    EXPECT_EQ(platform::resolveCaseInsensitive(missing), missing);
-}
-
 TEST(IniFile, MatchesSectionAndKeyWithoutRegardToCaseAndTrimsValues) {
     test::TempTree tree;
     const QString path =

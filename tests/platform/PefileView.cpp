@@ -3,21 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
-#include <QProcess>
 
+#include "support/HostTools.h"
 #include "support/TempTree.h"
 
 namespace kestrune::test {
 
 QJsonObject pefileView(const QString& path, std::uint16_t userLanguage) {
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {QStringLiteral(KESTRUNE_SOURCE_DIR) + "/tests/platform/pefile_version.py", path,
-                  QString::number(userLanguage, 16)});
-    python.waitForFinished(30000);
-    const QByteArray output = python.readAllStandardOutput();
-    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-    return QJsonDocument::fromJson(output).object();
+    const HostRun python = runHostTool(
+        "/usr/bin/python3",
+        {hostPath(QStringLiteral(KESTRUNE_SOURCE_DIR) + "/tests/platform/pefile_version.py"),
+         hostPath(path), QString::number(userLanguage, 16)});
+    EXPECT_EQ(python.exitCode, 0);
+    return QJsonDocument::fromJson(python.output).object();
 }
 
 QJsonObject pefileView(std::span<const std::uint8_t> bytes, std::uint16_t userLanguage) {

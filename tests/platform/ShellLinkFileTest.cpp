@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,27 +8,16 @@
 #include <random>
 
 #include "platform/ShellLinkFile.h"
+#include "platform/ShellLinkSamples.h"
 #include "support/TempTree.h"
 
 using namespace kestrune;
+using namespace kestrune::test;
 using platform::ShellLinkData;
 
 namespace {
 
 using Bytes = std::string;
-
-ShellLinkData fullLink() {
-    ShellLinkData data;
-    data.path = "/home/u/Suite/orbisk.exe";
-    data.description = "Orbisk — muziekdatabase 🎵";
-    data.arguments = "-db \"x.db\"";
-    data.workingDirectory = "/home/u/Suite/";
-    data.iconLocation = "/home/u/Suite/icons.dll";
-    data.iconIndex = -3;
-    data.hotKey = 0x0641;
-    data.showCommand = 3;
-    return data;
-}
 
 std::optional<ShellLinkData> parse(const Bytes& bytes) {
     return platform::parseShellLink(reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -57,28 +45,7 @@ std::size_t stringDataStart(const Bytes& bytes) {
     return kLinkInfo + u32(bytes, kLinkInfo);
 }
 
-QStringList entries(const QString& folder) {
-    QStringList names =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
 }  // namespace
-
-TEST(ShellLinkFile, SavesAndLoadsEveryField) {
-    test::TempTree tree;
-    ShellLinkData sparse;
-    sparse.path = "/suite/orbisk.exe";
-    ShellLinkData nonAscii = fullLink();
-    nonAscii.path = "/home/u/Müziek/日本/orbisk.exe";
-    for (const ShellLinkData& data : {fullLink(), sparse, nonAscii, ShellLinkData{}}) {
-        const std::string file = tree.absolute("link.lnk").toStdString();
-        ASSERT_TRUE(platform::saveShellLink(file, data));
-        EXPECT_EQ(platform::loadShellLink(file), data) << data.path;
-    }
-    EXPECT_EQ(entries(tree.path()), QStringList{"link.lnk"}) << "temp file left behind";
-}
 
 TEST(ShellLinkFile, RecordsTheTargetsAttributesSizeAndTimes) {
     test::TempTree tree;
@@ -98,17 +65,6 @@ TEST(ShellLinkFile, RecordsTheTargetsAttributesSizeAndTimes) {
     EXPECT_EQ(u32(bytes, 0x34), 1234u);
 }
 
-TEST(ShellLinkFile, ReplacesAnExistingLinkAndLeavesNoTempFile) {
-    test::TempTree tree;
-    const std::string file = tree.absolute("link.lnk").toStdString();
-    ShellLinkData first;
-    first.path = "/a/first.exe";
-    ASSERT_TRUE(platform::saveShellLink(file, first));
-    ASSERT_TRUE(platform::saveShellLink(file, fullLink()));
-    EXPECT_EQ(platform::loadShellLink(file), fullLink());
-    EXPECT_EQ(entries(tree.path()), QStringList{"link.lnk"});
-}
-
 TEST(ShellLinkFile, RefusesAFolderItCannotWriteAndLeavesNothing) {
     test::TempTree tree;
     tree.file("plain.txt", "x");
@@ -119,16 +75,6 @@ TEST(ShellLinkFile, RefusesAFolderItCannotWriteAndLeavesNothing) {
     }
     EXPECT_EQ(entries(tree.path()), QStringList({"Taken.lnk", "plain.txt"}));
     EXPECT_TRUE(entries(folderTaken).isEmpty());
-}
-
-TEST(ShellLinkFile, RefusesAReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-    test::TempTree tree;
-    const QString folder = tree.mkdir("locked");
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_FALSE(platform::saveShellLink((folder + "/link.lnk").toStdString(), fullLink()));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_TRUE(entries(folder).isEmpty());
 }
 
 TEST(ShellLinkFile, LoadsNothingFromAMissingFileOrAFolder) {

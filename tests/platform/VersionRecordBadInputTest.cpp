@@ -2,9 +2,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <functional>
 
+#include "PefileView.h"
 #include "TinyImages.h"
 #include "platform/PeVersionReader.h"
 #include "platform/VersionInfo.h"
@@ -59,11 +59,7 @@ TEST(TinyImages, AreReadByUsAndByPefile) {
     const QString path =
         tree.file("tiny.exe", QByteArray(reinterpret_cast<const char*>(pe.bytes.data()),
                                          static_cast<qsizetype>(pe.bytes.size())));
-    QProcess python;
-    python.start("/usr/bin/python3",
-                 {QStringLiteral(KESTRUNE_SOURCE_DIR) + "/tests/platform/pefile_version.py", path});
-    python.waitForFinished(30000);
-    const QJsonObject view = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    const QJsonObject view = test::pefileView(path);
     EXPECT_EQ(view["strings"].toObject()["FileVersion"].toString(), "9.8.7.6");
 
     for (const test::TinyElf layout : {test::TinyElf{true, false}, test::TinyElf{false, false},

@@ -85,9 +85,9 @@ TEST_F(DbAssociation, YesWritesTheFourEntriesAndLogsWithoutAMessage) {
     EXPECT_EQ(sections[classes + ".db]"], QStringList{"@=\"ORBISK_File\""});
     EXPECT_EQ(sections[classes + "ORBISK_File]"], QStringList{"@=\"Orbisk File\""});
     EXPECT_EQ(sections[classes + "ORBISK_File\\DefaultIcon]"],
-              QStringList{"@=\"\\\"" + suite + "orbisk.exe\\\"\""});
+              QStringList{"@=" + regString('"' + suite + "orbisk.exe\"")});
     EXPECT_EQ(sections[classes + "ORBISK_File\\Shell\\Open\\Command]"],
-              QStringList{"@=\"\\\"" + suite + "orbisk.exe\\\" \\\"%1\\\"\""});
+              QStringList{"@=" + regString('"' + suite + "orbisk.exe\" \"%1\"")});
 }
 
 TEST_F(DbAssociation, NoChangesNothing) {

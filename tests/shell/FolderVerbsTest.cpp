@@ -84,13 +84,13 @@ TEST_F(FolderVerbs, HiveFileHoldsTheVerbInRegeditSyntax) {
     ASSERT_TRUE(sections.contains(verbKey)) << hiveText(RootKey::LocalMachine).toStdString();
     EXPECT_EQ(sections[verbKey], QStringList{"\"EditFlags\"=hex:01,00,00,00"});
     EXPECT_EQ(sections[verbKey.chopped(1) + "\\Command]"],
-              QStringList{"@=\"\\\"" + suite + "orbisk.exe\\\" /i \\\"%1\\\"\""});
+              QStringList{"@=" + regString('"' + suite + "orbisk.exe\" /i \"%1\"")});
     EXPECT_TRUE(hiveText(RootKey::LocalMachine).startsWith("Windows Registry Editor Version 5.00"));
 }
 
 TEST_F(FolderVerbs, CommandTextTakesTheSuiteFolderUnchanged) {
     // The search found the programs elsewhere; the command still names the suite folder.
-    main->setProgramLocation(ProgramId::Orbisk, suite + "bin/");
+    main->setProgramLocation(ProgramId::Orbisk, suite + native("bin/"));
     main->SuiteFolder = "/opt/Sonavel";
     add(FolderVerbId::Compare);
     add(FolderVerbId::Lumeric);
@@ -238,6 +238,7 @@ TEST_F(FolderVerbs, ReadOnlyStoreFailsEveryAddAtTheFlagsAndLogsNothing) {
 }
 
 TEST_F(FolderVerbs, ReadOnlyStoreReportsARemovalItCouldNotDo) {
+    if (const std::string why = test::readOnlyStoreUnsupported(); !why.empty()) GTEST_SKIP() << why;
     add(FolderVerbId::Import);
     makeStoreReadOnly();
     env.dialogs().shown.clear();

@@ -14,6 +14,12 @@
 
 namespace kestrune::test {
 
+// A text as a .reg file writes it: quoted, backslashes and quotes escaped.
+inline QString regString(QString text) {
+    text.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + text + '"';
+}
+
 // A started main window whose searches have finished, with the boxes and
 // log lines of the start-up forgotten, so that a test sees only its command.
 class ShellTest : public MainWindowTest {
@@ -53,9 +59,9 @@ class ShellTest : public MainWindowTest {
         setStoreString(env.registry(), root, key, name, data);
     }
 
-    // The hive file's bytes, and its text decoded from UTF-16LE.
+    // The root's data as regedit exports it, and its text decoded from UTF-16LE.
     QByteArray hiveBytes(platform::RootKey root) {
-        return readFile(QString::fromStdString(env.registry().hiveFile(root)));
+        return QByteArray::fromStdString(exportedRoot(env.registry(), root));
     }
     QByteArray hiveText(platform::RootKey root) { return storeText(hiveBytes(root)); }
     // The lines of each section of a hive file, by section header.

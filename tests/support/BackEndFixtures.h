@@ -59,8 +59,38 @@ class IsolatedStore {
 // Creates a folder that the system counts as hidden (on POSIX the name gets a
 // leading "."); its path, ending with the separator.
 std::string makeHiddenFolder(const TempFolder& parent, const std::string& name);
+// The same for a file with these bytes; its path.
+std::string makeHiddenFile(const TempFolder& parent, const std::string& name,
+                           const std::string& bytes);
 
 // Takes the user's right to change the file; true when that holds.
 bool makeReadOnly(const std::string& path);
+
+// While it lives, the current folder is the root of a drive that holds
+// nothing of the test's, as small as the system allows, so that a search of
+// "the current drive" (an empty search folder) ends soon: on POSIX a folder
+// of /dev/shm, on Windows the test's own drive. The previous current folder
+// comes back at the end.
+class SmallCurrentDrive {
+  public:
+    SmallCurrentDrive();
+    ~SmallCurrentDrive();
+    SmallCurrentDrive(const SmallCurrentDrive&) = delete;
+    SmallCurrentDrive& operator=(const SmallCurrentDrive&) = delete;
+
+    // Why there is none; empty when there is.
+    const std::string& unavailable() const { return unavailable_; }
+
+  private:
+    std::string previous_;
+    std::string made_;
+    std::string unavailable_;
+};
+
+// Gives every test of the program its own copy of what the system shares
+// between programs: on Windows the registry's roots, the temp folder and the
+// current drive (support/win32/TestSandbox.h). On POSIX the fixtures bring
+// their own store and folders already. Called once, before the tests run.
+void isolateEachTest();
 
 }  // namespace kestrune::test

@@ -1,6 +1,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 namespace kestrune::test {
@@ -21,7 +22,7 @@ std::string storeString(platform::RegistryStore& store, platform::RootKey root,
 }
 
 TfrmMain& MainWindowTest::start(MakerKey makerKey) {
-    if (suite.isEmpty()) suite = env.tree().mkdir("suite") + "/";
+    if (suite.isEmpty()) suite = env.tree().mkdir("suite") + QDir::separator();
     auto& store = env.registry();
     if (makerKey == MakerKey::WithLocation)
         setStoreString(store, platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",

@@ -12,16 +12,24 @@ TempTree::TempTree() {
     dir_.setAutoRemove(true);
 }
 
+QString native(const QString& relative) {
+    return QDir::toNativeSeparators(relative);
+}
+
+std::string nativeText(const std::string& relative) {
+    return native(QString::fromStdString(relative)).toStdString();
+}
+
 QString TempTree::path() const {
-    return dir_.path();
+    return native(dir_.path());
 }
 
 QString TempTree::folder() const {
-    return dir_.path() + "/";
+    return path() + QDir::separator();
 }
 
 QString TempTree::absolute(const QString& relative) const {
-    return dir_.filePath(relative);
+    return native(dir_.filePath(relative));
 }
 
 QString TempTree::file(const QString& relative, const QByteArray& content) {
@@ -46,7 +54,13 @@ TestServices::TestServices() {
     qputenv("XDG_DATA_HOME", data.toUtf8());
     qputenv("XDG_CACHE_HOME", cache.toUtf8());
     tree_.mkdir("bin");
-    auto paths = platform::Paths::fromEnvironment(tree_.absolute("bin/kestrune").toStdString());
+    auto paths = platform::Paths::fromEnvironment(
+        tree_.absolute("bin/" + QString::fromStdString(platform::ownExecutableName()))
+            .toStdString());
+    // The Windows-version step reads the test's folder, never the system's;
+    // the profile folders are the test's too.
+    paths.dataDir = tree_.mkdir("data/kestrune").toStdString();
+    paths.systemDir = tree_.mkdir("data/kestrune/system").toStdString();
     auto dialogs = std::make_unique<ScriptedDialogs>();
     dialogs_ = dialogs.get();
     services_ = std::make_unique<Services>(paths, std::move(dialogs));

@@ -2,16 +2,38 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 #include "platform/Paths.h"
 #include "platform/qt/Services.h"
 #include "support/ScriptedDialogs.h"
 
+// GoogleTest shows a QString in its failure messages as its text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << "{ ";
+    for (const QString& text : texts) {
+        PrintTo(text, out);
+        *out << ' ';
+    }
+    *out << '}';
+}
+
 namespace kestrune::test {
 
-// A temporary folder with files, for tests on real trees.
+// A relative path written with '/' in the system's own form ("a\\b\\" on
+// Windows), as the program gives paths back.
+QString native(const QString& relative);
+std::string nativeText(const std::string& relative);
+
+// A temporary folder with files, for tests on real trees. Paths in and out
+// are in the system's own form; '/' in a relative path is taken as well.
 class TempTree {
   public:
     TempTree();
@@ -26,7 +48,9 @@ class TempTree {
 };
 
 // An isolated platform: XDG folders in a temporary tree, scripted dialogs,
-// and an executable path inside the tree ("bin/kestrune").
+// the program's file inside the tree ("bin/kestrune", "bin\\Kestrune.exe")
+// and the profile and system folders there too ("data/kestrune",
+// "data/kestrune/system").
 class TestServices {
   public:
     TestServices();
@@ -34,6 +58,10 @@ class TestServices {
     ScriptedDialogs& dialogs() { return *dialogs_; }
     TempTree& tree() { return tree_; }
     platform::RegistryStore& registry() { return services_->registry(); }
+    // Where the program's own file stands for this platform.
+    QString programFile() const {
+        return QString::fromStdString(services_->paths().executablePath);
+    }
 
   private:
     TempTree tree_;

@@ -1,13 +1,10 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -23,6 +20,7 @@
 #include "platform/qt/HttpClient.h"
 #include "support/TempTree.h"
 #include "support/TestHttpServer.h"
+#include "update/StalledListener.h"
 #include "update/uVersionChecker.h"
 
 using namespace kestrune;
@@ -122,8 +120,25 @@ class VersionCheckerTest : public ::testing::Test {
         return cells;
     }
     QStringList errors() { return services.dialogs().texts("error"); }
-    QString versionFile() { return services.tree().absolute("cache/kestrune/version.ini"); }
-    QString headerFile() { return services.tree().absolute("cache/kestrune/Head.txt"); }
+    // Where this platform keeps the two files (an empty folder is the
+    // current one).
+    QString savedFile(const std::string& folder, const char* name) {
+        return QDir::toNativeSeparators(
+            QDir(QString::fromStdString(folder)).absoluteFilePath(name));
+    }
+    QString versionFile() {
+        return savedFile(services.services().paths().versionFileFolder, "version.ini");
+    }
+    QString headerFile() {
+        return savedFile(services.services().paths().headerFileFolder, "Head.txt");
+    }
+    // The version file of an earlier check.
+    void keepVersionFile(const QByteArray& content) {
+        QDir().mkpath(QFileInfo(versionFile()).path());
+        QFile file(versionFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
     QString label() const { return window->Label1->text(); }
 
     test::TestServices services;
@@ -199,8 +214,18 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
     EXPECT_EQ(window->versionFilePath(), versionFile());
     EXPECT_EQ(readFile(versionFile()), body);
     EXPECT_TRUE(readFile(headerFile()).startsWith("HTTP/1.0 200 OK\r\n"));
-    EXPECT_FALSE(QFile::exists(QDir::current().filePath("Head.txt")));
-    EXPECT_FALSE(QFile::exists(services.tree().absolute("bin/version.ini")));
+    // No copy anywhere else the files have been kept.
+    for (const QString& folder : {QDir::currentPath(), services.tree().absolute("bin"),
+                                  services.tree().absolute("cache/kestrune")}) {
+        for (const QString& file : {QString("Head.txt"), QString("version.ini")}) {
+            const QString path = QDir(folder).absoluteFilePath(file);
+            const bool kept = QDir::cleanPath(path) == QDir::cleanPath(versionFile()) ||
+                              QDir::cleanPath(path) == QDir::cleanPath(headerFile());
+            if (!kept) {
+                EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+            }
+        }
+    }
     EXPECT_FALSE(QFile::exists(window->downloadPath()));
 }
 
@@ -528,35 +553,6 @@ TEST(UpdateHost, EnvironmentOverridesTheBuiltInHost) {
     qunsetenv("KESTRUNE_UPDATE_HOST");
 }
 
-// A listening socket whose accept queue is full: the kernel drops further
-// connection requests, so a client stays in its connecting state.
-class StalledListener {
-  public:
-    StalledListener() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(listener_, 0);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(filler_, reinterpret_cast<sockaddr*>(&address), length);
-    }
-    ~StalledListener() {
-        ::close(filler_);
-        ::close(listener_);
-    }
-    quint16 port() const { return port_; }
-
-  private:
-    int listener_ = -1;
-    int filler_ = -1;
-    quint16 port_ = 0;
-};
-
 struct EarlyCancelCase {
     const char* name;
     const char* labelAtCancel;
@@ -572,9 +568,8 @@ class VersionCheckerEarlyCancel : public VersionCheckerTest,
 // is reported afterwards and the next showing checks normally.
 TEST_P(VersionCheckerEarlyCancel, AbortsAndLeavesNothingBehind) {
     const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
-    QDir().mkpath(services.tree().absolute("cache/kestrune"));
-    services.tree().file("cache/kestrune/version.ini", good);
-    StalledListener stalled;
+    keepVersionFile(good);
+    test::StalledListener stalled;
     bool connectedAtCancel = true;
     const auto cancel = [&] {
         connectedAtCancel = window->NMHTTP1->connected();
@@ -640,8 +635,7 @@ class VersionCheckerFailedDownload : public VersionCheckerTest,
 // Only a whole success answer replaces the version file of the last check.
 TEST_P(VersionCheckerFailedDownload, KeepsThePreviousVersionFile) {
     const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
-    QDir().mkpath(services.tree().absolute("cache/kestrune"));
-    services.tree().file("cache/kestrune/version.ini", good);
+    keepVersionFile(good);
     if (GetParam().response)
         server.respond(*GetParam().response);
     else

@@ -188,20 +188,20 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
         File file(::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
-            error = errorText(::GetLastError());
+            error = path + ": " + errorText(::GetLastError());
             return false;
         }
         const bool written = writeAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
         const DWORD code = written ? ERROR_SUCCESS : ::GetLastError();
         if (!file.close() || !written) {
-            error = errorText(code ? code : ::GetLastError());
+            error = path + ": " + errorText(code ? code : ::GetLastError());
             ::DeleteFileW(temporaryPath.c_str());
             return false;
         }
     }
     if (!::MoveFileExW(temporaryPath.c_str(), filePath(path).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = errorText(::GetLastError());
+        error = path + ": " + errorText(::GetLastError());
         ::DeleteFileW(temporaryPath.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 // subkey of its own name, so they never touch the machine's keys.
 
 #include <utility>
+#include <vector>
 
 #include "platform/Registry.h"
 #include "platform/win32/WinText.h"
@@ -144,6 +145,39 @@ std::optional<std::pair<DWORD, std::vector<std::uint8_t>>> storedForm(const RegV
     return std::nullopt;
 }
 
+std::wstring parentOf(const std::wstring& path) {
+    const auto at = path.rfind(L'\\');
+    return at == std::wstring::npos ? std::wstring() : path.substr(0, at);
+}
+
+// Whether the key's access list grants the running user `access`. Windows
+// checks this itself when a key is created below another; Wine checks only
+// the rights asked for when a key is opened, so creation is checked here
+// first. Where the list cannot be read, the system decides alone.
+bool rightsAllow(HKEY key, REGSAM access) {
+    constexpr SECURITY_INFORMATION parts =
+        OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD size = 0;
+    if (::RegGetKeySecurity(key, parts, nullptr, &size) != ERROR_INSUFFICIENT_BUFFER) return true;
+    std::vector<std::uint8_t> security(size);
+    if (::RegGetKeySecurity(key, parts, security.data(), &size) != ERROR_SUCCESS) return true;
+    HANDLE process = nullptr, user = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, &process))
+        return true;
+    const bool duplicated = ::DuplicateToken(process, SecurityImpersonation, &user);
+    ::CloseHandle(process);
+    if (!duplicated) return true;
+    GENERIC_MAPPING mapping{KEY_READ, KEY_WRITE, KEY_EXECUTE, KEY_ALL_ACCESS};
+    PRIVILEGE_SET privileges{};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD granted = 0;
+    BOOL allowed = FALSE;
+    const bool checked = ::AccessCheck(security.data(), user, access, &mapping, &privileges,
+                                       &privilegesSize, &granted, &allowed);
+    ::CloseHandle(user);
+    return !checked || allowed;
+}
+
 }  // namespace
 
 struct RegistryStore::Impl {
@@ -207,6 +241,12 @@ bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
 
 bool RegistryStore::createKey(RootKey root, const std::string& path) {
     const auto [base, relative] = impl_->where(root, path);
+    // The first missing key is made below the last one that exists.
+    Key existing;
+    std::wstring ancestor = relative;
+    while (existing.open(base, ancestor, READ_CONTROL) != ERROR_SUCCESS && !ancestor.empty())
+        ancestor = parentOf(ancestor);
+    if (ancestor != relative && !rightsAllow(existing.get(), KEY_CREATE_SUB_KEY)) return false;
     Key key;
     return key.create(base, relative, KEY_ALL_ACCESS) == ERROR_SUCCESS;
 }
@@ -291,6 +331,7 @@ DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
     if (keyPath(path).empty()) return DeleteOutcome::Denied;  // a root stays
     if (!keyExists(root, path)) return DeleteOutcome::Absent;
     const auto [base, relative] = impl_->where(root, path);
+
     return ::RegDeleteTreeW(base, relative.c_str()) == ERROR_SUCCESS ? DeleteOutcome::Deleted
                                                                      : DeleteOutcome::Denied;
 }

@@ -1,22 +1,21 @@
 // Kestrune.exe's own version record is a VERSIONINFO resource compiled from
-// the project version; the system's version API reads it from a program
-// built with the same resource.
+// the project version, as the system's version API reads it.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "platform/VersionInfo.h"
 #include "platform/win32/WinText.h"
-#include "platform/win32/WindowsHost.h"
+#include "support/win32/WindowsHost.h"
 
 using namespace kestrune;
 
 namespace {
 
-const std::string kProbe = test::nativePath(KESTRUNE_OWN_RECORD_PROBE);
+const std::string kProgram = test::nativePath(KESTRUNE_EXECUTABLE_PATH);
 
 TEST(OwnVersionRecord, CarriesTheProjectVersionAndTheProgramsStrings) {
-    const platform::VersionRecord record = platform::readVersionRecord(kProbe);
+    const platform::VersionRecord record = platform::readVersionRecord(kProgram);
     EXPECT_EQ(record.fileVersion, KESTRUNE_FILE_VERSION);
     EXPECT_EQ(record.productVersion, KESTRUNE_VERSION);
     EXPECT_EQ(record.companyName, "Nalvor");
@@ -29,7 +28,7 @@ TEST(OwnVersionRecord, CarriesTheProjectVersionAndTheProgramsStrings) {
 }
 
 TEST(OwnVersionRecord, FixedPartHoldsTheSameNumbers) {
-    const std::wstring file = platform::win32::wide(kProbe);
+    const std::wstring file = platform::win32::wide(kProgram);
     DWORD ignored = 0;
     std::vector<std::uint8_t> block(::GetFileVersionInfoSizeW(file.c_str(), &ignored));
     ASSERT_FALSE(block.empty());

@@ -12,8 +12,8 @@
 
 #include "platform/LittleEndian.h"
 #include "platform/ShellLinkFile.h"
-#include "platform/win32/WindowsHost.h"
 #include "support/BackEndFixtures.h"
+#include "support/win32/WindowsHost.h"
 
 using namespace kestrune;
 using platform::ShellLinkData;

@@ -16,8 +16,8 @@
 #include "platform/PeVersionReader.h"
 #include "platform/VersionInfo.h"
 #include "platform/win32/WinText.h"
-#include "platform/win32/WindowsHost.h"
 #include "support/BackEndFixtures.h"
+#include "support/win32/WindowsHost.h"
 
 using namespace kestrune;
 using platform::VersionRecord;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/Paths.h"
+
 namespace kestrune::test {
 
 TempFolder::TempFolder() {
@@ -58,10 +60,35 @@ std::string makeHiddenFolder(const TempFolder& parent, const std::string& name) 
     return parent.folder("." + name);
 }
 
+std::string makeHiddenFile(const TempFolder& parent, const std::string& name,
+                           const std::string& bytes) {
+    return parent.file("." + name, bytes);
+}
+
 bool makeReadOnly(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return false;
     return ::chmod(path.c_str(), info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
+
+SmallCurrentDrive::SmallCurrentDrive() {
+    char here[4096];
+    if (::getcwd(here, sizeof here)) previous_ = here;
+    std::string pattern = "/dev/shm/kestrune-drive-XXXXXX";
+    if (!::mkdtemp(pattern.data()) || ::chdir(pattern.c_str()) != 0) {
+        unavailable_ = "needs /dev/shm for a small current drive";
+        return;
+    }
+    made_ = pattern;
+    if (platform::currentDriveRoot() != "/dev/shm/")
+        unavailable_ = "/dev/shm is not a file system of its own";
+}
+
+SmallCurrentDrive::~SmallCurrentDrive() {
+    if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) return;
+    if (!made_.empty()) ::rmdir(made_.c_str());
+}
+
+void isolateEachTest() {}
 
 }  // namespace kestrune::test

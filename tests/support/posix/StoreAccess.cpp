@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "support/BackEndFixtures.h"
+
 namespace kestrune::test {
 
 namespace {
@@ -26,6 +28,10 @@ bool makeStoreReadOnly(platform::RegistryStore& store, platform::RootKey root) {
 
 bool makeStoreWritable(platform::RegistryStore& store, platform::RootKey root) {
     return ::chmod(store.hiveFile(root).c_str(), 0644) == 0 && store.writable(root);
+}
+
+std::string exportedRoot(platform::RegistryStore& store, platform::RootKey root) {
+    return readWholeFile(store.hiveFile(root));
 }
 
 // A hive without any write bit is read-only for every user, root included.

@@ -70,8 +70,6 @@ std::string TempFolder::folder(const std::string& relative) const {
 
 std::string fixtureFile(const std::string& relative) {
     std::string path = KESTRUNE_SOURCE_DIR "/tests/fixtures/" + relative;
-    // A cross build names the Linux source tree, which Wine shows as Z:.
-    if (path.starts_with('/')) path = "Z:" + path;
     for (char& c : path) c = c == '/' ? '\\' : c;
     return path;
 }
@@ -98,11 +96,20 @@ std::string makeHiddenFolder(const TempFolder& parent, const std::string& name) 
     return path;
 }
 
+std::string makeHiddenFile(const TempFolder& parent, const std::string& name,
+                           const std::string& bytes) {
+    const std::string path = parent.file(name, bytes);
+    ::SetFileAttributesW(wide(path).c_str(),
+                         ::GetFileAttributesW(wide(path).c_str()) | FILE_ATTRIBUTE_HIDDEN);
+    return path;
+}
+
 bool makeReadOnly(const std::string& path) {
     const std::wstring file = wide(path);
     const DWORD attributes = ::GetFileAttributesW(file.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
-           ::SetFileAttributesW(file.c_str(), attributes | FILE_ATTRIBUTE_READONLY);
+           ::SetFileAttributesW(file.c_str(), attributes | FILE_ATTRIBUTE_READONLY) &&
+           (::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
 }  // namespace kestrune::test

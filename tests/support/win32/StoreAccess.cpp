@@ -1,119 +1,113 @@
-// On Windows a root of a test's store is a key; the user's right to change it
-// is taken with a security descriptor that grants everyone reading only.
+// On Windows a root of a store is a key: the system's root, which each test
+// has mapped onto a key of its own (TestSandbox), or a test store's key below
+// HKEY_CURRENT_USER. The user's right to change it is taken with an access
+// list that grants everyone reading only.
 
 #include "support/StoreAccess.h"
 
-#include <aclapi.h>
-#include <sddl.h>
 #include <windows.h>
 
-#include <vector>
+#include <utility>
 
 #include "platform/win32/WinText.h"
+#include "support/BackEndFixtures.h"
+#include "support/StoreText.h"
+#include "support/win32/KeyRights.h"
+#include "support/win32/TestSandbox.h"
+#include "support/win32/WindowsHost.h"
 
 namespace kestrune::test {
 
 namespace {
 
 using platform::RootKey;
-using platform::win32::wide;
 
-// The key that holds a root's data in a store below HKEY_CURRENT_USER.
-std::wstring rootKeyPath(const platform::RegistryStore& store, RootKey root) {
-    const std::wstring base = wide(store.folder());
+// The key whose rights tell those of its root.
+constexpr char kProbeKey[] = "Software";
+
+HKEY systemRoot(RootKey root) {
     switch (root) {
         case RootKey::ClassesRoot:
-            return base + L"\\HKEY_LOCAL_MACHINE\\Software\\Classes";
+            return HKEY_CLASSES_ROOT;
         case RootKey::CurrentUser:
-            return base + L"\\HKEY_CURRENT_USER";
+            return HKEY_CURRENT_USER;
         case RootKey::LocalMachine:
-            return base + L"\\HKEY_LOCAL_MACHINE";
+            return HKEY_LOCAL_MACHINE;
     }
-    return base;
+    return nullptr;
 }
 
-// Sets the key's access list.
-bool setSecurity(const std::wstring& path, const wchar_t* descriptor) {
-    HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, READ_CONTROL, nullptr,
-                          &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    ::RegCloseKey(key);
-    PSECURITY_DESCRIPTOR security = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor, SDDL_REVISION_1,
-                                                                &security, nullptr))
-        return false;
-    BOOL present = FALSE, defaulted = FALSE;
-    PACL list = nullptr;
-    ::GetSecurityDescriptorDacl(security, &present, &list, &defaulted);
-    std::wstring name = L"CURRENT_USER\\" + path;
-    const DWORD status =
-        ::SetNamedSecurityInfoW(name.data(), SE_REGISTRY_KEY,
-                                DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                nullptr, nullptr, list, nullptr);
-    ::LocalFree(security);
-    return status == ERROR_SUCCESS;
-}
-
-std::vector<std::wstring> subkeysOf(const std::wstring& path) {
-    std::vector<std::wstring> names;
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ENUMERATE_SUB_KEYS, &key) !=
-        ERROR_SUCCESS)
-        return names;
-    wchar_t name[256];
-    for (DWORD index = 0;; ++index) {
-        DWORD length = 256;
-        if (::RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            break;
-        names.emplace_back(name, length);
+// The key that holds a root's data, as the store places it.
+std::pair<HKEY, std::wstring> rootKeyOf(const platform::RegistryStore& store, RootKey root) {
+    if (store.folder().empty()) return {systemRoot(root), L""};
+    const std::wstring base = platform::win32::wide(store.folder());
+    switch (root) {
+        case RootKey::ClassesRoot:
+            return {HKEY_CURRENT_USER, base + L"\\HKEY_LOCAL_MACHINE\\Software\\Classes"};
+        case RootKey::CurrentUser:
+            return {HKEY_CURRENT_USER, base + L"\\HKEY_CURRENT_USER"};
+        case RootKey::LocalMachine:
+            return {HKEY_CURRENT_USER, base + L"\\HKEY_LOCAL_MACHINE"};
     }
-    ::RegCloseKey(key);
-    return names;
+    return {HKEY_CURRENT_USER, base};
 }
 
-// The access list of the key and of every key below it. Windows hands an
-// inherited list down by itself; Wine does not, so each key gets it here.
-bool setSecurityOfTree(const std::wstring& path, const wchar_t* descriptor) {
-    bool done = true;
-    for (const std::wstring& name : subkeysOf(path))
-        done = setSecurityOfTree(path + L"\\" + name, descriptor) && done;
-    return setSecurity(path, descriptor) && done;
+// The rights of a root; the system's own roots only where the test has them
+// mapped onto keys of its own.
+bool setRootRights(platform::RegistryStore& store, RootKey root, KeyRights rights) {
+    if (store.folder().empty() && !TestSandbox::active()) return false;
+    const auto [base, path] = rootKeyOf(store, root);
+    return setRightsOfTree(base, path, rights);
 }
 
-// Everyone may read, no one may change; the owner keeps the right to give
-// the rights back.
-constexpr wchar_t kReadOnly[] = L"D:P(A;OICI;KR;;;WD)";
-constexpr wchar_t kEveryoneMayChange[] = L"D:P(A;OICI;KA;;;WD)";
+// Whether a key below the root opens for every change. A root itself always
+// opens: the system hands back its own handle for it without asking.
+bool changesAllowed(const platform::RegistryStore& store, RootKey root) {
+    return store.opensForFullAccess(root, kProbeKey);
+}
 
 }  // namespace
 
 bool makeStoreReadOnly(platform::RegistryStore& store, RootKey root) {
-    return setSecurityOfTree(rootKeyPath(store, root), kReadOnly) && !store.writable(root);
+    store.createKey(root, kProbeKey);
+    return setRootRights(store, root, KeyRights::ReadOnly) && !changesAllowed(store, root);
 }
 
 bool makeStoreWritable(platform::RegistryStore& store, RootKey root) {
-    return setSecurityOfTree(rootKeyPath(store, root), kEveryoneMayChange) && store.writable(root);
+    return setRootRights(store, root, KeyRights::Full) && changesAllowed(store, root);
 }
 
+std::string exportedRoot(platform::RegistryStore& store, RootKey root) {
+    if (!store.folder().empty() || !TestSandbox::active()) return {};
+    const std::string name =
+        root == RootKey::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+    const std::string key = TestSandbox::registryKey() + "\\" + name;
+    const TempFolder folder;
+    const std::string file = folder.path() + "export.reg";
+    if (runCommand("reg.exe export " + windowsQuoted(key) + " " + windowsQuoted(file) + " /y") != 0)
+        return {};
+    std::string text = storeText(readWholeFile(file));
+    for (std::size_t at = 0; (at = text.find("[" + key, at)) != std::string::npos;)
+        text.replace(at + 1, key.size(), name);
+    return text;
+}
+
+// Wine refuses what a key's access list refuses, except deleting the key.
 std::string readOnlyStoreUnsupported() {
     static const std::string reason = [] {
-        const std::wstring probe =
-            L"Software\\KestruneTests\\access-probe-" + std::to_wstring(::GetCurrentProcessId());
-        setSecurity(probe, kReadOnly);
-        HKEY key = nullptr;
-        const bool enforced = ::RegOpenKeyExW(HKEY_CURRENT_USER, probe.c_str(), 0, KEY_ALL_ACCESS,
-                                              &key) != ERROR_SUCCESS;
-        if (key) ::RegCloseKey(key);
-        setSecurity(probe, kEveryoneMayChange);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, probe.c_str());
+        platform::RegistryStore probe("Software\\KestruneTests\\access-probe-" +
+                                      std::to_string(::GetCurrentProcessId()));
+        probe.createKey(RootKey::CurrentUser, "Software\\Kept");
+        const bool enforced = makeStoreReadOnly(probe, RootKey::CurrentUser) &&
+                              probe.deleteKey(RootKey::CurrentUser, "Software\\Kept") ==
+                                  platform::DeleteOutcome::Denied;
+        makeStoreWritable(probe, RootKey::CurrentUser);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, platform::win32::wide(probe.folder()).c_str());
         ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\KestruneTests");
         return enforced ? std::string()
                         : std::string(
-                              "this system does not enforce registry access rights "
-                              "(Wine ignores a key's security descriptor), so no key "
-                              "can be made read-only for the user");
+                              "this system lets the user delete a key that the key's "
+                              "access rights make read-only (Wine does)");
     }();
     return reason;
 }

@@ -30,8 +30,7 @@ std::string shellQuoted(const std::string& text);
 // The folder of the running test program, with a backslash.
 std::string testProgramFolder();
 
-// A path the build system gave (the build tree of a cross build is on the
-// Linux file system, which Wine shows as Z:), in native form.
+// A path the build system gave, in native form (backslashes).
 std::string nativePath(const std::string& buildPath);
 
 }  // namespace kestrune::test

@@ -1,4 +1,4 @@
-#include "platform/win32/WindowsHost.h"
+#include "support/win32/WindowsHost.h"
 
 #include <windows.h>
 
@@ -146,7 +146,7 @@ std::string testProgramFolder() {
 }
 
 std::string nativePath(const std::string& buildPath) {
-    std::string path = buildPath.starts_with('/') ? "Z:" + buildPath : buildPath;
+    std::string path = buildPath;
     for (char& c : path) c = c == '/' ? '\\' : c;
     return path;
 }

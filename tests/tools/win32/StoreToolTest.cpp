@@ -5,8 +5,9 @@
 #include <windows.h>
 
 #include "platform/win32/WinText.h"
-#include "platform/win32/WindowsHost.h"
 #include "support/BackEndFixtures.h"
+#include "support/win32/TestSandbox.h"
+#include "support/win32/WindowsHost.h"
 
 using namespace kestrune;
 using test::readWholeFile;
@@ -32,15 +33,11 @@ std::wstring escapedForReg(const std::wstring& text) {
     return escaped;
 }
 
+// The tool and reg.exe work on the machine's registry, below the test's own
+// key, which goes with the test.
 class StoreTool : public ::testing::Test {
   protected:
-    std::string key_ = "Software\\KestruneTests\\tool-" + std::to_string(::GetCurrentProcessId());
-    std::string fullKey_ = "HKEY_CURRENT_USER\\" + key_;
-
-    void TearDown() override {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, platform::win32::wide(key_).c_str());
-        ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\KestruneTests");
-    }
+    std::string fullKey_ = test::TestSandbox::registryKey() + "\\Tool";
 
     int tool(const std::string& arguments, std::string* output = nullptr) {
         return test::runCommand("\"" + kTool + "\" " + arguments, output);

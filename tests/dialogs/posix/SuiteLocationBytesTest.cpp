@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "dialogs/SuiteLocationFixture.h"
+#include "inventory/VersionPanel.h"
+#include "shell/FolderVerbs.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::RootKey;
+
+// A POSIX folder name need not be UTF-8: the searches, the verbs and the
+// stored value take its bytes as they are; only the tabs show it changed.
+TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
+    suiteBytes = env.tree().path().toStdString() + "/caf\xE9 \xFF/";
+    ASSERT_EQ(::mkdir(suiteBytes.c_str(), 0755), 0);
+    const QByteArray program = orbiskFixture();
+    for (const char* name : {"orbisk.exe", "lumeric.exe"})
+        std::ofstream(suiteBytes + name, std::ios::binary)
+            .write(program.constData(), program.size());
+    start();
+    ASSERT_TRUE(waitForSearches());
+    EXPECT_EQ(main->SuiteFolder, suiteBytes);
+    for (ProgramId id : {ProgramId::Orbisk, ProgramId::Lumeric}) {
+        const QString location = main->programLocation(id);
+        EXPECT_FALSE(location.isEmpty());
+        EXPECT_FALSE(ProgramLocation::isMissing(id, location)) << location.toStdString();
+    }
+
+    AddFolderVerb(*main, folderVerb(FolderVerbId::Import));
+    EXPECT_EQ(storeString(env.registry(), RootKey::ClassesRoot,
+                          "Folder\\Shell\\Import in ORBISK\\Command", ""),
+              "\"" + suiteBytes + "orbisk.exe\" /i \"%1\"");
+
+    // F8, OK with the folder as shown, then No.
+    browse = std::make_unique<TfrmBrowse>(*main, main.get());
+    main->setWindows(nullptr, nullptr, browse.get());
+    env.registry().deleteValue(RootKey::LocalMachine, "Software\\Nalvor", "Location");
+    env.dialogs().yesNoAnswers.push_back(false);
+    changePath([](TfrmBrowse& dialog) { dialog.Button2->click(); });
+    EXPECT_EQ(main->SuiteFolder, suiteBytes);
+    EXPECT_EQ(storedLocation(), suiteBytes);
+}

@@ -1,4 +1,0 @@
-// Carries Kestrune.exe's version resource and nothing else.
-int main() {
-    return 0;
-}
