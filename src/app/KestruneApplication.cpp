@@ -1,6 +1,7 @@
 #include "app/KestruneApplication.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include "app/RegMain.h"
 #include "dialogs/uAbout.h"
@@ -25,8 +26,9 @@ void reportStoreProblems(Services& services) {
 
 int runKestrune(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
-    auto paths =
-        platform::Paths::fromEnvironment(QApplication::applicationFilePath().toStdString());
+    // The program's own path as the system writes paths (Qt gives '/').
+    auto paths = platform::Paths::fromEnvironment(
+        QDir::toNativeSeparators(QApplication::applicationFilePath()).toStdString());
     Services services(paths, std::make_unique<QtDialogs>());
     reportStoreProblems(services);
 

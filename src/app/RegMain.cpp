@@ -27,6 +27,7 @@
 #include "links/ProgramGroup.h"
 #include "links/ShellLink.h"
 #include "links/Shortcuts.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
@@ -548,7 +549,7 @@ void TfrmMain::startSearches() {
 }
 
 void TfrmMain::windowsVersionStep() {
-    const std::string userExe = services_.paths().systemDir + "/user.exe";
+    const std::string userExe = services_.paths().systemDir + platform::kSeparator + "user.exe";
     LMDVersionInfo1.setRetrieveFilename(userExe);
     QString version = toQt(LMDVersionInfo1.record().fileVersion);
     bool enabled = false;

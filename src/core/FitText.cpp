@@ -20,6 +20,8 @@ int widestLine(const QFont& font, const QString& text) {
 
 QFont formFont(int pixelSize) {
     QFont font(QStringLiteral("MS Sans Serif"));
+    // Where the system has no such font, another sans serif one stands in.
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     return font;
 }

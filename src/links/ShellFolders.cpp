@@ -1,5 +1,6 @@
 #include "links/ShellFolders.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <array>
 #include <optional>
@@ -79,7 +80,8 @@ QString desktopFolder(Services& services) {
 QString quickLaunchFolder(Services& services) {
     const auto appData = lookUp(services, "AppData");
     // Without a value the suffix alone would name a folder at the root.
-    return appData ? *appData + QLatin1String(kQuickLaunchSuffix) : QString();
+    return appData ? *appData + QDir::toNativeSeparators(QLatin1String(kQuickLaunchSuffix))
+                   : QString();
 }
 
 QString programsFolder(Services& services) {

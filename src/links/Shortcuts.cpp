@@ -1,5 +1,7 @@
 #include "links/Shortcuts.h"
 
+#include <QDir>
+
 #include "core/CommandContext.h"
 #include "links/ShellFolders.h"
 #include "platform/qt/Services.h"
@@ -51,7 +53,7 @@ QString linkTarget(CommandContext& context, const LinkRow& row) {
 
 void writeLink(CommandContext& context, const QString& folder, const LinkRow& row) {
     context.CreateLink(linkTarget(context, row), QString::fromLatin1(row.description),
-                       folder + QString::fromLatin1(row.linkName));
+                       folder + QDir::toNativeSeparators(QString::fromLatin1(row.linkName)));
 }
 
 }  // namespace

@@ -128,7 +128,11 @@ TEST_F(AboutWindow, LinkColoursFollowTheMouse) {
     moveMouseOver(about.Image1);  // another label or the picture: unchanged
     moveMouseOver(about.LMDSimpleLabel1);
     EXPECT_EQ(mail->linkColour(), blue);
-    moveMouseOver(&about, QPoint(300, 5));  // the window's free surface
+    // The window's free surface: where no label lies with this system's fonts.
+    QPoint free(about.width() - 2, 5);
+    while (free.x() > 0 && about.childAt(free)) free.rx() -= 1;
+    ASSERT_EQ(about.childAt(free), nullptr);
+    moveMouseOver(&about, free);
     EXPECT_EQ(mail->linkColour(), black);
     EXPECT_EQ(web->linkColour(), black);
 }

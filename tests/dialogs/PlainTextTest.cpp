@@ -110,7 +110,7 @@ TEST(PlainTextAbout, SystemFactsAreShownLiterally) {
 
 TEST(PlainTextAbout, ALineWiderThanTheWindowIsElidedWithTheWholeLineInItsTooltip) {
     TestServices env;
-    platform::SystemInfo system = hostileSystem("Windows NT");
+    platform::SystemInfo system = hostileSystem("NT");
     system.processorType = "AMD Ryzen Threadripper PRO 5995WX 64-Cores";
     system.memPhysTotal = 263921560;
     TfrmAbout about(env.services(), nullptr, system);

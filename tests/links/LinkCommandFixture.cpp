@@ -16,12 +16,19 @@ using platform::RootKey;
 void LinkCommandTest::SetUp() {
     // QStandardPaths reads the desktop folder from here.
     env.tree().file("config/user-dirs.dirs", ("XDG_DESKTOP_DIR=\"" + desktop() + "\"\n").toUtf8());
-    // Where the system keeps the shell folders itself, a fresh profile has
-    // them in the registry already, and the folders exist.
-    if (!env.services().paths().standInProfile) {
-        for (const QString& folder : {desktop(), quickLaunch(), programs()}) QDir().mkpath(folder);
-        setShellFolders({{"Desktop", desktop()}, {"AppData", appData()}, {"Programs", programs()}});
+    // Where the system keeps the shell folders itself, a profile has them
+    // from the start.
+    if (!env.services().paths().standInProfile) freshProfile();
+}
+
+void LinkCommandTest::freshProfile() {
+    if (env.services().paths().standInProfile) {
+        setShellFolders({});
+        desktopFolder(env.services());  // seeds the three values, makes the folders
+        return;
     }
+    for (const QString& folder : {desktop(), quickLaunch(), programs()}) QDir().mkpath(folder);
+    setShellFolders({{"Desktop", desktop()}, {"AppData", appData()}, {"Programs", programs()}});
 }
 
 TfrmMain& LinkCommandTest::ready() {
@@ -91,12 +98,12 @@ std::string LinkCommandTest::shellFolderValue(const char* name) {
 
 void LinkCommandTest::makeUserStoreReadOnly() {
     ASSERT_TRUE(test::makeStoreReadOnly(env.registry(), RootKey::CurrentUser));
-    ASSERT_FALSE(env.registry().writable(RootKey::CurrentUser));
+    ASSERT_FALSE(env.registry().opensForFullAccess(RootKey::CurrentUser, "Software"));
 }
 
 void LinkCommandTest::makeUserStoreWritable() {
     ASSERT_TRUE(test::makeStoreWritable(env.registry(), RootKey::CurrentUser));
-    ASSERT_TRUE(env.registry().writable(RootKey::CurrentUser));
+    ASSERT_TRUE(env.registry().opensForFullAccess(RootKey::CurrentUser, "Software"));
 }
 
 QString LinkCommandTest::desktop() {

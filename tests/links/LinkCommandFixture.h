@@ -33,6 +33,9 @@ class LinkCommandTest : public MainWindowTest {
     QStringList newHistory() const;
     bool lastLineSelected() const;
 
+    // The shell folders as a fresh profile has them: the three values, and
+    // their folders made (on POSIX by the stand-in profile's own seeding).
+    void freshProfile();
     // Replaces the shell-folders key with exactly these values.
     void setShellFolders(const QMap<QString, QString>& values);
     std::string shellFolderValue(const char* name);

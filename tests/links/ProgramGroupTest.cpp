@@ -6,6 +6,7 @@
 #include "links/LinkCommandFixture.h"
 #include "links/LnkInfo.h"
 #include "links/ShellFolders.h"
+#include "platform/FileSystem.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -23,11 +24,18 @@ class ProgramGroup : public LinkCommandTest {
         if (continueAnswer) env.dialogs().yesNoAnswers.push_back(*continueAnswer);
         trigger({"S&hortcuts", "&Make Program Group..."});
     }
-    QString group(const QString& name) { return programs() + "/" + name; }
+    QString group(const QString& name) { return programs() + QDir::separator() + name; }
     QString question(const QString& name) {
         return "Group " + name + " already exists.\nContinue in existing group?";
     }
     // Every file and folder below the Programs folder, relative to it.
+    // Why the system makes no folder there, in its own words, as the
+    // command reports it.
+    static QString reasonFolderFails(const QString& folder) {
+        std::string reason;
+        platform::createFolder(folder.toStdString(), reason);
+        return QString::fromLocal8Bit(reason.c_str()) + '.';
+    }
     QStringList programsContent() {
         QStringList entries;
         QDir dir(programs());
@@ -156,6 +164,7 @@ TEST_F(ProgramGroup, WithoutAProgramsFolderNothingHappensAtAll) {
     };
     for (const auto& [what, prepare] : stores) {
         SCOPED_TRACE(what);
+        QDir(programs()).removeRecursively();
         prepare();
         ready();
         make(QString("Orbisk"));
@@ -178,6 +187,10 @@ TEST_F(ProgramGroup, FolderThatCannotBeMadeIsReportedAndNothingWritten) {
     const QString forbidden =
         "a group name may not hold any of \\ / : * ? \" < > | or control characters.";
     const QString noName = "the group needs a name of its own.";
+    ready();
+    placeSuite();
+    programsFolder(env.services());  // seeds the profile
+    env.tree().file(programs().mid(env.tree().folder().size()) + "/file", "not a folder");
     const std::vector<Case> cases{
         {"Sonavel?", forbidden},
         {"Sonavel*", forbidden},
@@ -192,12 +205,8 @@ TEST_F(ProgramGroup, FolderThatCannotBeMadeIsReportedAndNothingWritten) {
         {".", noName},
         {"..", noName},
         {"Missing/../x", forbidden},
-        {"file", "File exists."},
+        {"file", reasonFolderFails(programs() + QDir::separator() + "file")},
     };
-    ready();
-    placeSuite();
-    programsFolder(env.services());  // seeds the profile
-    env.tree().file(programs().mid(env.tree().folder().size()) + "/file", "not a folder");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         env.dialogs().shown.clear();
@@ -219,9 +228,10 @@ TEST_F(ProgramGroup, MissingProgramsFolderIsReportedNotTakenForAGroup) {
     const QString nowhere = env.tree().absolute("nowhere/Programs");
     setShellFolders({{"Programs", nowhere}});
     make(QString("Orbisk"), true);
+    const QString group = nowhere + QDir::separator() + "Orbisk";
     EXPECT_EQ(env.dialogs().texts("error"),
-              QStringList{"Could not create the program group folder '" + nowhere +
-                          "/Orbisk': No such file or directory."});
+              QStringList{"Could not create the program group folder '" + group +
+                          "': " + reasonFolderFails(group)});
     EXPECT_TRUE(env.dialogs().texts("question").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(nowhere));
     EXPECT_TRUE(newHistory().isEmpty());
@@ -234,8 +244,9 @@ TEST_F(ProgramGroup, LinkThatCannotBeSavedEndsTheCommand) {
     programsFolder(env.services());  // seeds the profile
     QDir().mkpath(group("Orbisk") + "/Talvano.lnk");
     make(QString("Orbisk"), true);
-    EXPECT_EQ(env.dialogs().texts("error"), QStringList{"Could not save the shortcut file '" +
-                                                        group("Orbisk") + "/Talvano.lnk'."});
+    EXPECT_EQ(env.dialogs().texts("error"),
+              QStringList{"Could not save the shortcut file '" + group("Orbisk") +
+                          QDir::separator() + "Talvano.lnk'."});
     EXPECT_EQ(linkFiles(group("Orbisk")),
               QStringList({"Kestrune.lnk", "Orbisk.lnk", "Sleevit.lnk"}));
     EXPECT_TRUE(newHistory().isEmpty());

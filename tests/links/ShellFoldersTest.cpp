@@ -40,8 +40,8 @@ TEST_F(ShellFolders, ReadTellsMissingFromEmpty) {
 // The suffix follows the value as it is stored, separator or not.
 TEST_F(ShellFolders, QuickLaunchIsTheAppDataValueAndTheSuffix) {
     const std::pair<QString, QString> cases[] = {
-        {"/p/AppData", "/p/AppData/Microsoft/Internet Explorer/Quick Launch"},
-        {"/p/AppData/", "/p/AppData//Microsoft/Internet Explorer/Quick Launch"},
+        {"/p/AppData", "/p/AppData" + native("/Microsoft/Internet Explorer/Quick Launch")},
+        {"/p/AppData/", "/p/AppData/" + native("/Microsoft/Internet Explorer/Quick Launch")},
     };
     for (const auto& [value, expected] : cases) {
         setShellFolders({{"AppData", value}, {"Desktop", "/d"}, {"Programs", "/p"}});

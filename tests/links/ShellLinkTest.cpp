@@ -8,6 +8,7 @@
 #include "links/ShellLink.h"
 #include "platform/Errors.h"
 #include "platform/ShellLinkFile.h"
+#include "support/BackEndFixtures.h"
 #include "support/TempTree.h"
 
 using namespace kestrune;
@@ -112,7 +113,7 @@ TEST_F(ShellLinkTest, ReadLeavesWindowStateForOtherShowCommands) {
     const QString file = tree.absolute("Other.lnk");
     for (const int showCommand : {7, 2, 0, -1}) {
         platform::ShellLinkData data;
-        data.path = "/suite/orbisk.exe";
+        data.path = target("Suite/orbisk.exe").toStdString();
         data.showCommand = showCommand;
         ASSERT_TRUE(platform::saveShellLink(file.toStdString(), data));
         for (const auto state : {TShellLink::wsMinimized, TShellLink::wsMaximized}) {
@@ -120,7 +121,7 @@ TEST_F(ShellLinkTest, ReadLeavesWindowStateForOtherShowCommands) {
             link.SetLinkFile(file);
             link.Read();
             EXPECT_EQ(link.WindowState(), state) << "show command " << showCommand;
-            EXPECT_EQ(link.ProgramFile(), "/suite/orbisk.exe");
+            EXPECT_EQ(link.ProgramFile(), target("Suite/orbisk.exe"));
         }
     }
 }
@@ -146,15 +147,15 @@ TEST_F(ShellLinkTest, EachLinkStartsInItsOwnTargetsFolder) {
     link.SetProgramFile(orbisk);
     link.SetLinkFile(tree.absolute("Orbisk.lnk"));
     link.Write();
-    EXPECT_EQ(link.WorkingDirectory(), tree.folder() + "Suite/");
+    EXPECT_EQ(link.WorkingDirectory(), tree.folder() + test::native("Suite/"));
     link.SetProgramFile(talvano);
     link.SetLinkFile(tree.absolute("Talvano.lnk"));
     link.Write();
-    EXPECT_EQ(link.WorkingDirectory(), tree.folder() + "Tools/");
+    EXPECT_EQ(link.WorkingDirectory(), tree.folder() + test::native("Tools/"));
     EXPECT_EQ(loadLink(tree.absolute("Orbisk.lnk"))->workingDirectory,
-              (tree.folder() + "Suite/").toStdString());
+              (tree.folder() + test::native("Suite/")).toStdString());
     EXPECT_EQ(loadLink(tree.absolute("Talvano.lnk"))->workingDirectory,
-              (tree.folder() + "Tools/").toStdString());
+              (tree.folder() + test::native("Tools/")).toStdString());
 }
 
 TEST_F(ShellLinkTest, KeepsAWorkingDirectorySetExplicitly) {
@@ -177,7 +178,7 @@ TEST_F(ShellLinkTest, DerivesTheFolderAgainAfterAProgramWithoutOne) {
     EXPECT_EQ(loadLink(link.LinkFile())->workingDirectory, "");
     link.SetProgramFile(target("Suite/orbisk.exe"));
     link.Write();
-    EXPECT_EQ(link.WorkingDirectory(), tree.folder() + "Suite/");
+    EXPECT_EQ(link.WorkingDirectory(), tree.folder() + test::native("Suite/"));
 }
 
 TEST_F(ShellLinkTest, ReportsALinkThatCannotBeSavedAndCreatesNothing) {
@@ -204,6 +205,9 @@ TEST_F(ShellLinkTest, LinksTheTargetInTheLetterCaseOnDisk) {
     link.SetLinkFile(tree.absolute("Talvano.lnk"));
     link.Write();
     const auto info = test::runLnkInfo(link.LinkFile());
+    ASSERT_TRUE(info.has("Local path")) << "lnkinfo did not read the link";
+    // Wine's link object records the target as named and without its size.
+    if (!test::linkObjectRecordsTargetFacts()) GTEST_SKIP() << "the system's link object does not";
     EXPECT_EQ(info["Local path"], onDisk);
     EXPECT_EQ(info["File size"], "10 bytes");
 }
@@ -225,10 +229,13 @@ TEST_F(ShellLinkTest, LnkInfoReadsWhatWriteStored) {
     EXPECT_EQ(info["Local path"], link.ProgramFile());
     EXPECT_EQ(info["Description"], link.Description());
     EXPECT_EQ(info["Command line arguments"], link.Arguments());
-    EXPECT_EQ(info["Working directory"], tree.folder() + "Suite/");
+    EXPECT_EQ(info["Working directory"], tree.folder() + test::native("Suite/"));
     EXPECT_EQ(info["Icon location"], link.IconFile());
     EXPECT_EQ(info["Icon index"], "7");
-    EXPECT_EQ(info["File size"], "9 bytes");
+    // Wine's link object records no size of the target.
+    if (test::linkObjectRecordsTargetFacts()) {
+        EXPECT_EQ(info["File size"], "9 bytes");
+    }
     if (info.reportsShowCommandAndHotKey()) {
         EXPECT_EQ(info["Show Window value"], "0x00000006");
         EXPECT_EQ(info["Hot Key value"], QString::number(0x0641));

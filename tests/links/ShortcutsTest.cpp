@@ -6,6 +6,7 @@
 #include "links/LinkCommandFixture.h"
 #include "links/LnkInfo.h"
 #include "links/ShellFolders.h"
+#include "support/BackEndFixtures.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -198,9 +199,15 @@ TEST_F(Shortcuts, CommandDuringTheSearchLinksTheProgressText) {
     main->setProgramLocation(ProgramId::Sleevit, ProgramLocation::searchingText("/home/u/Suite/"));
     run(places[0], "&ORBISK");
     run(places[0], "&Sleevit");
-    EXPECT_EQ(readLink(desktop() + "/Orbisk.lnk")->path, "Preparing search...orbisk.exe");
-    EXPECT_EQ(readLink(desktop() + "/Sleevit.lnk")->path,
-              "Searching in /home/u/Suite/...sleevit.exe");
+    const auto orbisk = readLink(desktop() + "/Orbisk.lnk");
+    const auto sleevit = readLink(desktop() + "/Sleevit.lnk");
+    ASSERT_TRUE(orbisk && sleevit);
+    // Windows' link object completes a relative target in the current folder.
+    EXPECT_TRUE(QString::fromStdString(orbisk->path).endsWith("Preparing search...orbisk.exe"))
+        << orbisk->path;
+    EXPECT_TRUE(QString::fromStdString(sleevit->path)
+                    .endsWith(native("Searching in /home/u/Suite/...sleevit.exe")))
+        << sleevit->path;
     EXPECT_EQ(newHistory(),
               QStringList({"Orbisk program put on desktop", "Sleevit program put on desktop"}));
 }
@@ -227,9 +234,11 @@ TEST_F(Shortcuts, LnkInfoReadsTheLinkToAFileSpeltInOtherCase) {
     run(places[1], "&Talvano");
     const auto info = runLnkInfo(quickLaunch() + "/Talvano.lnk");
     ASSERT_TRUE(info.has("Local path")) << "lnkinfo did not read the link";
-    EXPECT_EQ(info["Local path"], onDisk);
     EXPECT_EQ(info["Description"], "Talvano");
     EXPECT_EQ(info["Working directory"], folderOf(ProgramId::Talvano));
+    // Wine's link object records the target as named and without its size.
+    if (!linkObjectRecordsTargetFacts()) GTEST_SKIP() << "the system's link object does not";
+    EXPECT_EQ(info["Local path"], onDisk);
     EXPECT_EQ(info["File size"], "10 bytes");
 }
 
@@ -268,10 +277,9 @@ TEST_F(Shortcuts, LinkThatCannotBeSavedEndsTheCommand) {
         SCOPED_TRACE(c.what);
         QDir(env.tree().absolute("home")).removeRecursively();
         QDir(appData()).removeRecursively();
-        setShellFolders({});  // seeded afresh, folders created
+        freshProfile();
         ready();
         placeSuite();
-        desktopFolder(env.services());  // seeds the profile
         c.prepare();
         const QString folder = places[c.place].folder();
         run(places[c.place], c.caption);

@@ -238,7 +238,7 @@ TEST_F(FolderVerbs, ReadOnlyStoreFailsEveryAddAtTheFlagsAndLogsNothing) {
 }
 
 TEST_F(FolderVerbs, ReadOnlyStoreReportsARemovalItCouldNotDo) {
-    if (const std::string why = test::readOnlyStoreUnsupported(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::readOnlyKeysDeletable(); !why.empty()) GTEST_SKIP() << why;
     add(FolderVerbId::Import);
     makeStoreReadOnly();
     env.dialogs().shown.clear();

@@ -89,7 +89,7 @@ TEST_F(SettingsReset, WindowKeyIsFoundInAnyLetterCase) {
 }
 
 TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingForIt) {
-    if (const std::string why = test::readOnlyStoreUnsupported(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = test::readOnlyKeysDeletable(); !why.empty()) GTEST_SKIP() << why;
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor\\Sleevit");
     makeStoreReadOnly();
     env.dialogs().yesNoAnswers = {true, true, false, false, false};

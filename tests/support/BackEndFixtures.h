@@ -87,6 +87,11 @@ class SmallCurrentDrive {
     std::string unavailable_;
 };
 
+// Whether the system's link object records the target's letter case on disk
+// and its size, as Windows does; Wine's does not (on POSIX our own writer
+// does).
+bool linkObjectRecordsTargetFacts();
+
 // Gives every test of the program its own copy of what the system shares
 // between programs: on Windows the registry's roots, the temp folder and the
 // current drive (support/win32/TestSandbox.h). On POSIX the fixtures bring

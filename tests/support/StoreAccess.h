@@ -27,4 +27,8 @@ std::string exportedRoot(platform::RegistryStore& store, platform::RootKey root)
 // that needs a read-only store skips, with this reason, where it cannot.
 std::string readOnlyStoreUnsupported();
 
+// Why a read-only store of this system still lets the user delete its keys;
+// empty where it refuses that too.
+std::string readOnlyKeysDeletable();
+
 }  // namespace kestrune::test

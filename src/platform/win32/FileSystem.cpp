@@ -42,7 +42,10 @@ std::string errorText(DWORD code) {
     std::string text = length ? win32::narrow(std::wstring_view(message, length))
                               : "error " + std::to_string(code);
     if (message) ::LocalFree(message);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    // Without the final point, as strerror gives its texts: callers end the
+    // sentence themselves.
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
         text.pop_back();
     return text;
 }

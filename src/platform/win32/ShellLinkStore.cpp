@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/ShellLinkFile.h"
 #include "platform/win32/ComApartment.h"
 #include "platform/win32/WinText.h"
@@ -35,6 +36,17 @@ std::string textOf(Get get) {
     std::vector<wchar_t> buffer(kTextCapacity, L'\0');
     if (FAILED(get(buffer.data(), kTextCapacity))) return {};
     return win32::narrowUpToNul(buffer.data(), buffer.size());
+}
+
+// Wine's link object gives back 1 as the show command of every link it
+// loads; the file's header holds the one stored.
+std::optional<std::int32_t> storedShowCommand(const std::string& linkFile) {
+    const auto bytes = readRegularFile(linkFile);
+    if (!bytes) return std::nullopt;
+    const auto parsed =
+        parseShellLink(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size());
+    if (!parsed) return std::nullopt;
+    return parsed->showCommand;
 }
 
 }  // namespace
@@ -75,6 +87,7 @@ std::optional<ShellLinkData> loadShellLink(const std::string& linkFile) {
         return link.GetPath(buffer, size, nullptr, SLGP_UNCPRIORITY);
     });
     link.GetShowCmd(&data.showCommand);
+    if (const auto stored = storedShowCommand(linkFile)) data.showCommand = *stored;
     data.workingDirectory =
         textOf([&](wchar_t* buffer, int size) { return link.GetWorkingDirectory(buffer, size); });
     return data;

@@ -89,6 +89,10 @@ SmallCurrentDrive::~SmallCurrentDrive() {
     if (!made_.empty()) ::rmdir(made_.c_str());
 }
 
+bool linkObjectRecordsTargetFacts() {
+    return true;
+}
+
 void isolateEachTest() {}
 
 }  // namespace kestrune::test

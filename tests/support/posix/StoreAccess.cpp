@@ -39,4 +39,8 @@ std::string readOnlyStoreUnsupported() {
     return {};
 }
 
+std::string readOnlyKeysDeletable() {
+    return {};
+}
+
 }  // namespace kestrune::test

@@ -92,24 +92,46 @@ std::string exportedRoot(platform::RegistryStore& store, RootKey root) {
     return text;
 }
 
-// Wine refuses what a key's access list refuses, except deleting the key.
+namespace {
+
+// What a read-only root of a probe store below the test's key refuses.
+struct Refusals {
+    bool changes = false;
+    bool deletion = false;
+};
+
+Refusals probeRefusals() {
+    platform::RegistryStore probe("Software\\KestruneTests\\access-probe-" +
+                                  std::to_string(::GetCurrentProcessId()));
+    probe.createKey(RootKey::CurrentUser, "Software\\Kept");
+    Refusals refused;
+    refused.changes = makeStoreReadOnly(probe, RootKey::CurrentUser);
+    refused.deletion = refused.changes && probe.deleteKey(RootKey::CurrentUser, "Software\\Kept") ==
+                                              platform::DeleteOutcome::Denied;
+    makeStoreWritable(probe, RootKey::CurrentUser);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, platform::win32::wide(probe.folder()).c_str());
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\KestruneTests");
+    return refused;
+}
+
+const Refusals& refusals() {
+    static const Refusals probed = probeRefusals();
+    return probed;
+}
+
+}  // namespace
+
 std::string readOnlyStoreUnsupported() {
-    static const std::string reason = [] {
-        platform::RegistryStore probe("Software\\KestruneTests\\access-probe-" +
-                                      std::to_string(::GetCurrentProcessId()));
-        probe.createKey(RootKey::CurrentUser, "Software\\Kept");
-        const bool enforced = makeStoreReadOnly(probe, RootKey::CurrentUser) &&
-                              probe.deleteKey(RootKey::CurrentUser, "Software\\Kept") ==
-                                  platform::DeleteOutcome::Denied;
-        makeStoreWritable(probe, RootKey::CurrentUser);
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, platform::win32::wide(probe.folder()).c_str());
-        ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\KestruneTests");
-        return enforced ? std::string()
-                        : std::string(
-                              "this system lets the user delete a key that the key's "
-                              "access rights make read-only (Wine does)");
-    }();
-    return reason;
+    return refusals().changes ? std::string()
+                              : "this system does not enforce a key's access rights, so no key "
+                                "can be made read-only for the user";
+}
+
+// Wine refuses what a key's access list refuses, except deleting the key.
+std::string readOnlyKeysDeletable() {
+    return refusals().deletion ? std::string()
+                               : "this system lets the user delete a key whose access rights "
+                                 "make it read-only (Wine does)";
 }
 
 }  // namespace kestrune::test

@@ -192,6 +192,10 @@ SmallCurrentDrive::~SmallCurrentDrive() {
     ::SetCurrentDirectoryW(wide(previous_).c_str());
 }
 
+bool linkObjectRecordsTargetFacts() {
+    return !underWine();
+}
+
 void isolateEachTest() {
     ::testing::UnitTest::GetInstance()->listeners().Append(new SandboxPerTest);
 }
