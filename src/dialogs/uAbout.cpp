@@ -58,8 +58,10 @@ QString megabytes(std::uint64_t kilobytes, const QLocale& locale) {
     return plain.toString(value, 'f', 3);
 }
 
-// System facts come from the system and the store: plain text, elided with
-// the whole line in a tooltip when it is wider than the window.
+// System facts come from the system and the store: plain text, drawn
+// smaller where the window's fixed width is too narrow for them in the font
+// at hand, and elided with the whole line in a tooltip where even that is
+// not enough.
 QLabel* textLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new ValueLabel(text, parent);
     label->move(x, y);
@@ -134,7 +136,9 @@ TfrmAbout::TfrmAbout(Services& services, QWidget* parent, const platform::System
 void TfrmAbout::buildLayout() {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Kestrune"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+    // A tool window of fixed size with only the close button.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFont(formFont());
     setFixedSize(368, 250);
     setMouseTracking(true);
@@ -213,6 +217,8 @@ void TfrmAbout::FormCreate(const platform::SystemInfo& system) {
     LMDSimpleLabel1->setText(systemLine1(system));
     LMDSimpleLabel2->setText(systemLine2(system));
     LMDSimpleLabel3->setText(systemLine3(system));
+    for (QLabel* line : {LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3})
+        line->setFont(fontFitting(font(), line->text(), line->width()));
     LMDVersionInfo1.setRetrieveFilename(services_.paths().executablePath);
     const platform::VersionRecord& record = LMDVersionInfo1.record();
     if (!record.lastWrite) throw platform::Error("'' is not a valid date and time");
