@@ -59,9 +59,8 @@ QString megabytes(std::uint64_t kilobytes, const QLocale& locale) {
 }
 
 // System facts come from the system and the store: plain text, drawn
-// smaller where the window's fixed width is too narrow for them in the font
-// at hand, and elided with the whole line in a tooltip where even that is
-// not enough.
+// smaller where that makes them fit the window's fixed width in the font at
+// hand, else elided with the whole line in a tooltip.
 QLabel* textLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new ValueLabel(text, parent);
     label->move(x, y);
@@ -217,8 +216,11 @@ void TfrmAbout::FormCreate(const platform::SystemInfo& system) {
     LMDSimpleLabel1->setText(systemLine1(system));
     LMDSimpleLabel2->setText(systemLine2(system));
     LMDSimpleLabel3->setText(systemLine3(system));
-    for (QLabel* line : {LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3})
-        line->setFont(fontFitting(font(), line->text(), line->width()));
+    for (QLabel* line : {LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3}) {
+        const QFont smaller = fontFitting(font(), line->text(), line->width());
+        if (QFontMetrics(smaller).horizontalAdvance(line->text()) <= line->width())
+            line->setFont(smaller);
+    }
     LMDVersionInfo1.setRetrieveFilename(services_.paths().executablePath);
     const platform::VersionRecord& record = LMDVersionInfo1.record();
     if (!record.lastWrite) throw platform::Error("'' is not a valid date and time");

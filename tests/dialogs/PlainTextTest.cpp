@@ -120,6 +120,8 @@ TEST(PlainTextAbout, ALineWiderThanTheWindowIsElidedWithTheWholeLineInItsTooltip
     const QString whole = TfrmAbout::systemLine3(system);
     EXPECT_EQ(memory->text(), whole);
     EXPECT_FALSE(memory->fits());
+    // Not drawn smaller for nothing: it is elided in the window's font.
+    EXPECT_EQ(memory->font().pixelSize(), about.font().pixelSize());
     EXPECT_TRUE(memory->shownText().endsWith(QChar(0x2026)));
     EXPECT_LE(memory->geometry().right(), about.width());
     EXPECT_EQ(tooltipAfterHover(memory), whole);
