@@ -47,17 +47,10 @@ class HistoryBoxAccessible : public AccessibleTextWidget {
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
-QAccessibleInterface* historyBoxAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(HistoryBox::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new HistoryBoxAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 HistoryBox::HistoryBox(QWidget* parent) : QComboBox(parent) {
-    installAccessibleFactory(historyBoxAccessible);
+    installAccessibleFactory(accessibleFor<HistoryBox, HistoryBoxAccessible>);
     setEditable(false);
     setAccessibleName(QStringLiteral("Command history"));
 }

@@ -39,15 +39,11 @@ class TabButtonAccessible : public QAccessibleWidget {
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
-QAccessibleInterface* tabAccessible(const QString& className, QObject* object) {
-    if (!object->isWidgetType()) return nullptr;
-    auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String(TabButton::staticMetaObject.className()))
-        return new TabButtonAccessible(widget);
-    if (className == QLatin1String(TabRows::staticMetaObject.className()))
-        return new QAccessibleWidget(widget, QAccessible::PageTabList);
-    return nullptr;
-}
+class TabListAccessible : public QAccessibleWidget {
+  public:
+    explicit TabListAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::PageTabList) {}
+};
 
 }  // namespace
 
@@ -60,7 +56,8 @@ TabButton::TabButton(const QString& text, QWidget* parent) : QToolButton(parent)
 
 TabRows::TabRows(QTabWidget* pages, int tabWidth, QWidget* parent)
     : QWidget(parent), pages_(pages), tabWidth_(tabWidth) {
-    installAccessibleFactory(tabAccessible);
+    installAccessibleFactory(accessibleFor<TabButton, TabButtonAccessible>);
+    installAccessibleFactory(accessibleFor<TabRows, TabListAccessible>);
     setAccessibleName(QStringLiteral("Tabs"));
     pages_->tabBar()->hide();
     for (int index = 0; index < pages_->count(); ++index) {

@@ -1,6 +1,5 @@
 #include "core/AccessibleText.h"
 
-#include <QWidget>
 #include <set>
 
 namespace kestrune {

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QString>
+#include <QWidget>
 
 namespace kestrune {
 
@@ -36,5 +37,13 @@ class AccessibleTextWidget : public QAccessibleWidget, public QAccessibleTextInt
 
 // Installs `factory` for assistive technology once per factory.
 void installAccessibleFactory(QAccessible::InterfaceFactory factory);
+
+// A factory that reads every widget of class `Widget` through `Accessible`.
+template <typename Widget, typename Accessible>
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
+    if (className != QLatin1String(Widget::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new Accessible(static_cast<QWidget*>(object));
+}
 
 }  // namespace kestrune

@@ -36,17 +36,10 @@ class ValueLabelAccessible : public AccessibleTextWidget {
     QString shownText() const override { return static_cast<const QLabel*>(widget())->text(); }
 };
 
-QAccessibleInterface* valueLabelAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(ValueLabel::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new ValueLabelAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 ValueLabel::ValueLabel(const QString& text, QWidget* parent) : QLabel(parent) {
-    installAccessibleFactory(valueLabelAccessible);
+    installAccessibleFactory(accessibleFor<ValueLabel, ValueLabelAccessible>);
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setText(text);

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 
@@ -13,6 +11,7 @@
 #include "inventory/PanelLabels.h"
 #include "platform/qt/Dialogs.h"
 #include "support/TempTree.h"
+#include "support/Tooltips.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -83,15 +82,6 @@ platform::SystemInfo hostileSystem(const QString& text) {
     system.processorType = "Intel Pentium";
     system.memPhysTotal = 65036;
     return system;
-}
-
-QString tooltipAfterHover(QLabel* label) {
-    const QPoint at(2, 2);
-    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
-    QApplication::sendEvent(label, &hover);
-    QTextDocument document;
-    document.setHtml(label->toolTip());
-    return label->toolTip().isEmpty() ? QString() : document.toPlainText();
 }
 
 TEST(PlainTextAbout, SystemFactsAreShownLiterally) {

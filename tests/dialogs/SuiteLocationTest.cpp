@@ -6,12 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <fstream>
@@ -25,6 +23,7 @@
 #include "shell/FolderVerbs.h"
 #include "support/DialogFrame.h"
 #include "support/MainWindowFixture.h"
+#include "support/Tooltips.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -34,16 +33,6 @@ namespace {
 
 QByteArray orbiskFixture() {
     return readFixture("pe/all-fields/orbisk.exe");
-}
-
-// The tooltip a hover shows, as plain text.
-QString tooltipOf(QLabel* label) {
-    const QPoint at(2, 2);
-    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
-    QApplication::sendEvent(label, &hover);
-    QTextDocument document;
-    document.setHtml(label->toolTip());
-    return label->toolTip().isEmpty() ? QString() : document.toPlainText();
 }
 
 }  // namespace
@@ -387,10 +376,10 @@ TEST_F(SuiteLocation, ALongFolderIsWrappedOrElidedButNeverCut) {
                     << line.toStdString();
             if (c.whole) {
                 EXPECT_EQ(QString(lines.join("")).remove(' '), QString(c.folder).remove(' '));
-                EXPECT_EQ(tooltipOf(location), "");
+                EXPECT_EQ(tooltipAfterHover(location), "");
             } else {
                 EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
-                EXPECT_EQ(tooltipOf(location), c.folder);
+                EXPECT_EQ(tooltipAfterHover(location), c.folder);
             }
             QAccessibleInterface* face = QAccessible::queryAccessibleInterface(location);
             ASSERT_NE(face, nullptr);

@@ -5,18 +5,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTextDocument>
 #include <QTimer>
 
 #include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
 #include "inventory/VersionPanel.h"
+#include "support/Tooltips.h"
 
 using namespace kestrune;
+using test::tooltipAfterHover;
 
 namespace {
 
@@ -57,20 +57,6 @@ QString readableText(QWidget* widget) {
     if (!text) return QStringLiteral("<no text interface>");
     EXPECT_EQ(text->characterCount(), widget->property("text").toString().size());
     return text->text(0, text->characterCount());
-}
-
-// What a tooltip in rich text reads as.
-QString tooltipPlainText(const QWidget* widget) {
-    QTextDocument document;
-    document.setHtml(widget->toolTip());
-    return document.toPlainText();
-}
-
-QString tooltipAfterHover(QLabel* label) {
-    const QPoint at(2, 2);
-    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
-    QApplication::sendEvent(label, &hover);
-    return label->toolTip().isEmpty() ? QString() : tooltipPlainText(label);
 }
 
 void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
