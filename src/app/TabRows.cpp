@@ -59,7 +59,10 @@ TabRows::TabRows(QTabWidget* pages, int tabWidth, QWidget* parent)
     installAccessibleFactory(accessibleFor<TabButton, TabButtonAccessible>);
     installAccessibleFactory(accessibleFor<TabRows, TabListAccessible>);
     setAccessibleName(QStringLiteral("Tabs"));
+    // The page control would hand the keyboard on to its hidden tab bar.
     pages_->tabBar()->hide();
+    pages_->tabBar()->setFocusPolicy(Qt::NoFocus);
+    pages_->setFocusPolicy(Qt::NoFocus);
     for (int index = 0; index < pages_->count(); ++index) {
         auto* tab = new TabButton(pages_->tabText(index), this);
         tab->setFixedSize(tabWidth_, tab->sizeHint().height());

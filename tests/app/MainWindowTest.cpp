@@ -162,6 +162,31 @@ TEST_F(MainWindowLayout, TabsAreReachedByKeyboardAndReadAsPageTabs) {
     EXPECT_EQ(current(), 1);
 }
 
+// The Tab key goes from the tool bar to the current tab and on to the
+// history box, and round again.
+TEST_F(MainWindowLayout, TheTabKeyReachesTheToolBarTheCurrentTabAndTheHistory) {
+    TfrmMain& main = start();
+    main.show();
+    main.activateWindow();
+    QCoreApplication::processEvents();
+    main.toolButtons().last()->setFocus();
+    QStringList visited;
+    for (int step = 0; step < 4; ++step) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        QWidget* focus = QApplication::focusWidget();
+        visited << (focus == main.History ? QString("history")
+                    : qobject_cast<TabButton*>(focus)
+                        ? "tab " + static_cast<TabButton*>(focus)->text()
+                    : qobject_cast<QToolButton*>(focus)
+                        ? "tool " + focus->toolTip()
+                        : QString(focus ? focus->metaObject()->className() : "none"));
+    }
+    EXPECT_EQ(visited, QStringList({"tab Kestrune", "history",
+                                    "tool Add Folder Shell Extension for Import into Orbisk",
+                                    "tool Add Folder Shell Extension for Compare with Orbisk"}));
+}
+
 TEST_F(MainWindowLayout, MenusHaveEveryCaptionShortcutAndSeparatorInOrder) {
     TfrmMain& main = start();
     QStringList top;
