@@ -24,6 +24,7 @@ namespace kestrune {
 
 class CaptionBar;
 class PlayerPanel;
+class TabRows;
 class Services;
 class TShellLink;
 class VersionPanel;
@@ -63,6 +64,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void showProgramTab(ProgramId id);
     PlayerPanel* playerPanel() const { return playerPanel_; }
     QTabWidget* PageControl1 = nullptr;
+    TabRows* tabRows() const { return tabRows_; }
     QComboBox* History = nullptr;
 
     platform::FileGrep& search(ProgramId id);
@@ -138,6 +140,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
 
     Services& services_;
     CaptionBar* captionBar_ = nullptr;
+    TabRows* tabRows_ = nullptr;
     std::array<VersionPanel*, kProgramCount> panels_{};
     PlayerPanel* playerPanel_ = nullptr;
     std::array<std::unique_ptr<platform::FileGrep>, kProgramCount> searches_;
