@@ -60,8 +60,8 @@ enum class Listing { Done, Unreadable, Stopped };
 // Unreadable when the folder cannot be opened; Stopped when the sink ended it.
 Listing listFolder(const std::string& folder, const DriveBoundary& boundary, FolderEntrySink& sink);
 
-// The scheduling of a thread that walks for a search: a background class
-// that yields to interactive work but is never starved by other work.
+// The scheduling of a thread that walks for a search: the normal class, so
+// that other work never starves it.
 void setSearchThreadPriority();
 
 // ---- the walk

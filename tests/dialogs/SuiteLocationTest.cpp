@@ -20,6 +20,7 @@
 #include "inventory/VersionPanel.h"
 #include "platform/Paths.h"
 #include "shell/FolderVerbs.h"
+#include "support/EventPump.h"
 #include "support/MainWindowFixture.h"
 
 using namespace kestrune;
@@ -30,15 +31,6 @@ namespace {
 
 QByteArray orbiskFixture() {
     return readFixture("pe/all-fields/orbisk.exe");
-}
-
-// Keeps the window's thread turning until `done` holds, for ten seconds at most.
-bool pumpUntil(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
 }
 
 }  // namespace
@@ -383,10 +375,11 @@ TEST_F(SuiteLocation, F8DuringTheSearchesCancelsThemAndSearchesTheNewFolder) {
         [&] { return main->programLocation(ProgramId::Orbisk).startsWith("Searching in "); }));
     ASSERT_TRUE(main->search(ProgramId::Orbisk).running());
     env.dialogs().yesNoAnswers.push_back(true);
-    changePath([&](TfrmBrowse& dialog) {
-        pickAndConfirm(env.tree().absolute("small"))(dialog);
-        confirmed = true;
-    });
+    // Yes: the old searches are cancelled before anything else is handled.
+    env.dialogs().onShown = [&](const ScriptedDialogs::Shown& shown) {
+        confirmed |= shown.kind == "question";
+    };
+    changePath(pickAndConfirm(env.tree().absolute("small")));
     ASSERT_TRUE(waitForSearches());
 
     for (ProgramId id : SuiteCatalogue::searchStartOrder()) {

@@ -69,11 +69,14 @@ Listing listFolder(const std::string& folder, const DriveBoundary& boundary,
     return Listing::Done;
 }
 
-// A batch thread keeps its fair share of the processor beside other work but
-// does not preempt the user's interactive programs when it wakes.
+// The normal class, at the nice value of the program. A search waits for the
+// disk after every folder it reads; a background class (idle, or even batch)
+// loses each of those wake-ups to whatever keeps the processor busy, and a
+// search of a cold disk beside a compile then takes many times longer than
+// find does.
 void setSearchThreadPriority() {
     const sched_param normal{};
-    ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &normal);
+    ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &normal);
 }
 
 }  // namespace kestrune::platform

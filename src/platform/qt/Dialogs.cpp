@@ -51,8 +51,11 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
-    dialog.setMinimumWidth(widthForCaption(dialog, caption));
-    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    // The dialog's layout sets its size: the prompt widens it.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setMinimumWidth(widthForCaption(dialog, caption));
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
     value = dialog.textValue();
     return true;

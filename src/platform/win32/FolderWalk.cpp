@@ -56,8 +56,10 @@ Listing listFolder(const std::string& folder, const DriveBoundary&, FolderEntryS
     return Listing::Done;
 }
 
+// Normal: a thread below normal gets no processor at all while a thread of
+// normal priority keeps it busy (a compile, a browser).
 void setSearchThreadPriority() {
-    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_NORMAL);
 }
 
 }  // namespace kestrune::platform
