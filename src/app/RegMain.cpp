@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
-#include <QSysInfo>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -16,6 +15,8 @@
 #include <QWindow>
 
 #include "app/CaptionBar.h"
+#include "app/HistoryBox.h"
+#include "app/TabRows.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
 #include "core/ProgramPresence.h"
@@ -29,6 +30,7 @@
 #include "links/ShellLink.h"
 #include "links/Shortcuts.h"
 #include "platform/Registry.h"
+#include "platform/SystemInfo.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
 #include "shell/DbAssociation.h"
@@ -217,8 +219,12 @@ QAction* TfrmMain::commandAction(Command command) const {
 }
 
 void TfrmMain::buildToolBar(const std::vector<CommandRow>& rows) {
-    auto* bar = new QToolBar(QStringLiteral("ToolBar1"), this);
+    // Its title is what screen readers call it.
+    auto* bar = new QToolBar(QStringLiteral("Commands"), this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
+    // Qt's button for the buttons that do not fit has no name of its own.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More commands"));
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->setFixedHeight(29);
@@ -247,10 +253,6 @@ void TfrmMain::buildTabs() {
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(true);
-    PageControl1->tabBar()->setExpanding(false);
-    // Nine tabs of 110 pixels do not fit the window: scroll buttons reach them all.
-    PageControl1->setUsesScrollButtons(true);
-    PageControl1->setStyleSheet(QStringLiteral("QTabBar::tab { width: 110px; }"));
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
         auto* panel = new VersionPanel(id, PageControl1);
         panel->setObjectName(QStringLiteral("VersionPanel") + SuiteCatalogue::program(id).name);
@@ -260,15 +262,17 @@ void TfrmMain::buildTabs() {
     playerPanel_ = new PlayerPanel(PageControl1);
     playerPanel_->setObjectName(QStringLiteral("PlayerPanel"));
     PageControl1->addTab(playerPanel_, QStringLiteral("General"));
+    // Flat buttons of 110 pixels in as many rows as the window's width needs.
+    tabRows_ = new TabRows(PageControl1, 110, central);
+    tabRows_->setObjectName(QStringLiteral("TabRows"));
+    layout->addWidget(tabRows_);
     layout->addWidget(PageControl1);
     setCentralWidget(central);
 }
 
 void TfrmMain::buildHistory() {
-    History = new QComboBox(centralWidget());
+    History = new HistoryBox(centralWidget());
     History->setObjectName(QStringLiteral("History"));
-    History->setEditable(false);
-    History->setAccessibleName(QStringLiteral("Command history"));
     addCopyMenu(History, [this] { return History->currentText(); });
     History->raise();
 }
@@ -558,8 +562,9 @@ void TfrmMain::windowsVersionStep() {
     QString version = toQt(LMDVersionInfo1.record().fileVersion);
     bool enabled = false;
     if (version.isEmpty()) {
-        // No system file of our own: name the running system, which has Quick Launch.
-        version = QSysInfo::prettyProductName();
+        // No system file of our own: name the running system, which has Quick
+        // Launch, as the About window names it.
+        version = toQt(platform::systemName());
         enabled = true;
     } else {
         const int dot = version.indexOf(QLatin1Char('.'));

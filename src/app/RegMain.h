@@ -25,6 +25,7 @@ namespace kestrune {
 
 class CaptionBar;
 class PlayerPanel;
+class TabRows;
 class Services;
 class TShellLink;
 class VersionPanel;
@@ -69,6 +70,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void showProgramTab(ProgramId id);
     PlayerPanel* playerPanel() const { return playerPanel_; }
     QTabWidget* PageControl1 = nullptr;
+    TabRows* tabRows() const { return tabRows_; }
     QComboBox* History = nullptr;
 
     platform::FileGrep& search(ProgramId id);
@@ -145,6 +147,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
 
     Services& services_;
     CaptionBar* captionBar_ = nullptr;
+    TabRows* tabRows_ = nullptr;
     std::array<VersionPanel*, kProgramCount> panels_{};
     PlayerPanel* playerPanel_ = nullptr;
     Inventory inventory_;

@@ -58,8 +58,9 @@ QString megabytes(std::uint64_t kilobytes, const QLocale& locale) {
     return plain.toString(value, 'f', 3);
 }
 
-// System facts come from the system and the store: plain text, elided with
-// the whole line in a tooltip when it is wider than the window.
+// System facts come from the system and the store: plain text, drawn
+// smaller where that makes them fit the window's fixed width in the font at
+// hand, else elided with the whole line in a tooltip.
 QLabel* textLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new ValueLabel(text, parent);
     label->move(x, y);
@@ -134,7 +135,9 @@ TfrmAbout::TfrmAbout(Services& services, QWidget* parent, const platform::System
 void TfrmAbout::buildLayout() {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Kestrune"));
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint);
+    // A tool window of fixed size with only the close button.
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFont(formFont());
     setFixedSize(368, 250);
     setMouseTracking(true);
@@ -213,6 +216,11 @@ void TfrmAbout::FormCreate(const platform::SystemInfo& system) {
     LMDSimpleLabel1->setText(systemLine1(system));
     LMDSimpleLabel2->setText(systemLine2(system));
     LMDSimpleLabel3->setText(systemLine3(system));
+    for (QLabel* line : {LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3}) {
+        const QFont smaller = fontFitting(font(), line->text(), line->width());
+        if (QFontMetrics(smaller).horizontalAdvance(line->text()) <= line->width())
+            line->setFont(smaller);
+    }
     LMDVersionInfo1.setRetrieveFilename(services_.paths().executablePath);
     const platform::VersionRecord& record = LMDVersionInfo1.record();
     if (!record.lastWrite) throw platform::Error("'' is not a valid date and time");

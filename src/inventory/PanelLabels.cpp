@@ -1,7 +1,5 @@
 #include "inventory/PanelLabels.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -9,7 +7,9 @@
 #include <QPalette>
 #include <QStyle>
 #include <QTextDocument>
+#include <QTextLayout>
 
+#include "core/AccessibleText.h"
 #include "core/FitText.h"
 
 namespace kestrune {
@@ -27,64 +27,73 @@ QColor highlightColour() {
     return QApplication::palette().color(QPalette::Highlight);
 }
 
-// Name: the caption; value and description: the text the label shows now,
-// so a screen reader reads "Location:" and then the folder.
-class ValueLabelAccessible : public QAccessibleWidget {
+// Name: the caption; value and text: what the label shows now, so a screen
+// reader reads "Location:" and then the folder.
+class ValueLabelAccessible : public AccessibleTextWidget {
   public:
     explicit ValueLabelAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::StaticText) {}
-
-    QString text(QAccessible::Text kind) const override {
-        const auto* label = static_cast<const QLabel*>(widget());
-        switch (kind) {
-            case QAccessible::Name:
-                return label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-            case QAccessible::Value:
-            case QAccessible::Description:
-                return label->text();
-            default:
-                return QAccessibleWidget::text(kind);
-        }
-    }
+        : AccessibleTextWidget(widget, QAccessible::StaticText) {}
+    QString shownText() const override { return static_cast<const QLabel*>(widget())->text(); }
 };
-
-QAccessibleInterface* valueLabelAccessible(const QString& className, QObject* object) {
-    if (className == QLatin1String(ValueLabel::staticMetaObject.className()) &&
-        object->isWidgetType())
-        return new ValueLabelAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
-void installValueLabelAccessible() {
-    static const bool installed = [] {
-        QAccessible::installFactory(valueLabelAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
 
 }  // namespace
 
 ValueLabel::ValueLabel(const QString& text, QWidget* parent) : QLabel(parent) {
-    installValueLabelAccessible();
+    installAccessibleFactory(accessibleFor<ValueLabel, ValueLabelAccessible>);
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
     setText(text);
     addCopyMenu(this, [this] { return this->text(); });
 }
 
+// The lines of a word-wrapped text as they fit the label: broken at blanks,
+// or anywhere in a word longer than a line (a path), the last line that fits
+// elided when text remains.
+QStringList ValueLabel::wrappedLines(bool* whole) const {
+    const QRect area = contentsRect();
+    const QFontMetrics metrics = fontMetrics();
+    QTextLayout layout(text(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    int height = 0;
+    int lastStart = 0;
+    bool complete = true;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        if (height + metrics.height() > area.height() && !lines.isEmpty()) {
+            complete = false;
+            lines.last() = metrics.elidedText(text().mid(lastStart).simplified(), Qt::ElideRight,
+                                              area.width());
+            break;
+        }
+        lastStart = line.textStart();
+        QString shown = text().mid(line.textStart(), line.textLength());
+        while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);  // where the line breaks
+        lines << shown;
+        height += metrics.lineSpacing();
+    }
+    layout.endLayout();
+    if (whole) *whole = complete;
+    return lines;
+}
+
 bool ValueLabel::fits() const {
     const QRect area = contentsRect();
     if (wordWrap()) {
-        const QRect needed =
-            fontMetrics().boundingRect(area, Qt::TextWordWrap | Qt::AlignLeft, text());
-        return needed.width() <= area.width() && needed.height() <= area.height();
+        bool whole = true;
+        wrappedLines(&whole);
+        return whole;
     }
-    return fontMetrics().boundingRect(area, Qt::AlignLeft, text()).width() <= area.width();
+    // As the elision measures it, so a text that does not fit is always elided.
+    return fontMetrics().horizontalAdvance(text()) <= area.width();
 }
 
 QString ValueLabel::shownText() const {
-    if (wordWrap() || fits()) return text();
+    if (wordWrap()) return wrappedLines().join(QLatin1Char('\n'));
+    if (fits()) return text();
     return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
@@ -96,12 +105,22 @@ bool ValueLabel::event(QEvent* event) {
 }
 
 void ValueLabel::paintEvent(QPaintEvent* event) {
-    if (wordWrap() || fits()) return QLabel::paintEvent(event);
+    if (!wordWrap() && fits()) return QLabel::paintEvent(event);
     QPainter painter(this);
     drawFrame(&painter);
-    style()->drawItemText(&painter, contentsRect(),
-                          QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                          isEnabled(), shownText(), foregroundRole());
+    const int flags = QStyle::visualAlignment(layoutDirection(), alignment());
+    if (!wordWrap()) {
+        style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shownText(),
+                              foregroundRole());
+        return;
+    }
+    QRect line = contentsRect();
+    line.setHeight(fontMetrics().height());
+    for (const QString& text : wrappedLines()) {
+        style()->drawItemText(&painter, line, flags, palette(), isEnabled(), text,
+                              foregroundRole());
+        line.translate(0, fontMetrics().lineSpacing());
+    }
 }
 
 void addCopyMenu(QWidget* widget, std::function<QString()> value) {

@@ -10,7 +10,7 @@ namespace kestrune {
 // folders, the store or the network), not selectable (Ctrl+C belongs to a
 // menu command), copied through its context menu, elided with the whole text
 // in its tooltip when it does not fit, and read by assistive technology as
-// its caption (accessible name) and its text (value and description).
+// its caption (accessible name) and its text (value and text).
 class ValueLabel : public QLabel {
     Q_OBJECT
   public:
@@ -18,12 +18,16 @@ class ValueLabel : public QLabel {
 
     // True when the whole text fits the label as it is laid out.
     bool fits() const;
-    // The text as drawn: elided at the right when a one-line text does not fit.
+    // The text as drawn: elided at the right when a one-line text does not
+    // fit; a word-wrapped one as its lines, the last one elided.
     QString shownText() const;
 
   protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QStringList wrappedLines(bool* whole = nullptr) const;
 };
 
 // A context-menu entry "Copy" on `widget` that puts `value()` on the clipboard.

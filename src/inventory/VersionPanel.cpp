@@ -8,7 +8,8 @@ namespace {
 
 constexpr int kImageSize = 41;
 constexpr int kImageMargin = 8;
-constexpr int kMinimumValueWidth = 180;
+constexpr int kColumnGap = 4;
+constexpr int kValueWidth = 180;
 
 }  // namespace
 
@@ -50,9 +51,10 @@ void VersionPanel::addRow(Value value, const char* caption, int captionX, int va
                           int width) {
     const QString captionText = QString::fromLatin1(caption);
     makeCaptionLabel(this, captionText, captionX, y, valueX - captionX - 2);
-    values_[static_cast<std::size_t>(value)] =
-        makeValueLabel(this, captionText.trimmed(), QString(), valueX, y, width);
-    if (captionX != 8) rightValues_ << values_[static_cast<std::size_t>(value)];
+    const auto index = static_cast<std::size_t>(value);
+    values_[index] = makeValueLabel(this, captionText.trimmed(), QString(), valueX, y, width);
+    // The right-hand values run to the tab's edge.
+    designedWidths_[index] = captionX != 8 ? 0 : (width > 0 ? width : kValueWidth);
 }
 
 QLabel* VersionPanel::valueLabel(Value value) const {
@@ -75,10 +77,23 @@ void VersionPanel::setIcon(const QIcon& icon) {
 void VersionPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     image_->move(width() - kImageSize - kImageMargin, kImageMargin);
-    // The right-hand values lie below the icon and run to the tab's edge.
-    for (QLabel* label : rightValues_)
-        label->resize(std::max(width() - kImageMargin - label->x(), kMinimumValueWidth),
-                      label->height());
+    fitValueWidths();
+}
+
+// No value runs past the icon beside the upper rows or past the tab's right
+// edge: on a narrow tab a value that no longer fits is elided, with its
+// whole text in its tooltip.
+void VersionPanel::fitValueWidths() {
+    const int imageLeft = width() - kImageSize - kImageMargin;
+    for (std::size_t index = 0; index < values_.size(); ++index) {
+        QLabel* label = values_[index];
+        if (!label) continue;
+        const bool besideImage = label->y() < kImageMargin + kImageSize;
+        const int right = besideImage ? imageLeft - kColumnGap : width() - kImageMargin;
+        int fitting = right - label->x();
+        if (designedWidths_[index] > 0) fitting = std::min(fitting, designedWidths_[index]);
+        label->resize(std::max(fitting, 0), label->height());
+    }
 }
 
 }  // namespace kestrune

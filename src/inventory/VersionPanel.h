@@ -47,10 +47,11 @@ class VersionPanel : public QWidget {
 
   private:
     void addRow(Value value, const char* caption, int captionX, int valueX, int y, int width = 0);
+    void fitValueWidths();
 
     ProgramId program_;
     std::array<QLabel*, 16> values_{};
-    QList<QLabel*> rightValues_;
+    std::array<int, 16> designedWidths_{};  // 0: to the tab's edge
     QLabel* image_;
 };
 

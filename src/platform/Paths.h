@@ -1,8 +1,8 @@
 #pragma once
 
 // Back-end contract: where things are. Paths::fromEnvironment (all fields), kSeparator,
-// currentDriveRoot and ownExecutableName are supplied by the back end; the
-// rest is portable (Paths.cpp).
+// currentDriveRoot, ownExecutableName and dataLocationsText are supplied by
+// the back end; the rest is portable (Paths.cpp).
 
 #include <string>
 #include <string_view>
@@ -42,6 +42,9 @@ std::string currentDriveRoot();
 
 // The file name of the program's own executable ("Kestrune.exe" on Windows).
 std::string ownExecutableName();
+
+// Where the program keeps its data, in words for a user (its --help).
+std::string dataLocationsText();
 
 // Everything up to and including the last separator or colon; empty if none.
 std::string folderPart(const std::string& path);

@@ -85,6 +85,10 @@ class RegistryStore {
     // empty, refuses changes and is never overwritten.
     std::vector<std::string> problems() const;
 
+    // Where a store of this back end keeps its data, in words for a user
+    // (the store tool's help).
+    static std::string description();
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -4,6 +4,7 @@
 
 #include "core/CommandContext.h"
 #include "core/ProgramPresence.h"
+#include "core/VersionParts.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/qt/Services.h"
@@ -54,20 +55,12 @@ struct MajorMinor {
 };
 
 MajorMinor majorMinor(const QString& version) {
-    const qsizetype dot = version.indexOf(QLatin1Char('.'));
+    const VersionParts parts = versionParts(version);
     // Without a dot the major part is empty, which the conversion refuses.
-    const QString majorText = dot < 0 ? QString() : version.left(dot);
-    const qsizetype nextDot = dot < 0 ? -1 : version.indexOf(QLatin1Char('.'), dot + 1);
-    const QString minorText =
-        dot < 0 ? QString() : version.mid(dot + 1, nextDot < 0 ? -1 : nextDot - dot - 1);
-    const int major = StrToInt(majorText);
+    const int major = StrToInt(parts.major);
     // The digits after the dot count: "1.2 nl" is 1.2. Without a digit there,
     // the conversion refuses the whole part.
-    qsizetype digits = 0;
-    while (digits < minorText.size() && minorText[digits].isDigit() &&
-           minorText[digits].unicode() < 128)
-        ++digits;
-    return {major, StrToInt(digits > 0 ? minorText.left(digits) : minorText)};
+    return {major, StrToInt(parts.minorDigits.isEmpty() ? parts.minor : parts.minorDigits)};
 }
 
 void showAndLog(CommandContext& context, const char* text) {

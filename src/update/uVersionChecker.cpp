@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -17,6 +16,7 @@
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
 #include "core/ProgramStateView.h"
+#include "core/VersionParts.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -72,15 +72,20 @@ const VersionRow& versionRow(int row) {
     return kVersionRows[static_cast<std::size_t>(row - 1)];
 }
 
-// A decimal number with "." as separator whatever the locale, blanks around
-// it allowed; the whole text must be the number.
-std::optional<double> readDecimal(const QString& text) {
-    static const QRegularExpression number(R"(^[+-]?(\d+(\.\d*)?|\.\d+)([eE][+-]?\d+)?$)");
-    const QString trimmed = text.trimmed();
-    if (!number.match(trimmed).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(trimmed, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+// A version read as its major and minor numbers: "1.12" is 1 and 12, "2" and
+// "2." are 2 and 0. Blanks around it are allowed; anything else (a sign, a
+// comma, a second point, a number too large) makes it no version.
+std::optional<std::pair<qulonglong, qulonglong>> readMajorMinor(const QString& text) {
+    static const QRegularExpression version(R"(^([0-9]+)(?:\.([0-9]*))?$)");
+    const QRegularExpressionMatch match = version.match(text.trimmed());
+    if (!match.hasMatch()) return std::nullopt;
+    bool majorOk = false;
+    bool minorOk = true;
+    const qulonglong major = match.captured(1).toULongLong(&majorOk);
+    const QString minorText = match.captured(2);
+    const qulonglong minor = minorText.isEmpty() ? 0 : minorText.toULongLong(&minorOk);
+    if (!majorOk || !minorOk) return std::nullopt;
+    return std::make_pair(major, minor);
 }
 
 void letEventsRun() {
@@ -106,14 +111,17 @@ QString versionFileUrl() {
 }
 
 QString cutInstalledVersion(const QString& fileVersion) {
-    const qsizetype point = fileVersion.indexOf('.');
-    if (point < 0) return {};
-    return fileVersion.left(point + 2);
+    const VersionParts parts = versionParts(fileVersion);
+    if (!parts.dotted) return {};
+    return parts.major + QLatin1Char('.') + parts.minorDigits;
 }
 
 TfrmVersionChecker::TfrmVersionChecker(Services& services, const ProgramStateView& programs,
                                        QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // A fixed dialog border without caption-bar buttons: the button and Esc
+    // close it.
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint),
       services_(services),
       programs_(programs) {
     buildWindow();
@@ -245,22 +253,27 @@ QString TfrmVersionChecker::downloadPath() const {
 }
 
 // Centred for the small view each showing starts with, not for the height
-// the previous showing ended at.
+// the previous showing ended at. The place is that of the window's inside,
+// which stays the same whether the frame around it is known yet or not.
 void TfrmVersionChecker::centreOnScreen() {
     const QScreen* desktop = screen();
     if (!desktop) return;
     const QSize checking(kClientWidth, kCheckingHeight - kFrameHeight);
-    move(desktop->geometry().center() - QRect(QPoint(), checking).center());
+    QRect inside(QPoint(), checking);
+    inside.moveCenter(desktop->geometry().center());
+    setGeometry(inside);
 }
 
+// The window is laid out for this showing before it reaches the screen, so
+// nothing of the previous one is seen; the download starts once it is shown.
 void TfrmVersionChecker::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    runHandler(services_.dialogs(), [this] { FormActivate(); });
     centreOnScreen();
-    // Runs once the window is on screen, like an activation.
+    QDialog::showEvent(event);
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (isVisible()) FormActivate();
+            if (isVisible()) runDownload();
         },
         Qt::QueuedConnection);
 }
@@ -275,17 +288,21 @@ void TfrmVersionChecker::setBar(int bar) {
 
 void TfrmVersionChecker::FormActivate() {
     cancelled_ = false;
+    setOuterHeight(kCheckingHeight);
+    CheckDone = false;
+    ReadInstalledVersions();
+    for (int column = 0; column < static_cast<int>(kHeaderTexts.size()); ++column)
+        setCells(column, 0, kHeaderTexts[column]);
+    for (const VersionRow& row : kVersionRows) {
+        setCells(0, row.row, row.programText);
+        setCells(1, row.row, InstalledVersion[row.row]);
+    }
+    setBar(20);
+}
+
+// The rest of the activation: the transfer, which the client's events drive.
+void TfrmVersionChecker::runDownload() {
     runHandler(services_.dialogs(), [this] {
-        setOuterHeight(kCheckingHeight);
-        CheckDone = false;
-        ReadInstalledVersions();
-        for (int column = 0; column < static_cast<int>(kHeaderTexts.size()); ++column)
-            setCells(column, 0, kHeaderTexts[column]);
-        for (const VersionRow& row : kVersionRows) {
-            setCells(0, row.row, row.programText);
-            setCells(1, row.row, InstalledVersion[row.row]);
-        }
-        setBar(20);
         letEventsRun();
         if (cancelled_) return;
         download();
@@ -349,8 +366,8 @@ void TfrmVersionChecker::CompareVersions() {
         const QString availableText = Cells(2, row);
         bool upgrade = false;
         if (availableText != kNotAvailable) {
-            const auto available = readDecimal(availableText);
-            const auto installed = readDecimal(Cells(1, row));
+            const auto available = readMajorMinor(availableText);
+            const auto installed = readMajorMinor(Cells(1, row));
             upgrade = available && installed && *available > *installed;
         }
         setCells(3, row, upgrade ? "Upgrade" : "OK");

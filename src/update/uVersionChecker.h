@@ -22,8 +22,8 @@ QString updateHost();
 // http://<host>/homepages/o/r/b/orbisk/version.ini
 QString versionFileUrl();
 
-// Cuts an installed version from a "File version:" text: everything up to the
-// first "." and the one character after it.
+// Cuts an installed version from a "File version:" text: the major number,
+// the first ".", and the whole minor number after it ("1.12.0.3" gives 1.12).
 QString cutInstalledVersion(const QString& fileVersion);
 
 // Tells which suite programs have a newer release than the installed one.
@@ -77,6 +77,7 @@ class TfrmVersionChecker : public QDialog {
     void setBar(int bar);
 
     void FormActivate();
+    void runDownload();
     void ReadInstalledVersions();
     void CheckVersions();
     void CompareVersions();

@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcutEvent>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "app/TabRows.h"
 #include "inventory/VersionPanel.h"
 #include "support/MainWindowFixture.h"
 
@@ -58,6 +65,126 @@ TEST_F(MainWindowLayout, WindowCaptionSizeAndTabs) {
     EXPECT_EQ(tabs, QStringList({"Orbisk", "Mirondel", "Sleevit", "Talvano", "Lumeric", "Kestrune",
                                  "Vendrix", "Quenta", "General"}));
     EXPECT_FALSE(main.History->isEditable());
+}
+
+// All nine tabs are readable at the default size and at the narrowest: flat
+// buttons of 110 pixels, in as many rows as the width needs, none scrolled
+// away or cut, with room left for every row of the tallest tab.
+TEST_F(MainWindowLayout, EveryTabIsReadableInRowsOfFlatButtons) {
+    TfrmMain& main = start();
+    main.show();
+    struct Case {
+        QSize window;
+        int rows;
+    } cases[] = {{{626, 385}, 2}, {{506, 385}, 3}, {{1200, 385}, 1}};
+    TabRows* rows = main.tabRows();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_FALSE(main.PageControl1->tabBar()->isVisible());
+    // The width rule is the tabs' own, not a style sheet over every label.
+    EXPECT_TRUE(main.PageControl1->styleSheet().isEmpty());
+    EXPECT_TRUE(main.styleSheet().isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        main.resize(c.window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows->rowCount(), c.rows);
+        QStringList texts;
+        for (TabButton* tab : rows->tabs()) {
+            texts << tab->text();
+            EXPECT_TRUE(tab->isVisible());
+            EXPECT_EQ(tab->width(), 110);
+            EXPECT_TRUE(tab->autoRaise());
+            const QRect inWindow(tab->mapTo(&main, QPoint()), tab->size());
+            EXPECT_TRUE(main.rect().contains(inWindow)) << tab->text().toStdString();
+            EXPECT_LE(tab->fontMetrics().horizontalAdvance(tab->text()), tab->width() - 8);
+        }
+        EXPECT_EQ(texts, QStringList({"Orbisk", "Mirondel", "Sleevit", "Talvano", "Lumeric",
+                                      "Kestrune", "Vendrix", "Quenta", "General"}));
+        // The lowest value of the tallest tab stays above the history box.
+        QLabel* lastRow =
+            main.versionPanel(ProgramId::Orbisk)->valueLabel(VersionPanel::Value::LastUsedDb);
+        const int bottom = lastRow->mapTo(&main, QPoint(0, lastRow->height())).y();
+        EXPECT_LE(bottom, main.History->mapTo(&main, QPoint()).y());
+    }
+}
+
+TEST_F(MainWindowLayout, TabsAreReachedByKeyboardAndReadAsPageTabs) {
+    TfrmMain& main = start();
+    main.show();
+    main.activateWindow();
+    QCoreApplication::processEvents();
+    const QList<TabButton*> tabs = main.tabRows()->tabs();
+    const auto current = [&main] { return main.PageControl1->currentIndex(); };
+    ASSERT_EQ(current(), 5);  // Kestrune
+    // Only the current tab is a stop of the Tab key.
+    for (int i = 0; i < tabs.size(); ++i)
+        EXPECT_EQ(bool(tabs[i]->focusPolicy() & Qt::TabFocus), i == 5) << i;
+
+    tabs[5]->setFocus();
+    const auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    press(Qt::Key_Right);
+    EXPECT_EQ(current(), 6);
+    EXPECT_TRUE(tabs[6]->hasFocus());
+    EXPECT_TRUE(tabs[6]->isChecked());
+    EXPECT_FALSE(tabs[5]->isChecked());
+    press(Qt::Key_End);
+    EXPECT_EQ(current(), 8);
+    press(Qt::Key_Right);  // the last stays
+    EXPECT_EQ(current(), 8);
+    press(Qt::Key_Tab, Qt::ControlModifier);  // goes round
+    EXPECT_EQ(current(), 0);
+    press(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(current(), 8);
+    press(Qt::Key_Home);
+    EXPECT_EQ(current(), 0);
+    EXPECT_TRUE(tabs[0]->hasFocus());
+    tabs[2]->click();
+    EXPECT_EQ(current(), 2);
+    tabs[2]->click();  // the shown tab stays pressed
+    EXPECT_TRUE(tabs[2]->isChecked());
+    main.showProgramTab(ProgramId::Quenta);
+    EXPECT_TRUE(tabs[7]->isChecked());
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(main.tabRows());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_EQ(list->childCount(), 9);
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), tabs[i]->text());
+        EXPECT_EQ(tab->state().selected, i == 7) << i;
+    }
+    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(current(), 1);
+}
+
+// The Tab key goes from the tool bar to the current tab and on to the
+// history box, and round again.
+TEST_F(MainWindowLayout, TheTabKeyReachesTheToolBarTheCurrentTabAndTheHistory) {
+    TfrmMain& main = start();
+    main.show();
+    main.activateWindow();
+    QCoreApplication::processEvents();
+    main.toolButtons().last()->setFocus();
+    QStringList visited;
+    for (int step = 0; step < 4; ++step) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        QWidget* focus = QApplication::focusWidget();
+        visited << (focus == main.History ? QString("history")
+                    : qobject_cast<TabButton*>(focus)
+                        ? "tab " + static_cast<TabButton*>(focus)->text()
+                    : qobject_cast<QToolButton*>(focus)
+                        ? "tool " + focus->toolTip()
+                        : QString(focus ? focus->metaObject()->className() : "none"));
+    }
+    EXPECT_EQ(visited, QStringList({"tab Kestrune", "history",
+                                    "tool Add Folder Shell Extension for Import into Orbisk",
+                                    "tool Add Folder Shell Extension for Compare with Orbisk"}));
 }
 
 TEST_F(MainWindowLayout, MenusHaveEveryCaptionShortcutAndSeparatorInOrder) {
@@ -135,6 +262,54 @@ TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
     QStringList shape;
     for (QAction* action : bar->actions()) shape << (action->isSeparator() ? "-" : "b");
     EXPECT_EQ(shape.join(""), "bbb-bbb-bb-bb-b");
+}
+
+// Every part of the tool bar a reader reaches has a name: the buttons by
+// their hints, Qt's button for the buttons that do not fit by its purpose.
+TEST_F(MainWindowLayout, EveryPartOfTheToolBarIsNamedForScreenReaders) {
+    TfrmMain& main = start();
+    auto* bar = qobject_cast<QToolBar*>(main.toolButtons().front()->parentWidget());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->text(QAccessible::Name), "Commands");
+    int named = 0;
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* part = face->child(i);
+        ASSERT_NE(part, nullptr);
+        if (part->role() == QAccessible::Separator ||
+            QLatin1String(part->object()->metaObject()->className()) == "QToolBarSeparator")
+            continue;
+        EXPECT_FALSE(part->text(QAccessible::Name).isEmpty())
+            << "role " << part->role() << " of " << part->object()->metaObject()->className();
+        ++named;
+    }
+    EXPECT_EQ(named, 12);  // eleven commands and the button for those that do not fit
+}
+
+// The history box reads as "Command history", whatever line it shows; the
+// line is its value and text, and its lines the list below it.
+TEST_F(MainWindowLayout, TheHistoryBoxIsReadByItsNameWithTheShownLine) {
+    TfrmMain& main = start();
+    main.AddHistoryLine("Shell-extension for Lumeric added.");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(main.History);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::ComboBox);
+    EXPECT_EQ(face->text(QAccessible::Name), "Command history");
+    EXPECT_EQ(face->text(QAccessible::Value), "Shell-extension for Lumeric added.");
+    QAccessibleTextInterface* text = face->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, text->characterCount()), "Shell-extension for Lumeric added.");
+    EXPECT_TRUE(face->state().collapsed);
+    ASSERT_EQ(face->childCount(), 1);
+    QAccessibleInterface* list = face->child(0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(face->indexOfChild(list), 0);
+    EXPECT_EQ(list->object(), main.History->view());
+    EXPECT_EQ(main.History->count(), 12);
+
+    main.History->setCurrentIndex(1);
+    EXPECT_EQ(face->text(QAccessible::Name), "Command history");
+    EXPECT_TRUE(face->text(QAccessible::Value).startsWith("Reading environment variable"));
 }
 
 TEST_F(MainWindowLayout, ToolBarButtonsStayEnabledWhenTheGateClosesTheMenus) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "platform/SystemInfo.h"
 #include "support/MainWindowFixture.h"
 #include "support/StoreAccess.h"
 
@@ -20,7 +21,11 @@ TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
     TfrmMain& main = start();
     const QStringList lines = historyLines();
     ASSERT_EQ(lines.size(), 11);
-    EXPECT_TRUE(lines[0].startsWith("Detected Windows version: "));
+    // Without a system file of its own the line names the system as the
+    // About window does.
+    EXPECT_EQ(lines[0], "Detected Windows version: " +
+                            QString::fromStdString(platform::SystemInfo::current().platform) +
+                            ", Quick Launch is enabled");
     EXPECT_EQ(lines[1], "Reading environment variable, location Sonavel: " + suite);
     EXPECT_EQ(lines.mid(2), QStringList({
                                 "Reading Mirondel info from Windows registry",

@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "dialogs/uAbout.h"
+#include "inventory/PanelLabels.h"
+#include "support/DialogFrame.h"
 #include "support/TempTree.h"
 
 using namespace kestrune;
@@ -100,6 +102,8 @@ TEST_F(AboutWindow, BuildsItsLinesOnceAtCreation) {
     EXPECT_TRUE(about.LMDSimpleLabel4->text().startsWith("Version: "));
     EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
     EXPECT_EQ(about.size(), QSize(368, 250));
+    expectFixedDialogFrame(about, true);
+    EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(about.Button1->isDefault());
 }
 
@@ -151,4 +155,21 @@ TEST_F(AboutWindow, LinksOpenInTheSystemAndAFailedOneIsDisabled) {
     EXPECT_FALSE(about.LMDSimpleLabel9->isEnabled());
     about.LMDSimpleLabel9->open();
     EXPECT_EQ(opened.size(), 3);
+}
+
+// Tens of GB and a processor-type number: the line is whole, not elided.
+TEST_F(AboutWindow, TheMemoryLineOfALargeMachineIsShownWhole) {
+    platform::SystemInfo system = sampleSystem();
+    system.processorType = "8664";
+    for (const std::uint64_t kilobytes : {24683570ull, 67108864ull, 134217728ull}) {
+        system.memPhysTotal = kilobytes;
+        TfrmAbout about(env.services(), nullptr, system);
+        about.show();
+        auto* memory = static_cast<ValueLabel*>(about.LMDSimpleLabel3);
+        SCOPED_TRACE(memory->text().toStdString());
+        EXPECT_EQ(memory->text(), TfrmAbout::systemLine3(system));
+        EXPECT_TRUE(memory->fits());
+        EXPECT_EQ(memory->shownText(), memory->text());
+        EXPECT_LE(memory->geometry().right(), about.width());
+    }
 }

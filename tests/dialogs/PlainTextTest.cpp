@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTextDocument>
 #include <QTimer>
 #include <functional>
 
@@ -13,6 +11,7 @@
 #include "inventory/PanelLabels.h"
 #include "platform/qt/Dialogs.h"
 #include "support/TempTree.h"
+#include "support/Tooltips.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -85,15 +84,6 @@ platform::SystemInfo hostileSystem(const QString& text) {
     return system;
 }
 
-QString tooltipAfterHover(QLabel* label) {
-    const QPoint at(2, 2);
-    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
-    QApplication::sendEvent(label, &hover);
-    QTextDocument document;
-    document.setHtml(label->toolTip());
-    return label->toolTip().isEmpty() ? QString() : document.toPlainText();
-}
-
 TEST(PlainTextAbout, SystemFactsAreShownLiterally) {
     for (const QString& text : kHostileTexts) {
         SCOPED_TRACE(text.toStdString());
@@ -120,6 +110,8 @@ TEST(PlainTextAbout, ALineWiderThanTheWindowIsElidedWithTheWholeLineInItsTooltip
     const QString whole = TfrmAbout::systemLine3(system);
     EXPECT_EQ(memory->text(), whole);
     EXPECT_FALSE(memory->fits());
+    // Not drawn smaller for nothing: it is elided in the window's font.
+    EXPECT_EQ(memory->font().pixelSize(), about.font().pixelSize());
     EXPECT_TRUE(memory->shownText().endsWith(QChar(0x2026)));
     EXPECT_LE(memory->geometry().right(), about.width());
     EXPECT_EQ(tooltipAfterHover(memory), whole);

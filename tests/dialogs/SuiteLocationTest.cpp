@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,11 +18,14 @@
 
 #include "dialogs/SuiteLocationCommand.h"
 #include "dialogs/uBrowse.h"
+#include "inventory/PanelLabels.h"
 #include "inventory/VersionPanel.h"
 #include "platform/Paths.h"
 #include "shell/FolderVerbs.h"
+#include "support/DialogFrame.h"
 #include "support/EventPump.h"
 #include "support/MainWindowFixture.h"
+#include "support/Tooltips.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -439,10 +443,53 @@ TEST_F(SuiteLocation, TheDialogShowsAFolderNameLiterally) {
     });
 }
 
+// A long folder is wrapped wherever it must be; one longer than the two
+// lines is elided, with the whole folder in the tooltip and for readers.
+TEST_F(SuiteLocation, ALongFolderIsWrappedOrElidedButNeverCut) {
+    startWithSuite();
+    struct Case {
+        QString folder;
+        bool whole;
+    } cases[] = {
+        {"/home/u/Suite/", true},
+        {"/home/someone/Music-programs/Sonavel-suite-2026/bin/", true},
+        {"/srv/" + QString("very-long-folder-name/").repeated(8), false},
+        {"/home/u/" + QString("A folder with blanks ").repeated(6) + "/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        main->setSuiteFolder(c.folder.toStdString());
+        changePath([&](TfrmBrowse& dialog) {
+            auto* location = static_cast<ValueLabel*>(dialog.Label2);
+            EXPECT_EQ(location->text(), c.folder);
+            EXPECT_EQ(location->fits(), c.whole);
+            const QStringList lines = location->shownText().split('\n');
+            EXPECT_LE(lines.size(), 2);
+            for (const QString& line : lines)
+                EXPECT_LE(location->fontMetrics().horizontalAdvance(line),
+                          location->contentsRect().width())
+                    << line.toStdString();
+            if (c.whole) {
+                EXPECT_EQ(QString(lines.join("")).remove(' '), QString(c.folder).remove(' '));
+                EXPECT_EQ(tooltipAfterHover(location), "");
+            } else {
+                EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+                EXPECT_EQ(tooltipAfterHover(location), c.folder);
+            }
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(location);
+            ASSERT_NE(face, nullptr);
+            EXPECT_EQ(face->text(QAccessible::Name), "Current Sonavel location:");
+            EXPECT_EQ(face->text(QAccessible::Value), c.folder);
+            dialog.Button1->click();
+        });
+    }
+}
+
 TEST_F(SuiteLocation, DialogLayout) {
     startWithSuite();
     EXPECT_EQ(browse->windowTitle(), "Kestrune");
     EXPECT_EQ(browse->size(), QSize(330, 170));
+    expectFixedDialogFrame(*browse, true);
     EXPECT_EQ(browse->StaticText1->text().split("\r\n").size(), 6);
     EXPECT_TRUE(browse->StaticText1->text().startsWith(
         "This options allows you to change the default folder where \r\n"));

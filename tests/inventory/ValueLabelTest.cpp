@@ -5,18 +5,18 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTextDocument>
 #include <QTimer>
 
 #include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
 #include "inventory/VersionPanel.h"
+#include "support/Tooltips.h"
 
 using namespace kestrune;
+using test::tooltipAfterHover;
 
 namespace {
 
@@ -50,18 +50,13 @@ QString accessibleText(QWidget* widget, QAccessible::Text kind) {
     return face ? face->text(kind) : QStringLiteral("<no interface>");
 }
 
-// What a tooltip in rich text reads as.
-QString tooltipPlainText(const QWidget* widget) {
-    QTextDocument document;
-    document.setHtml(widget->toolTip());
-    return document.toPlainText();
-}
-
-QString tooltipAfterHover(QLabel* label) {
-    const QPoint at(2, 2);
-    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
-    QApplication::sendEvent(label, &hover);
-    return label->toolTip().isEmpty() ? QString() : tooltipPlainText(label);
+// The text a reader reads through the text interface.
+QString readableText(QWidget* widget) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QAccessibleTextInterface* text = face ? face->textInterface() : nullptr;
+    if (!text) return QStringLiteral("<no text interface>");
+    EXPECT_EQ(text->characterCount(), widget->property("text").toString().size());
+    return text->text(0, text->characterCount());
 }
 
 void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
@@ -176,7 +171,9 @@ TEST_F(PanelsFixture, EveryValueIsReadAsCaptionAndText) {
         label->setText(QString("value of ") + c.name);
         EXPECT_EQ(accessibleText(label, QAccessible::Name), c.name);
         EXPECT_EQ(accessibleText(label, QAccessible::Value), QString("value of ") + c.name);
-        EXPECT_EQ(accessibleText(label, QAccessible::Description), QString("value of ") + c.name);
+        // Readers that read text find the value there, not in the description.
+        EXPECT_EQ(readableText(label), QString("value of ") + c.name);
+        EXPECT_EQ(accessibleText(label, QAccessible::Description), "");
     }
     const QStringList playerNames = {"MP3 player on your computer:",
                                      "MP3-FileType description:",
@@ -196,6 +193,7 @@ TEST_F(PanelsFixture, EveryValueIsReadAsCaptionAndText) {
         player[i]->setText("/player/" + QString::number(i));
         EXPECT_EQ(accessibleText(player[i], QAccessible::Name), playerNames[i]);
         EXPECT_EQ(accessibleText(player[i], QAccessible::Value), "/player/" + QString::number(i));
+        EXPECT_EQ(readableText(player[i]), "/player/" + QString::number(i));
     }
 }
 
@@ -222,8 +220,8 @@ TEST_F(PanelsFixture, AValueThatDoesNotFitIsElidedWithTheWholeTextInItsTooltip) 
         SCOPED_TRACE(c.name);
         programPanel.resize(c.panelWidth, 300);
         label->setText(c.text);
-        // Runs to the tab's edge, never narrower than designed.
-        EXPECT_EQ(label->geometry().right(), std::max(c.panelWidth - 8, label->x() + 180) - 1);
+        // Runs to the tab's edge, and no further.
+        EXPECT_EQ(label->geometry().right(), c.panelWidth - 8 - 1);
         EXPECT_EQ(value->fits(), c.fits);
         if (c.fits) {
             EXPECT_EQ(value->shownText(), c.text);
@@ -235,6 +233,44 @@ TEST_F(PanelsFixture, AValueThatDoesNotFitIsElidedWithTheWholeTextInItsTooltip) 
             EXPECT_EQ(tooltipAfterHover(label), c.text);
         }
     }
+}
+
+// At the window's narrowest, values beside the icon stop before it and those
+// at the right stop at the tab's edge; what no longer fits is elided, with
+// the whole text in the tooltip.
+TEST_F(PanelsFixture, OnANarrowTabNoValueIsCutWithoutItsWholeText) {
+    programPanel.show();
+    programPanel.resize(500, 300);
+    struct Case {
+        VersionPanel::Value value;
+        QString text;
+    } cases[] = {
+        {VersionPanel::Value::LastModified, "Wednesday 30 September 2026"},
+        {VersionPanel::Value::Created, "30/09/2026 23:59:59 Central European Summer Time"},
+        {VersionPanel::Value::Location, "/home/someone/Music programs/Sonavel suite 2026/bin/"},
+        {VersionPanel::Value::CompanyName, QString("Nalvor Software Corporation ").repeated(3)},
+    };
+    const QRect icon = programPanel.image()->geometry();
+    for (const Case& c : cases) {
+        QLabel* label = programPanel.valueLabel(c.value);
+        SCOPED_TRACE(label->accessibleName().toStdString());
+        label->setText(c.text);
+        const QRect area = label->geometry();
+        EXPECT_LE(area.right(), programPanel.width() - 8);
+        if (area.top() < icon.bottom()) {
+            EXPECT_LT(area.right(), icon.left());
+        }
+        auto* value = static_cast<ValueLabel*>(label);
+        if (value->fits()) {
+            EXPECT_EQ(value->shownText(), c.text);
+        } else {
+            EXPECT_TRUE(value->shownText().endsWith(QChar(0x2026)));
+            EXPECT_EQ(tooltipAfterHover(label), c.text);
+        }
+    }
+    EXPECT_FALSE(
+        static_cast<ValueLabel*>(programPanel.valueLabel(VersionPanel::Value::LastModified))
+            ->fits());
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QImage>
 #include <QLocale>
 
 #include "inventory/VersionPanel.h"
 #include "inventory/VersionPanelFill.h"
 #include "platform/qt/FileTimeText.h"
+#include "platform/qt/IconLookup.h"
 #include "support/MainWindowFixture.h"
 
 using namespace kestrune;
@@ -65,6 +68,37 @@ TEST_F(VersionPanelFill, ShowsEveryStringAndTheWordsOfAFullRecord) {
     EXPECT_EQ(panel.text(Value::LastAccessed), "Sunday 1 March 2026");
     EXPECT_EQ(panel.text(Value::LastModified), "Sunday 1 March 2026");
     EXPECT_FALSE(panel.image()->pixmap().isNull());
+}
+
+QImage imageOf(const QIcon& icon) {
+    return icon.pixmap(41, 41).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage imageOf(const QLabel* label) {
+    return label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The shell's icon for a file's type: every program gets the program icon,
+// not a generic document, whatever its letter case or extension.
+TEST(IconForFileType, ProgramsGetTheProgramIcon) {
+    const QImage program = imageOf(programIcon());
+    ASSERT_FALSE(program.isNull());
+    EXPECT_NE(program, imageOf(QFileIconProvider().icon(QAbstractFileIconProvider::File)));
+    for (const char* path : {"/suite/orbisk.exe", "/suite/LUMERIC.EXE", "C:\\Winamp\\winamp.exe",
+                             "/usr/bin/mpv", "/opt/player/run.bat", "D:\\tools\\play.com"})
+        EXPECT_EQ(imageOf(iconForFileType(path)), program) << path;
+    EXPECT_TRUE(iconForFileType("").isNull());
+    EXPECT_NE(imageOf(iconForFileType("/music/song.mp3")), program);
+}
+
+TEST_F(VersionPanelFill, EveryProgramTabShowsTheProgramIcon) {
+    for (const SuiteProgram& program : SuiteCatalogue::programs()) {
+        if (program.id == ProgramId::Kestrune) continue;
+        SCOPED_TRACE(program.name);
+        VersionPanel& panel =
+            fill(program.id, program.versionFileName, fixture("all-fields/orbisk.exe"));
+        EXPECT_EQ(imageOf(panel.image()), imageOf(programIcon()));
+    }
 }
 
 TEST_F(VersionPanelFill, FileWithoutARecordStillShowsAttributesAndDates) {

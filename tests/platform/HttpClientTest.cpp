@@ -224,6 +224,73 @@ TEST_F(HttpClientTest, RefusedConnectionIsReportedAndRaised) {
     EXPECT_FALSE(connected);
 }
 
+struct SilenceCase {
+    const char* name;
+    ScriptedResponse response;
+    bool connects;
+};
+void PrintTo(const SilenceCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class HttpClientSilence : public HttpClientTest,
+                          public ::testing::WithParamInterface<SilenceCase> {};
+
+// A server that goes quiet ends the transfer after the silence allowed, as a
+// refused connection does, and leaves no partial body.
+TEST_P(HttpClientSilence, EndsTheTransferWithAnError) {
+    tree.file("body.ini", "previous");
+    client.setBodyFile(tree.absolute("new.ini"));
+    client.setSilenceTimeout(300);
+    server.respond(GetParam().response);
+    bool failed = false;
+    client.onConnectionFailed = [&] { failed = true; };
+    bool connected = false;
+    client.onConnect = [&] { connected = true; };
+    bool ended = false;
+    client.onSuccess = [&] { ended = true; };
+    client.onFailure = [&](int, const QString&) { ended = true; };
+
+    EXPECT_EQ(getError(url()), "No answer from " + server.hostAndPort() + " for 0.3 seconds");
+
+    EXPECT_EQ(connected, GetParam().connects);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(QFile::exists(tree.absolute("new.ini")));
+    EXPECT_EQ(readFile(bodyPath), "previous");
+    ASSERT_EQ(server.requests.size(), 1);
+}
+
+ScriptedResponse stallsAfterOnePacket() {
+    ScriptedResponse response = ScriptedResponse::ok(sampleBody(1000));
+    response.packetSize = 100;
+    response.packetsToSend = 1;
+    return response;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpClientSilence,
+    ::testing::Values(SilenceCase{"NoAnswer", ScriptedResponse::silence(), true},
+                      SilenceCase{"StallsInTheBody", stallsAfterOnePacket(), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, DataArrivingInTimeKeepsTheTransferGoing) {
+    // Each packet comes well within the silence allowed, the whole well after it.
+    ScriptedResponse response = ScriptedResponse::ok(sampleBody(2000));
+    response.packetSize = 100;
+    response.packetInterval = 40;
+    server.respond(response);
+    client.setSilenceTimeout(300);
+
+    EXPECT_EQ(getError(url()), "");
+    EXPECT_EQ(readFile(bodyPath), sampleBody(2000));
+}
+
+TEST_F(HttpClientTest, WaitsThirtySecondsOfSilenceUnlessTold) {
+    EXPECT_EQ(client.silenceTimeout(), 30000);
+}
+
 TEST_F(HttpClientTest, InvalidHostIsLookedUpOnceMoreOnlyWhenHandled) {
     for (const bool handle : {false, true}) {
         int lookups = 0;

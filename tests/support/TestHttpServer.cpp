@@ -20,6 +20,12 @@ ScriptedResponse ScriptedResponse::status(const QByteArray& statusLine, const QB
     return response;
 }
 
+ScriptedResponse ScriptedResponse::silence() {
+    ScriptedResponse response;
+    response.silent = true;
+    return response;
+}
+
 TestHttpServer::TestHttpServer() {
     server_.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
@@ -59,6 +65,7 @@ void TestHttpServer::accept() {
 
 void TestHttpServer::serve(QTcpSocket* socket) {
     const ScriptedResponse response = nextResponse();
+    if (response.silent) return;
     socket->write(response.head + "\r\n");
     if (response.packetSize <= 0) {
         socket->write(response.body);
@@ -77,7 +84,7 @@ void TestHttpServer::sendPackets(QTcpSocket* socket, const ScriptedResponse& res
     if (response.packetsToSend >= 0 && sent >= response.packetsToSend) return;
     socket->write(response.body.mid(offset, response.packetSize));
     socket->flush();
-    QTimer::singleShot(1, socket,
+    QTimer::singleShot(response.packetInterval, socket,
                        [this, socket, response, sent] { sendPackets(socket, response, sent + 1); });
 }
 

@@ -13,9 +13,14 @@ namespace kestrune::test {
 struct ScriptedResponse {
     QByteArray head;  // status line and header fields, without the blank line
     QByteArray body;
-    int packetSize = 0;      // body sent in packets of this size, 1 ms apart; 0: at once
+    int packetSize = 0;      // body sent in packets of this size; 0: at once
+    int packetInterval = 1;  // milliseconds between packets
     int packetsToSend = -1;  // stop after this many packets and wait; -1: all
     bool holdOpen = false;   // keep the connection open after the last byte
+    bool silent = false;     // accept the connection and the request, never answer
+
+    // A server that accepts and then says nothing.
+    static ScriptedResponse silence();
 
     // 200 OK with the body, announcing its length unless told not to.
     static ScriptedResponse ok(const QByteArray& body, bool announceLength = true);

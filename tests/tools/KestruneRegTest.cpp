@@ -209,10 +209,54 @@ TEST_F(KestruneReg, AStoreThatRefusesTheChangeFailsTheCommand) {
     EXPECT_NE(broken.err.find("machine.reg:1"), std::string::npos) << broken.err;
 }
 
-TEST_F(KestruneReg, HelpDescribesTheCommands) {
+struct UnreadableCase {
+    QStringList arguments;
+    const char* brokenHive;  // the file that does not parse
+};
+
+// A store file that does not parse is no missing key: the command names the
+// file and its line and ends with the code for a store that could not be read.
+TEST_F(KestruneReg, AStoreThatDoesNotParseIsReportedNotTakenForMissing) {
+    const UnreadableCase cases[] = {
+        {{"get", "HKLM\\Software\\Nalvor", "Location"}, "machine.reg"},
+        {{"get", "HKLM\\Software\\Nalvor"}, "machine.reg"},
+        {{"export", "HKLM\\Software"}, "machine.reg"},
+        {{"delete", "HKLM\\Software\\Nalvor", "Location"}, "machine.reg"},
+        {{"delete", "HKLM\\Software\\Nalvor"}, "machine.reg"},
+        {{"get", "HKCU\\Software\\Orbisk", "v"}, "user.reg"},
+        // Classes read the user's over the machine's: either file counts.
+        {{"get", "HKCR\\.db"}, "user.reg"},
+        {{"export", "HKCR\\.db"}, "machine.reg"},
+    };
+    for (const UnreadableCase& row : cases) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        tree_.file(QString("config/kestrune/") + row.brokenHive, "not a registry file\n");
+        const ToolRun result = run(row.arguments);
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_NE(result.err.find("could not be read"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(std::string(row.brokenHive) + ":1"), std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.err.find("no such key"), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+        QFile::remove(tree_.absolute(QString("config/kestrune/") + row.brokenHive));
+    }
+}
+
+TEST_F(KestruneReg, AStoreFileThatDoesNotParseLeavesTheOtherReadable) {
+    ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "Software"));
+    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software", "v", text("kept")));
+    tree_.file("config/kestrune/machine.reg", "not a registry file\n");
+    const ToolRun result = run({"get", "HKCU\\Software", "v"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "kept\n");
+}
+
+TEST_F(KestruneReg, HelpDescribesTheCommandsAndWhereTheStoreIs) {
     const ToolRun result = run({"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* part : {"usage: kestrune-reg get", "set KEY NAME TYPE DATA", "export KEY"})
+    for (const char* part : {"usage: kestrune-reg get", "set KEY NAME TYPE DATA", "export KEY",
+                             "$XDG_CONFIG_HOME/kestrune", "machine.reg", "user.reg",
+                             "3 the store refused the change or could not be read"})
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
 }
 

@@ -21,6 +21,7 @@
 
 #include "core/ProgramStateView.h"
 #include "platform/qt/HttpClient.h"
+#include "support/DialogFrame.h"
 #include "support/TempTree.h"
 #include "support/TestHttpServer.h"
 #include "update/uVersionChecker.h"
@@ -148,7 +149,8 @@ class VersionCheckerTest : public ::testing::Test {
 
 TEST_F(VersionCheckerTest, LaysOutTheSmallViewWithTheResultsBelow) {
     EXPECT_EQ(window->windowTitle(), "Kestrune");
-    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    // No caption-bar buttons, not even a close box.
+    test::expectFixedDialogFrame(*window, false);
     EXPECT_EQ(window->size(), QSize(328, 81));
     EXPECT_EQ(window->Label1->geometry(), QRect(8, 8, 313, 13));
     EXPECT_EQ(window->Label1->alignment(), Qt::AlignCenter);
@@ -253,8 +255,17 @@ INSTANTIATE_TEST_SUITE_P(
                       orbisk("Older", "1.4", "1.5.0.13", "1.5", "OK"),
                       orbisk("Comma", "1,6", "1.5.0.13", "1.5", "OK"),
                       orbisk("SecondPoint", "1.6.1", "1.5.0.13", "1.5", "OK"),
-                      orbisk("OneCharacterAfterThePoint", "1.2", "1.12.0.3", "1.1", "Upgrade"),
-                      orbisk("DecimalsNotParts", "1.10", "1.9.0.0", "1.9", "OK"),
+                      // Major and minor are whole numbers, as the folder verbs' gate reads them.
+                      orbisk("TwoDigitMinorInstalled", "1.2", "1.12.0.3", "1.12", "OK"),
+                      orbisk("TwoDigitMinorOffered", "1.10", "1.9.0.0", "1.9", "Upgrade"),
+                      orbisk("TwoDigitMinorsCompared", "1.12", "1.10.2.0", "1.10", "Upgrade"),
+                      orbisk("NewerMajor", "2", "1.15.0.0", "1.15", "Upgrade"),
+                      orbisk("LeadingZeroInTheMinor", "1.05", "1.5.0.13", "1.5", "OK"),
+                      orbisk("TextAfterTheMinorDigits", "1.3", "1.2 nl.0", "1.2", "Upgrade"),
+                      orbisk("MinorWithoutDigits", "1.6", "1.beta", "1.", "Upgrade"),
+                      orbisk("NotANumberOffered", "1.x", "1.5.0.13", "1.5", "OK"),
+                      orbisk("SignedOffered", "+2.0", "1.5.0.13", "1.5", "OK"),
+                      orbisk("HugeOffered", "99999999999999999999.1", "1.5.0.13", "1.5", "OK"),
                       orbisk("NoVersionRecord", "1.6", "", "", "OK"),
                       orbisk("UndottedVersion", "1.6", "15", "", "OK"),
                       CompareCase{"ProgramMissing",
@@ -682,6 +693,51 @@ INSTANTIATE_TEST_SUITE_P(
         FailedDownloadCase{"TooLarge", tooLarge()}, FailedDownloadCase{"Refused", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct SilentServerCase {
+    const char* name;
+    bool accepts;  // false: the connection is never accepted
+};
+void PrintTo(const SilentServerCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class VersionCheckerSilentServer : public VersionCheckerTest,
+                                   public ::testing::WithParamInterface<SilentServerCase> {};
+
+// A server that never answers fails the check as a refused connection does,
+// once the silence allowed has passed; the last version file stays.
+TEST_P(VersionCheckerSilentServer, FailsTheCheckAndKeepsTheVersionFile) {
+    const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
+    QDir().mkpath(services.tree().absolute("cache/kestrune"));
+    services.tree().file("cache/kestrune/version.ini", good);
+    StalledListener stalled;
+    QString host = server.hostAndPort();
+    if (GetParam().accepts) {
+        server.respond(ScriptedResponse::silence());
+    } else {
+        host = "127.0.0.1:" + QString::number(stalled.port());
+        pointAt(host);
+    }
+    EXPECT_EQ(window->NMHTTP1->silenceTimeout(), 30000);
+    window->NMHTTP1->setSilenceTimeout(300);
+
+    showAndWait();
+
+    EXPECT_EQ(label(), "Not connected to the internet or unsuccesfull");
+    EXPECT_EQ(errors(), QStringList{"No answer from " + host + " for 0.3 seconds"});
+    EXPECT_EQ(server.requests.size(), GetParam().accepts ? 1 : 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->checkDone());
+    EXPECT_EQ(window->outerHeight(), 108);
+    EXPECT_EQ(readFile(versionFile()), good);
+    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerSilentServer,
+                         ::testing::Values(SilentServerCase{"AcceptsAndNeverAnswers", true},
+                                           SilentServerCase{"NeverAccepts", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
     showAndWait();
@@ -697,6 +753,51 @@ TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
     const int screenCentre = window->screen()->geometry().center().y();
     EXPECT_LE(std::abs(centreDuringTransfer - screenCentre), 27)
         << centreDuringTransfer << " against " << screenCentre;
+}
+
+// What the window looks like when it is first painted in a showing.
+struct FirstPaint : QObject {
+    explicit FirstPaint(TfrmVersionChecker& window) : window(window) {
+        window.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen) {
+            seen = true;
+            height = window.outerHeight();
+            place = window.geometry().topLeft();
+            label = window.Label1->text();
+            bar = window.ProgressBar1->value();
+        }
+        return false;
+    }
+    TfrmVersionChecker& window;
+    bool seen = false;
+    int height = 0;
+    QPoint place;
+    QString label;
+    int bar = -1;
+};
+
+// Each showing is laid out before it is painted: small, with this showing's
+// progress, and in the same place however the last one ended.
+TEST_F(VersionCheckerTest, EveryShowingOpensSmallAndCleanInTheSamePlace) {
+    server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+    QList<QPoint> places;
+    for (int showing = 1; showing <= 3; ++showing) {
+        SCOPED_TRACE(showing);
+        FirstPaint painted(*window);
+        showAndWait();
+        ASSERT_TRUE(painted.seen);
+        EXPECT_EQ(painted.height, 108);
+        EXPECT_EQ(painted.label, "Reading installed versions...");
+        EXPECT_EQ(painted.bar, 20);
+        places << painted.place;
+        EXPECT_EQ(window->outerHeight(), 268);
+        window->Button1->click();
+        ASSERT_FALSE(window->isVisible());
+    }
+    EXPECT_EQ(places.value(1), places.value(0));
+    EXPECT_EQ(places.value(2), places.value(0));
 }
 
 TEST_F(VersionCheckerTest, ServerTextsAreShownLiterally) {
@@ -721,11 +822,14 @@ TEST_F(VersionCheckerTest, ServerTextsAreShownLiterally) {
     EXPECT_LE(window->Label1->sizeHint().height(), window->Label1->fontMetrics().height() + 4);
 }
 
-TEST(CutInstalledVersion, KeepsOneCharacterAfterTheFirstPoint) {
+TEST(CutInstalledVersion, KeepsTheMajorAndTheWholeMinorNumber) {
     EXPECT_EQ(cutInstalledVersion("1.5.0.13"), "1.5");
-    EXPECT_EQ(cutInstalledVersion("1.12.0.3"), "1.1");
+    EXPECT_EQ(cutInstalledVersion("1.12.0.3"), "1.12");
+    EXPECT_EQ(cutInstalledVersion("10.0"), "10.0");
+    EXPECT_EQ(cutInstalledVersion("1.2 nl.0"), "1.2");
     EXPECT_EQ(cutInstalledVersion("1."), "1.");
     EXPECT_EQ(cutInstalledVersion("15"), "");
+    EXPECT_EQ(cutInstalledVersion("1, 5, 0, 13"), "");
     EXPECT_EQ(cutInstalledVersion(""), "");
 }
 

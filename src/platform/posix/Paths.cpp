@@ -55,4 +55,12 @@ std::string ownExecutableName() {
     return "kestrune";
 }
 
+std::string dataLocationsText() {
+    return "Kestrune keeps its registry store in $XDG_CONFIG_HOME/kestrune/ (default "
+           "~/.config/kestrune/), the profile that stands in for the Windows folders in "
+           "$XDG_DATA_HOME/kestrune/ (default ~/.local/share/kestrune/), and the version "
+           "file and response header of the update check in $XDG_CACHE_HOME/kestrune/ "
+           "(default ~/.cache/kestrune/).";
+}
+
 }  // namespace kestrune::platform

@@ -415,6 +415,12 @@ DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
     return done ? outcome : DeleteOutcome::Denied;
 }
 
+std::string RegistryStore::description() {
+    return "The store is the one Kestrune uses: in $XDG_CONFIG_HOME/kestrune (default\n"
+           "~/.config/kestrune) the file machine.reg holds HKEY_LOCAL_MACHINE, with\n"
+           "HKEY_CLASSES_ROOT below Software\\Classes, and user.reg HKEY_CURRENT_USER.\n";
+}
+
 std::vector<std::string> RegistryStore::problems() const {
     std::vector<std::string> found;
     for (Hive* hive : {&impl_->machine, &impl_->user}) {

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "platform/posix/SystemInfoForms.h"
 
@@ -37,6 +39,21 @@ std::array<std::uint32_t, 3> leadingNumbers(const std::string& release) {
         parts[part] = number(release, at);
     }
     return parts;
+}
+
+// A value of an os-release file: shell quoting taken off, as the file's
+// format describes it.
+std::string unquoted(const std::string& value) {
+    if (value.size() < 2 || (value.front() != '"' && value.front() != '\'') ||
+        value.back() != value.front())
+        return value;
+    const char quote = value.front();
+    std::string text;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        if (quote == '"' && value[i] == '\\' && i + 2 < value.size()) ++i;
+        text += value[i];
+    }
+    return text;
 }
 
 // The user's full name from the account database.
@@ -69,22 +86,51 @@ std::uint32_t buildFromRelease(const std::string& release) {
     return leadingNumbers(release)[2] & 0xFFFFu;
 }
 
-std::string processorTypeFor(const std::string& machine) {
-    // A 32-bit program on any x86 processor from the Pentium on is told 586.
-    if (machine == "x86_64" || machine == "i686" || machine == "i586") return "Intel Pentium";
+std::string processorTypeFor(const std::string& machine, int programBits) {
+    // PROCESSOR_AMD_X8664; a 32-bit program there is told 586, as on any
+    // x86 processor from the Pentium on.
+    if (machine == "x86_64") return programBits == 64 ? "8664" : "Intel Pentium";
+    if (machine == "i686" || machine == "i586") return "Intel Pentium";
     if (machine == "i486") return "Intel 486";
     if (machine == "i386") return "Intel 386";
     return "0";
 }
 
+std::string systemNameFrom(const std::string& osRelease, const std::string& kernelName) {
+    std::istringstream lines(osRelease);
+    std::map<std::string, std::string> fields;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t equals = line.find('=');
+        if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
+        fields[line.substr(0, equals)] = unquoted(line.substr(equals + 1));
+    }
+    if (!fields["PRETTY_NAME"].empty()) return fields["PRETTY_NAME"];
+    if (fields["NAME"].empty()) return kernelName;
+    return fields["VERSION"].empty() ? fields["NAME"] : fields["NAME"] + " " + fields["VERSION"];
+}
+
+std::string systemName() {
+    utsname names{};
+    const std::string kernel = ::uname(&names) == 0 ? names.sysname : "POSIX";
+    for (const char* file : {"/etc/os-release", "/usr/lib/os-release"}) {
+        std::ifstream in(file);
+        if (!in) continue;
+        std::ostringstream text;
+        text << in.rdbuf();
+        return systemNameFrom(text.str(), kernel);
+    }
+    return kernel;
+}
+
 SystemInfo SystemInfo::current() {
     SystemInfo info;
-    info.platform = kUnknown;
+    // The Windows table names no system of this kind.
+    info.platform = systemName();
     utsname names{};
     if (::uname(&names) == 0) {
         info.versionWin = versionFromRelease(names.release);
         info.buildNumber = buildFromRelease(names.release);
-        info.processorType = processorTypeFor(names.machine);
+        info.processorType = processorTypeFor(names.machine, static_cast<int>(sizeof(void*) * 8));
     } else {
         info.versionWin = "0.0";
         info.processorType = "0";

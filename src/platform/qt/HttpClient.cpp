@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include "platform/Errors.h"
 
@@ -36,7 +37,10 @@ void HttpClient::raise(const Handler& handler, Args&&... args) {
     }
 }
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
+HttpClient::HttpClient(QObject* parent) : QObject(parent), silence_(new QTimer(this)) {
+    silence_->setSingleShot(true);
+    connect(silence_, &QTimer::timeout, this, &HttpClient::fellSilent);
+}
 
 HttpClient::~HttpClient() {
     abort();
@@ -90,6 +94,7 @@ void HttpClient::transfer(const Target& target) {
     reason_.clear();
     location_.clear();
     hostText_ = target.port == 80 ? target.host : target.host + ":" + QString::number(target.port);
+    heardFromServer();
 
     struct Cleanup {
         HttpClient& client;
@@ -98,12 +103,14 @@ void HttpClient::transfer(const Target& target) {
 
     addresses_ = resolve(target.host);
     port_ = target.port;
+    heardFromServer();
     if (onHostResolved) onHostResolved();
     throwIfFailed();
 
     socket_ = new QTcpSocket;
     connect(socket_, &QTcpSocket::connected, this, [this, target] {
         connectedOnce_ = true;
+        heardFromServer();
         raise(onConnect);
         if (outcome_ == Outcome::Running) sendRequest(target);
     });
@@ -121,6 +128,7 @@ void HttpClient::transfer(const Target& target) {
 
 void HttpClient::finishTransfer() {
     loop_ = nullptr;
+    silence_->stop();
     if (outcome_ == Outcome::Running) outcome_ = Outcome::Failed;
     if (body_.isOpen()) body_.close();
     if (socket_) {
@@ -192,6 +200,7 @@ void HttpClient::pump() {
 }
 
 void HttpClient::readAvailable() {
+    heardFromServer();
     QByteArray data = socket_->readAll();
     if (!headerDone_) {
         headerBuffer_ += data;
@@ -304,6 +313,20 @@ void HttpClient::socketFailed() {
         return fail("Unable to connect to " + hostText_ + ": " + socket_->errorString());
     }
     fail("Connection to " + hostText_ + " failed: " + socket_->errorString());
+}
+
+// The silence allowed starts again with every sign of life.
+void HttpClient::heardFromServer() {
+    silence_->start(silenceTimeout_);
+}
+
+// Reported as a connection that could not be made: the check has failed
+// in the same way for the user.
+void HttpClient::fellSilent() {
+    if (outcome_ != Outcome::Running) return;
+    raise(onConnectionFailed);
+    fail("No answer from " + hostText_ + " for " + QString::number(silenceTimeout_ / 1000.0) +
+         " seconds");
 }
 
 void HttpClient::complete() {

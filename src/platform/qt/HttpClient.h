@@ -12,14 +12,15 @@
 
 class QEventLoop;
 class QTcpSocket;
+class QTimer;
 
 namespace kestrune {
 
 // A plain HTTP/1.0 client that saves the response body and header to files
 // and reports each step as an event. `get` returns only when the transfer has
 // ended; while it waits, the window's events keep flowing. Failures (host
-// lookup, connection, abort, a broken or oversized response) are raised as
-// platform::Error from `get`.
+// lookup, connection, a server silent for too long, abort, a broken or
+// oversized response) are raised as platform::Error from `get`.
 class HttpClient : public QObject {
     Q_OBJECT
   public:
@@ -34,6 +35,7 @@ class HttpClient : public QObject {
     // Set `handled` to look the host up once more before giving up.
     std::function<void(bool& handled)> onInvalidHost;
     std::function<void()> onConnect;
+    // The connection could not be made, or the server fell silent.
     std::function<void()> onConnectionFailed;
     // Only sent when the report level is above 0: the response's status line.
     std::function<void(const QString& status)> onStatus;
@@ -58,6 +60,10 @@ class HttpClient : public QObject {
     // A body larger than this stops the transfer with an error; 0: no limit.
     void setBodyLimit(qint64 bytes) { bodyLimit_ = bytes; }
     void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
+    // How long the host lookup, the connection and the server may keep
+    // silent before the transfer fails, in milliseconds.
+    void setSilenceTimeout(int milliseconds) { silenceTimeout_ = milliseconds; }
+    int silenceTimeout() const { return silenceTimeout_; }
 
     void get(const QString& url);
     bool connected() const;
@@ -95,6 +101,8 @@ class HttpClient : public QObject {
     void peerClosed();
     void endOfStream();
     void socketFailed();
+    void heardFromServer();
+    void fellSilent();
 
     void complete();
     void failTooLarge();
@@ -112,10 +120,12 @@ class HttpClient : public QObject {
     int reportLevel_ = 0;
     qint64 bodyLimit_ = 0;
     Resolver resolver_;
+    int silenceTimeout_ = 30000;
 
     // The running transfer.
     QTcpSocket* socket_ = nullptr;
     QEventLoop* loop_ = nullptr;
+    QTimer* silence_ = nullptr;  // runs while the transfer waits for the server
     Outcome outcome_ = Outcome::Complete;
     std::exception_ptr error_;
     bool inPump_ = false;

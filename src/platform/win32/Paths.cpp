@@ -84,4 +84,10 @@ std::string ownExecutableName() {
     return "Kestrune.exe";
 }
 
+std::string dataLocationsText() {
+    return "Kestrune keeps its settings in the Windows registry; the update check saves the "
+           "version file version.ini beside Kestrune.exe and the response header Head.txt in "
+           "the current folder.";
+}
+
 }  // namespace kestrune::platform

@@ -299,4 +299,10 @@ std::vector<std::string> RegistryStore::problems() const {
     return {};
 }
 
+std::string RegistryStore::description() {
+    return "The store is the one Kestrune uses: the Windows registry itself, where\n"
+           "HKEY_CLASSES_ROOT merges HKEY_CURRENT_USER\\Software\\Classes over\n"
+           "HKEY_LOCAL_MACHINE\\Software\\Classes.\n";
+}
+
 }  // namespace kestrune::platform

@@ -87,10 +87,16 @@ std::string processorTypeName(DWORD type) {
 
 }  // namespace
 
+std::string systemName() {
+    return machineText(L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", L"ProductName")
+        .value_or("Windows");
+}
+
 SystemInfo SystemInfo::current() {
     const OSVERSIONINFOW version = systemVersion();
     SystemInfo info;
     info.platform = platformName(version.dwPlatformId);
+    if (info.platform == kUnknown) info.platform = systemName();
     info.versionWin =
         std::to_string(version.dwMajorVersion) + "." + std::to_string(version.dwMinorVersion);
     info.buildNumber = version.dwBuildNumber & 0xFFFFu;

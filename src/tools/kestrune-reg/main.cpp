@@ -37,12 +37,16 @@ constexpr const char* kUsage =
     "        and blanks allowed: 01,02,ff).\n"
     "delete  without NAME deletes the key with all its subkeys.\n"
     "export  prints the key and its subkeys in .reg syntax.\n"
-    "\n"
-    "The store is the one Kestrune uses: $XDG_CONFIG_HOME/kestrune\n"
-    "(default ~/.config/kestrune).\n"
+    "\n";
+
+constexpr const char* kExitStatus =
     "\n"
     "Exit status: 0 done, 1 no such key or value, 2 wrong use,\n"
     "3 the store refused the change or could not be read.\n";
+
+std::string usage() {
+    return kUsage + RegistryStore::description() + kExitStatus;
+}
 
 enum Exit { kDone = 0, kMissing = 1, kWrongUse = 2, kRefused = 3 };
 
@@ -175,6 +179,7 @@ class Tool {
     explicit Tool(RegistryStore& store) : store_(store) {}
 
     int get(const KeyName& key, const std::optional<std::string>& name) {
+        if (unreadable(key)) return unread(key);
         if (!store_.keyExists(key.root, key.path)) return missing(key, "no such key");
         if (!name) {
             for (const auto& each : store_.valueNames(key.root, key.path))
@@ -195,6 +200,7 @@ class Tool {
     }
 
     int remove(const KeyName& key, const std::optional<std::string>& name) {
+        if (unreadable(key)) return unread(key);
         if (!store_.keyExists(key.root, key.path)) return missing(key, "no such key");
         if (name) {
             if (!store_.value(key.root, key.path, valueName(*name)))
@@ -215,6 +221,7 @@ class Tool {
     }
 
     int exportKey(const KeyName& key) {
+        if (unreadable(key)) return unread(key);
         if (!store_.keyExists(key.root, key.path)) return missing(key, "no such key");
         reg::Key copy;
         copyTree(key, key.path, copy);
@@ -232,15 +239,39 @@ class Tool {
             copyTree(key, path.empty() ? subkey : path + '\\' + subkey, into.ensureSubkey(subkey));
     }
 
-    int missing(const KeyName& key, const std::string& what) {
+    // The files that did not parse among those the key is read from: under
+    // HKEY_CLASSES_ROOT the user's classes and the machine's.
+    std::vector<std::string> problemsOf(const KeyName& key) const {
+        std::vector<std::string> hives{store_.hiveFile(key.root)};
+        if (key.root == RootKey::ClassesRoot)
+            hives.push_back(store_.hiveFile(RootKey::CurrentUser));
+        std::vector<std::string> found;
+        for (const auto& problem : store_.problems())
+            for (const auto& hive : hives)
+                if (problem.starts_with(hive + ':')) found.push_back(problem);
+        return found;
+    }
+
+    bool unreadable(const KeyName& key) const { return !problemsOf(key).empty(); }
+
+    static void say(const KeyName& key, const std::string& what) {
         std::cerr << "kestrune-reg: " << key.rootName << (key.path.empty() ? "" : "\\") << key.path
                   << ": " << what << '\n';
+    }
+
+    int missing(const KeyName& key, const std::string& what) {
+        say(key, what);
         return kMissing;
     }
 
+    int unread(const KeyName& key) {
+        say(key, "the store could not be read");
+        for (const auto& problem : problemsOf(key)) std::cerr << "  " << problem << '\n';
+        return kRefused;
+    }
+
     int refused(const KeyName& key, const std::string& what) {
-        std::cerr << "kestrune-reg: " << key.rootName << (key.path.empty() ? "" : "\\") << key.path
-                  << ": " << what << '\n';
+        say(key, what);
         for (const auto& problem : store_.problems()) std::cerr << "  " << problem << '\n';
         if (store_.problems().empty() && !store_.writable(key.root))
             std::cerr << "  " << store_.hiveFile(key.root) << " may not be written\n";
@@ -253,7 +284,7 @@ class Tool {
 int run(const std::vector<std::string>& args) {
     if (args.empty()) throw UsageError("no command given");
     if (args[0] == "--help" || args[0] == "-h") {
-        std::cout << kUsage;
+        std::cout << usage();
         return kDone;
     }
     const std::string& command = args[0];
@@ -281,7 +312,7 @@ int main(int argc, char** argv) {
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {
-        std::cerr << "kestrune-reg: " << error.text() << "\n\n" << kUsage;
+        std::cerr << "kestrune-reg: " << error.text() << "\n\n" << usage();
         return kWrongUse;
     } catch (const std::exception& error) {
         std::cerr << "kestrune-reg: " << error.what() << '\n';

@@ -95,6 +95,15 @@ TEST_F(StoreTool, WhatRegAddsItReads) {
     EXPECT_EQ(tool("get " + fullKey_ + " Missing", &output), 1);
 }
 
+// On Windows the store is the system's registry, and the help says so.
+TEST_F(StoreTool, HelpDescribesTheRegistry) {
+    std::string output;
+    ASSERT_EQ(tool("--help", &output), 0);
+    EXPECT_NE(output.find("Windows registry"), std::string::npos) << output;
+    EXPECT_EQ(output.find("XDG_CONFIG_HOME"), std::string::npos) << output;
+    EXPECT_EQ(output.find("machine.reg"), std::string::npos) << output;
+}
+
 TEST_F(StoreTool, WhatItDeletesIsGoneForRegQuery) {
     ASSERT_EQ(reg("add " + fullKey_ + "\\Sub /v x /t REG_SZ /d y /f"), 0);
     ASSERT_EQ(tool("delete " + fullKey_), 0);
