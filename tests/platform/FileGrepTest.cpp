@@ -94,6 +94,32 @@ bool isSubsequence(const std::vector<std::string>& part, const std::vector<std::
     return at == part.size();
 }
 
+// The seven program searches started together on one folder, as the
+// program starts them, each with its probe.
+struct SevenSearches {
+    static inline const std::vector<std::string> kMasks = {
+        "orbisk.exe",  "Mirondel.exe", "sleevit.exe", "TALVANO.exe",
+        "lumeric.exe", "Vendrix.exe",  "quenta.exe"};
+
+    SevenSearches(SearchEngine& engine, const std::string& folder) {
+        for (const auto& mask : kMasks) {
+            greps.push_back(std::make_unique<FileGrep>(engine));
+            probes.push_back(std::make_unique<Probe>(*greps.back()));
+            greps.back()->Dirs = folder;
+            greps.back()->FileMasks = mask;
+            greps.back()->start();
+        }
+    }
+    bool allFinished() const {
+        for (const auto& probe : probes)
+            if (probe->finished == 0) return false;
+        return true;
+    }
+
+    std::vector<std::unique_ptr<FileGrep>> greps;
+    std::vector<std::unique_ptr<Probe>> probes;
+};
+
 // Hands events over only when the test says so.
 class ManualSink : public platform::EventSink {
   public:
@@ -583,23 +609,10 @@ TEST_F(FileGrepTest, ProgressIsOneEventForEverySearchOfAWalk) {
     tree.file("d7/e/quenta.exe");
     ManualSink manual;
     SearchEngine own(manual);
-    const std::vector<std::string> masks = {"orbisk.exe",  "Mirondel.exe", "sleevit.exe",
-                                            "TALVANO.exe", "lumeric.exe",  "Vendrix.exe",
-                                            "quenta.exe"};
-    std::vector<std::unique_ptr<FileGrep>> greps;
-    std::vector<std::unique_ptr<Probe>> probes;
-    for (const auto& mask : masks) {
-        greps.push_back(std::make_unique<FileGrep>(own));
-        probes.push_back(std::make_unique<Probe>(*greps.back()));
-        greps.back()->Dirs = root();
-        greps.back()->FileMasks = mask;
-        greps.back()->start();
-    }
-    const auto finished = [&] {
-        for (const auto& probe : probes)
-            if (probe->finished == 0) return false;
-        return true;
-    };
+    SevenSearches seven(own, root());
+    auto& greps = seven.greps;
+    auto& probes = seven.probes;
+    const auto finished = [&] { return seven.allFinished(); };
     int events = 0;
     for (int i = 0; i < 20000 && !finished(); ++i) {
         if (!manual.runOne()) {
@@ -622,18 +635,10 @@ TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOn
                                "q/quenta.exe",       "q2/w/Quenta.EXE",   ".h/lumeric.exe",
                                "n1/n2/n3/readme.txt"};
     for (const auto& file : files) tree.file(file);
-    const std::vector<std::string> masks = {"orbisk.exe",  "Mirondel.exe", "sleevit.exe",
-                                            "TALVANO.exe", "lumeric.exe",  "Vendrix.exe",
-                                            "quenta.exe"};
-    std::vector<std::unique_ptr<FileGrep>> greps;
-    std::vector<std::unique_ptr<Probe>> probes;
-    for (const auto& mask : masks) {
-        greps.push_back(std::make_unique<FileGrep>(engine));
-        probes.push_back(std::make_unique<Probe>(*greps.back()));
-        greps.back()->Dirs = root();
-        greps.back()->FileMasks = mask;
-        greps.back()->start();
-    }
+    SevenSearches seven(engine, root());
+    const auto& masks = SevenSearches::kMasks;
+    auto& greps = seven.greps;
+    auto& probes = seven.probes;
     // One joining later, once the shared walk is under way, still sees it all.
     FileGrep late(engine);
     Probe lateProbe(late);
@@ -642,12 +647,7 @@ TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOn
     late.FileMasks = "quenta.exe";
     late.start();
 
-    auto allFinished = [&] {
-        for (const auto& probe : probes) {
-            if (probe->finished == 0) return false;
-        }
-        return lateProbe.finished > 0;
-    };
+    auto allFinished = [&] { return seven.allFinished() && lateProbe.finished > 0; };
     ASSERT_TRUE(pumpUntil(allFinished));
     pumpFor(50);
     for (std::size_t i = 0; i < masks.size(); ++i) {
