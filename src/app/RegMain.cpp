@@ -494,7 +494,7 @@ void TfrmMain::releaseRetryPrompts() {
 }
 
 void TfrmMain::versionCheckerCommand() {
-    if (refuseWhileSearching(*this, SuiteCatalogue::searchStartOrder())) return;
+    if (refuseWhileSearching(*this, SuiteCatalogue::tabOrder())) return;
     if (versionChecker_) versionChecker_->exec();
 }
 

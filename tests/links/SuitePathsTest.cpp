@@ -145,9 +145,9 @@ TEST_F(SuitePaths, CommandsDuringTheSearchesNameTheProgramAndWriteNothing) {
     };
     commands();
     const QString everyProgram =
-        "Sleevit is still being searched\nORBISK is still being searched\nVendrix is still being "
-        "searched\nTalvano is still being searched\nMirondel is still being searched\nQuenta is "
-        "still being searched\nLumeric is still being searched";
+        "ORBISK is still being searched\nMirondel is still being searched\nSleevit is still being "
+        "searched\nTalvano is still being searched\nLumeric is still being searched\nVendrix is "
+        "still being searched\nQuenta is still being searched";
     const QString linkedPrograms =
         "ORBISK is still being searched\nSleevit is still being searched\nTalvano is still being "
         "searched\nLumeric is still being searched\nVendrix is still being searched\nQuenta is "
