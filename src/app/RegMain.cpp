@@ -19,7 +19,6 @@
 #include "app/TabRows.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
-#include "core/ProgramPresence.h"
 #include "dialogs/SuiteLocationCommand.h"
 #include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
@@ -190,7 +189,7 @@ void TfrmMain::buildCommands() {
          [this] { MakeProgramGroup(*this); }},
         {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
          "Check for new versions of Sonavel programs on the internet", S::SP_BrowserReload, false,
-         [this] { versionCheckerCommand(); }},
+         showModally(versionChecker_)},
         {C::Close, "&Close", K(Qt::CTRL | Qt::Key_X),
          "Close Kestrune", S::SP_DialogCloseButton, true,
          [this] { close(); }},
@@ -491,11 +490,6 @@ void TfrmMain::holdRetryPrompts() {
 void TfrmMain::releaseRetryPrompts() {
     if (--retriesHeld_ == 0)
         QMetaObject::invokeMethod(this, &TfrmMain::askRetries, Qt::QueuedConnection);
-}
-
-void TfrmMain::versionCheckerCommand() {
-    if (refuseWhileSearching(*this, SuiteCatalogue::tabOrder())) return;
-    if (versionChecker_) versionChecker_->exec();
 }
 
 void TfrmMain::clearTabsAndSearchAgain() {
