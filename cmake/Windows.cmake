@@ -17,11 +17,32 @@ function(kestrune_use_utf8_code_page target)
 endfunction()
 set(KESTRUNE_WINDOWS_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# The fonts the offscreen platform draws with in the tests under the emulator.
+# On Windows it reads no system fonts, only those of one folder
+# (QT_QPA_FONTDIR, which the test programs set: Wine passes no QT_ variable
+# on): without any, every text measures as boxes and no layout test means
+# anything. The Linux tests draw with the same DejaVu Sans (Debian's
+# fonts-dejavu-core).
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(KESTRUNE_TEST_FONT_DIR ${CMAKE_BINARY_DIR}/test-fonts)
+    file(GLOB test_fonts /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+        /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+    if(NOT test_fonts)
+        message(FATAL_ERROR "The Windows tests need DejaVu Sans (Debian's fonts-dejavu-core)")
+    endif()
+    file(COPY ${test_fonts} DESTINATION ${KESTRUNE_TEST_FONT_DIR})
+endif()
+
 # A test program runs as the program does (UTF-8 code page) and, under the
 # emulator, finds Qt's DLLs (and through them Qt's plugins) in Qt's own
 # folder.
 function(kestrune_prepare_test_program target)
     kestrune_use_utf8_code_page(${target})
+    # GCC 12 at -O3 takes `"\"" + text.toStdString()` for an overlapping copy
+    # (GCC bug 105329), which the tests write often.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(CMAKE_CROSSCOMPILING_EMULATOR)
         get_target_property(core Qt6::Core LOCATION)
         get_filename_component(qt_bin ${core} DIRECTORY)

@@ -15,4 +15,10 @@ std::string folderPart(const std::string& path) {
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
+std::string joinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && !isSeparator(path.back())) path += kSeparator;
+    return path.append(name);
+}
+
 }  // namespace kestrune::platform

@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 
+#include "platform/Paths.h"
 #include "support/TempTree.h"
 
 namespace {
@@ -55,7 +56,6 @@ TEST(CommandLine, IsAnsweredWithoutADisplay) {
         {{"-platform"}, 1, "", "Missing value after '-platform'."},
         {{"--help"}, 0, "Usage: ", ""},
         {{"-h"}, 0, "--help-all", ""},
-        {{"--help"}, 0, "$XDG_CACHE_HOME/kestrune/", ""},
         {{"--help-all"}, 0, "-platform <platformName[:options]>", ""},
         {{"--help-all"}, 0, "-style <style>", ""},
         {{"--version"}, 0, "Kestrune 1.", ""},
@@ -73,12 +73,17 @@ TEST(CommandLine, IsAnsweredWithoutADisplay) {
     }
 }
 
-// --help lists the program's own options; Qt's come with --help-all.
+// --help lists the program's own options and says where the program keeps
+// its data; Qt's options come with --help-all.
 TEST(CommandLine, HelpListsQtsOptionsOnlyWhenAskedForAll) {
     const ProgramRun help = runProgram({"--help"});
     EXPECT_FALSE(help.out.contains("-platform")) << help.out.toStdString();
-    for (const QString& line : help.out.split('\n'))
-        EXPECT_LE(line.size(), 79) << line.toStdString();
+    // Windows ends the lines of a console program with CR LF.
+    const QStringList lines = QString(help.out).remove('\r').split('\n');
+    for (const QString& line : lines) EXPECT_LE(line.size(), 79) << line.toStdString();
+    EXPECT_TRUE(
+        lines.join(' ').contains(QString::fromStdString(kestrune::platform::dataLocationsText())))
+        << help.out.toStdString();
     const ProgramRun all = runProgram({"--help-all"});
     for (const char* option : {"-platform", "-qwindowgeometry", "-style", "-stylesheet", "-display",
                                "-reverse", "-qmljsdebugger"})

@@ -22,11 +22,11 @@ TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
     TfrmMain& main = start();
     const QStringList lines = historyLines();
     ASSERT_EQ(lines.size(), 11);
-    // Without a system file of its own the line names the system as the
-    // About window does.
-    EXPECT_EQ(lines[0], "Detected Windows version: " +
-                            QString::fromStdString(platform::SystemInfo::current().platform) +
-                            ", Quick Launch is enabled");
+    // Without a system file with a version record the line names the running
+    // system as it calls itself.
+    EXPECT_EQ(lines[0],
+              "Detected Windows version: " + QString::fromStdString(platform::systemName()) +
+                  ", Quick Launch is enabled");
     EXPECT_EQ(lines[1], "Reading environment variable, location Sonavel: " + suite);
     EXPECT_EQ(lines.mid(2), QStringList({
                                 "Reading Mirondel info from Windows registry",
@@ -40,7 +40,7 @@ TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
                                 "Retrieving version information for LUMERIC.exe",
                             }));
     EXPECT_EQ(main.History->currentIndex(), 10);
-    EXPECT_EQ(main.SuiteFolder, suite.toStdString());
+    EXPECT_EQ(main.suiteFolder(), suite.toStdString());
 }
 
 TEST_F(Startup, MissingLocationIsCreatedFromTheProgramFolder) {
@@ -50,7 +50,7 @@ TEST_F(Startup, MissingLocationIsCreatedFromTheProgramFolder) {
     EXPECT_EQ(storeString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location"),
               folder.toStdString());
     EXPECT_EQ(historyLines().value(1), "Reading environment variable, location Sonavel: " + folder);
-    EXPECT_EQ(main->SuiteFolder, folder.toStdString());
+    EXPECT_EQ(main->suiteFolder(), folder.toStdString());
 }
 
 TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
@@ -64,7 +64,7 @@ TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
     EXPECT_EQ(env.dialogs().texts("message"), QStringList{kNoConfiguration});
     EXPECT_FALSE(windowShownAtMessage);
     EXPECT_EQ(historyLines().value(1), "Reading environment variable, location Sonavel: ");
-    EXPECT_TRUE(main->SuiteFolder.empty());
+    EXPECT_TRUE(main->suiteFolder().empty());
     EXPECT_EQ(historyLines().size(), 11);
     // Nothing was written for an absent key.
     EXPECT_FALSE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
@@ -76,7 +76,7 @@ TEST_F(Startup, ReadOnlyStoreCountsAsAnAbsentMakerKey) {
     suite = "/x/";
     start(MakerKey::Absent);
     EXPECT_EQ(env.dialogs().texts("message"), QStringList{kNoConfiguration});
-    EXPECT_TRUE(main->SuiteFolder.empty());
+    EXPECT_TRUE(main->suiteFolder().empty());
 }
 
 TEST_F(Startup, KestruneTabShowsTheProgramFolder) {

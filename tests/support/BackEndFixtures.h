@@ -92,6 +92,10 @@ class SmallCurrentDrive {
 // does).
 bool linkObjectRecordsTargetFacts();
 
+// Sets up the test program's process before Qt starts: on Windows the
+// fonts the offscreen platform draws with. Called first.
+void prepareTestProcess();
+
 // Gives every test of the program its own copy of what the system shares
 // between programs: on Windows the registry's roots, the temp folder and the
 // current drive (support/win32/TestSandbox.h). On POSIX the fixtures bring

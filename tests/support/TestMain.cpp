@@ -5,6 +5,7 @@
 #include "support/BackEndFixtures.h"
 
 int main(int argc, char** argv) {
+    kestrune::test::prepareTestProcess();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The program under test, for tests that read its file or start it.
     if (qEnvironmentVariableIsEmpty("KESTRUNE_EXECUTABLE"))

@@ -30,7 +30,9 @@ using test::ScriptedResponse;
 
 namespace {
 
-// The main window's tabs as the update check reads them.
+// The inventory as the update check reads it: each program found in its
+// location with its version, not found where the location is the program's
+// not-found text (Kestrune never is), or still searched where it is empty.
 class FakePrograms : public ProgramStateView {
   public:
     FakePrograms() {
@@ -39,11 +41,23 @@ class FakePrograms : public ProgramStateView {
             versions[program.id] = "1.5.0.13";
         }
     }
-    QString programLocation(ProgramId id) const override { return locations.at(id); }
-    QString fileVersionText(ProgramId id) const override { return versions.at(id); }
+    const ProgramState& programState(ProgramId id) const override {
+        const QString& location = locations.at(id);
+        const char* notFoundText = SuiteCatalogue::program(id).notFoundText;
+        const bool notFound = *notFoundText && location == notFoundText;
+        const bool searching = id != ProgramId::Kestrune && location.isEmpty();
+        state = {notFound    ? ProgramState::Phase::NotFound
+                 : searching ? ProgramState::Phase::Searching
+                             : ProgramState::Phase::Found,
+                 location.toStdString(), versions.at(id).toStdString()};
+        return state;
+    }
 
     std::map<ProgramId, QString> locations;
     std::map<ProgramId, QString> versions;
+
+  private:
+    mutable ProgramState state;
 };
 
 // A version file padded with a comment to the given size.
@@ -189,6 +203,7 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
     programs.versions[ProgramId::Kestrune] = "1.0.0.1";
     programs.locations[ProgramId::Lumeric] = "LUMERIC.EXE not found!";
     programs.versions[ProgramId::Vendrix] = "1.0.0.0";
+    programs.locations[ProgramId::Quenta] = "";  // still being searched
 
     showAndWait();
 
@@ -200,7 +215,7 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
     EXPECT_EQ(row(5), QStringList({"Kestrune Utility", "1.0", "1.1", "Upgrade"}));
     EXPECT_EQ(row(6), QStringList({"Lumeric", "", "3.0", "OK"}));
     EXPECT_EQ(row(7), QStringList({"Vendrix", "1.0", "0.9", "OK"}));
-    EXPECT_EQ(row(8), QStringList({"Quenta", "1.5", "n/a", "OK"}));
+    EXPECT_EQ(row(8), QStringList({"Quenta", "", "n/a", "OK"}));
 
     EXPECT_EQ(window->outerHeight(), 268);
     EXPECT_EQ(window->Button1->text(), "Close");
@@ -691,9 +706,8 @@ class VersionCheckerSilentServer : public VersionCheckerTest,
 // once the silence allowed has passed; the last version file stays.
 TEST_P(VersionCheckerSilentServer, FailsTheCheckAndKeepsTheVersionFile) {
     const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
-    QDir().mkpath(services.tree().absolute("cache/kestrune"));
-    services.tree().file("cache/kestrune/version.ini", good);
-    StalledListener stalled;
+    keepVersionFile(good);
+    test::StalledListener stalled;
     QString host = server.hostAndPort();
     if (GetParam().accepts) {
         server.respond(ScriptedResponse::silence());

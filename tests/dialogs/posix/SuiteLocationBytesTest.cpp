@@ -22,11 +22,12 @@ TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
             .write(program.constData(), program.size());
     start();
     ASSERT_TRUE(waitForSearches());
-    EXPECT_EQ(main->SuiteFolder, suiteBytes);
+    EXPECT_EQ(main->suiteFolder(), suiteBytes);
     for (ProgramId id : {ProgramId::Orbisk, ProgramId::Lumeric}) {
-        const QString location = main->programLocation(id);
-        EXPECT_FALSE(location.isEmpty());
-        EXPECT_FALSE(ProgramLocation::isMissing(id, location)) << location.toStdString();
+        // Found as the bytes the file system gave; only the tab shows it as text.
+        EXPECT_EQ(main->programState(id).folder, suiteBytes);
+        EXPECT_EQ(main->programLocation(id), QString::fromStdString(suiteBytes));
+        EXPECT_EQ(main->fileVersionText(id), "1.5.0.13");
     }
 
     AddFolderVerb(*main, folderVerb(FolderVerbId::Import));
@@ -40,6 +41,6 @@ TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
     env.registry().deleteValue(RootKey::LocalMachine, "Software\\Nalvor", "Location");
     env.dialogs().yesNoAnswers.push_back(false);
     changePath([](TfrmBrowse& dialog) { dialog.Button2->click(); });
-    EXPECT_EQ(main->SuiteFolder, suiteBytes);
+    EXPECT_EQ(main->suiteFolder(), suiteBytes);
     EXPECT_EQ(storedLocation(), suiteBytes);
 }

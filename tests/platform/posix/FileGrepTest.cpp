@@ -1,7 +1,13 @@
+// The file search where POSIX has its own: the listing order as readdir
+// gives it, names beginning with a dot, links, pipes, names that are not
+// UTF-8, mount points and thread scheduling.
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,59 +23,17 @@
 #include <thread>
 
 #include "platform/FileGrep.h"
+#include "platform/FileGrepFixture.h"
 #include "platform/FolderWalk.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtEventSink.h"
+#include "support/EventPump.h"
 #include "support/TempTree.h"
 
 using namespace kestrune;
-using platform::FileGrep;
-using platform::SearchEngine;
+using namespace kestrune::test;
 
 namespace {
-
-// Keeps the user-interface thread turning until `done` holds (or a generous
-// safety limit passes, which the caller's expectations then report).
-bool pumpUntil(const std::function<bool()>& done) {
-    QDeadlineTimer limit(10000);
-    while (!done() && !limit.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
-
-void pumpFor(int milliseconds) {
-    QDeadlineTimer limit(milliseconds);
-    while (!limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Records what a component delivers, results folded in as "match <folder>"
-// where they were delivered relative to the folder events.
-struct Probe {
-    explicit Probe(FileGrep& grep) : grep(grep) {
-        grep.OnDirChange = [this](const std::string& folder) {
-            takeResults();
-            log.push_back("enter " + folder);
-            folders.push_back(folder);
-        };
-        grep.OnFinished = [this] {
-            takeResults();
-            ++finished;
-        };
-    }
-    void takeResults() {
-        for (; seen < grep.results().size(); ++seen) {
-            const std::string& line = grep.results()[seen];
-            log.push_back("match " + line.substr(0, line.size() - 1));
-        }
-    }
-
-    FileGrep& grep;
-    std::vector<std::string> log;
-    std::vector<std::string> folders;
-    std::size_t seen = 0;
-    int finished = 0;
-};
 
 // The walk as the file system lists it, written plainly as a recursion.
 void referenceWalk(const std::string& folder, const std::string& mask,
@@ -92,107 +56,56 @@ void referenceWalk(const std::string& folder, const std::string& mask,
     for (const auto& name : subfolders) referenceWalk(folder + name + "/", mask, log);
 }
 
-bool isSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-    std::size_t at = 0;
-    for (const auto& item : whole) {
-        if (at < part.size() && part[at] == item) ++at;
-    }
-    return at == part.size();
+// Several siblings at each level, copies at several depths, a hidden folder
+// with a copy, and a link back to the root.
+void buildSuite(test::TempTree& tree) {
+    tree.file("orbisk.exe");
+    tree.file("a/x/orbisk.exe");
+    tree.mkdir("a/y/deep");
+    tree.file("b/ORBISK.EXE");
+    tree.file("b/z/w/Orbisk.exe");
+    tree.file("b/z/other.exe");
+    tree.mkdir("c");
+    tree.file(".hidden/orbisk.exe");
+    tree.file("a/.cache/orbisk.exe");
+    ASSERT_EQ(::symlink("..", tree.absolute("a/up").toLocal8Bit().constData()), 0);
 }
 
-// Hands events over only when the test says so.
-class ManualSink : public platform::EventSink {
-  public:
-    void post(std::function<void()> event) override {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(event));
-    }
-    bool runOne() {
-        std::function<void()> event;
-        {
-            std::lock_guard lock(mutex_);
-            if (queue_.empty()) return false;
-            event = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        event();
-        return true;
-    }
-    void runAll() {
-        while (runOne()) {
-        }
-    }
-    std::size_t pending() {
-        std::lock_guard lock(mutex_);
-        return queue_.size();
-    }
-    // Waits (bounded) for the walking thread to post something.
-    bool waitForPost() {
-        for (int i = 0; i < 5000 && pending() == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pending() > 0;
-    }
+std::vector<std::string> reference(const std::string& root, const std::string& mask) {
+    std::vector<std::string> log;
+    referenceWalk(root, mask, log);
+    return log;
+}
 
-  private:
-    std::mutex mutex_;
-    std::deque<std::function<void()>> queue_;
-};
+// A search beside other work gets its share of the processor and wakes as
+// soon as the disk answers: the normal class, never idle or batch.
+TEST(SearchThreadPriority, IsTheNormalClassAtTheProgramsNiceValue) {
+    int policy = -1, nice = -1;
+    const int niceBefore = ::getpriority(PRIO_PROCESS, 0);
+    std::thread([&] {
+        const sched_param none{};
+        ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none);  // as a worker might start
+        platform::setSearchThreadPriority();
+        policy = ::sched_getscheduler(0);
+        nice = ::getpriority(PRIO_PROCESS, 0);
+    }).join();
+    EXPECT_EQ(policy, SCHED_OTHER);
+    EXPECT_EQ(nice, niceBefore);
+}
 
-class FileGrepTest : public ::testing::Test {
-  protected:
-    std::string root() const { return tree.folder().toStdString(); }
-
-    // Several siblings at each level, copies at several depths, a hidden
-    // folder with a copy, and a link back to the root.
-    void buildSuite() {
-        tree.file("orbisk.exe");
-        tree.file("a/x/orbisk.exe");
-        tree.mkdir("a/y/deep");
-        tree.file("b/ORBISK.EXE");
-        tree.file("b/z/w/Orbisk.exe");
-        tree.file("b/z/other.exe");
-        tree.mkdir("c");
-        tree.file(".hidden/orbisk.exe");
-        tree.file("a/.cache/orbisk.exe");
-        ASSERT_EQ(::symlink("..", tree.absolute("a/up").toLocal8Bit().constData()), 0);
-    }
-
-    std::vector<std::string> reference(const std::string& mask) const {
-        std::vector<std::string> log;
-        referenceWalk(root(), mask, log);
-        return log;
-    }
-
-    test::TempTree tree;
-    QtEventSink sink;
-    SearchEngine engine{sink};
-};
-
-TEST(NameMask, MatchesWithoutRegardToCaseAndWithWildcards) {
-    struct Case {
-        const char* mask;
-        const char* name;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"orbisk.exe", "ORBISK.EXE", true},
-        {"TALVANO.exe", "talvano.exe", true},
-        {"orbisk.exe", "orbisk.exe.bak", false},
-        {"orbisk.exe", "orbisk.ex", false},
-        {"*.exe", "Quenta.EXE", true},
-        {"orb*", "orbisk.exe", true},
-        {"?rbisk.exe", "Orbisk.exe", true},
-        {"?rbisk.exe", "rbisk.exe", false},
-        {"*k.e*e", "orbisk.exe", true},
-        {"*k.e*e", "orbisk.ex", false},
-        {"*", "", true},
-        {"", "x", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(platform::NameMask(c.mask).matches(c.name), c.matches)
-            << c.mask << " vs " << c.name;
-    }
+// The read-ahead only saves time where the processor has some to spare: ten
+// nice steps weaker, in the normal class still, never idle.
+TEST(SearchThreadPriority, TheReadAheadIsTenStepsWeakerInTheNormalClass) {
+    int policy = -1, nice = -1;
+    const int niceBefore = ::getpriority(PRIO_PROCESS, 0);
+    std::thread([&] {
+        platform::setSearchThreadPriority();
+        platform::setReadAheadThreadPriority();
+        policy = ::sched_getscheduler(0);
+        nice = ::getpriority(PRIO_PROCESS, 0);
+    }).join();
+    EXPECT_EQ(policy, SCHED_OTHER);
+    EXPECT_EQ(nice, std::min(niceBefore + 10, 19));
 }
 
 TEST(SearchFolders, SplitsAtSemicolonsAndEndsEachWithASeparator) {
@@ -211,7 +124,7 @@ TEST(SearchFolders, SplitsAtSemicolonsAndEndsEachWithASeparator) {
 }
 
 TEST_F(FileGrepTest, SynchronousWalkFollowsTheListingDepthFirstWithMatchesBeforeSubfolders) {
-    buildSuite();
+    buildSuite(tree);
     FileGrep grep(engine);
     Probe probe(grep);
     grep.ThreadedSearch = false;
@@ -220,7 +133,7 @@ TEST_F(FileGrepTest, SynchronousWalkFollowsTheListingDepthFirstWithMatchesBefore
     grep.start();
     EXPECT_EQ(probe.finished, 1);
     EXPECT_FALSE(grep.running());
-    EXPECT_EQ(probe.log, reference("orbisk.exe"));
+    EXPECT_EQ(probe.log, reference(root(), "orbisk.exe"));
     ASSERT_FALSE(probe.folders.empty());
     EXPECT_EQ(probe.folders.front(), root());
     // The copy in the starting folder comes first; hidden folders never show.
@@ -230,7 +143,7 @@ TEST_F(FileGrepTest, SynchronousWalkFollowsTheListingDepthFirstWithMatchesBefore
 }
 
 TEST_F(FileGrepTest, BackgroundWalkDeliversTheSameInOrderOnTheUserInterfaceThread) {
-    buildSuite();
+    buildSuite(tree);
     FileGrep grep(engine);
     Probe probe(grep);
     grep.Dirs = tree.path().toStdString();  // the separator is added
@@ -241,31 +154,13 @@ TEST_F(FileGrepTest, BackgroundWalkDeliversTheSameInOrderOnTheUserInterfaceThrea
     pumpFor(50);
     EXPECT_EQ(probe.finished, 1);
     EXPECT_FALSE(grep.running());
-    const auto expected = reference("orbisk.exe");
+    const auto expected = reference(root(), "orbisk.exe");
     EXPECT_TRUE(isSubsequence(probe.log, expected));  // progress may be thinned out
     std::vector<std::string> expectedLines;
     for (const auto& item : expected) {
         if (item.starts_with("match ")) expectedLines.push_back(item.substr(6) + ";");
     }
     EXPECT_EQ(grep.results(), expectedLines);
-}
-
-TEST_F(FileGrepTest, SeveralFoldersAreSearchedOneAfterAnother) {
-    tree.file("one/sub/quenta.exe");
-    tree.file("two/Quenta.exe");
-    FileGrep grep(engine);
-    Probe probe(grep);
-    grep.ThreadedSearch = false;
-    grep.FileMasks = "quenta.exe";
-    grep.Dirs = tree.absolute("two").toStdString() + ";" + tree.absolute("missing").toStdString() +
-                ";" + tree.absolute("one/").toStdString();
-    grep.start();
-    EXPECT_EQ(probe.finished, 1);
-    const std::vector<std::string> folders = {root() + "two/", root() + "missing/", root() + "one/",
-                                              root() + "one/sub/"};
-    EXPECT_EQ(probe.folders, folders);
-    const std::vector<std::string> lines = {root() + "two/;", root() + "one/sub/;"};
-    EXPECT_EQ(grep.results(), lines);
 }
 
 TEST_F(FileGrepTest, EmptyFolderTextStartsAtTheRoot) {
@@ -337,33 +232,6 @@ TEST_F(FileGrepTest, AWalkFromADriveRootDoesNotCrossIntoOtherFileSystems) {
     }
 }
 
-// As every platform operation does, the start folder is found in other
-// letter case; the folders reported keep the letters as entered.
-TEST_F(FileGrepTest, TheStartFolderIsFoundInOtherLetterCase) {
-    tree.file("suite/bin/orbisk.exe");
-    const struct {
-        std::string dirs;
-        std::vector<std::string> results;
-    } cases[] = {
-        {root() + "SUITE", {root() + "SUITE/bin/;"}},
-        {root() + "Suite/BIN/", {root() + "Suite/BIN/;"}},
-        {root() + "suite/", {root() + "suite/bin/;"}},
-        {root() + "nowhere/", {}},
-    };
-    for (const auto& c : cases) {
-        FileGrep grep(engine);
-        Probe probe(grep);
-        grep.ThreadedSearch = false;
-        grep.Dirs = c.dirs;
-        grep.FileMasks = "ORBISK.EXE";
-        grep.start();
-        EXPECT_EQ(probe.finished, 1) << c.dirs;
-        EXPECT_EQ(grep.results(), c.results) << c.dirs;
-        ASSERT_FALSE(probe.folders.empty());
-        EXPECT_EQ(probe.folders.front(), platform::searchFolders(c.dirs).front());
-    }
-}
-
 TEST_F(FileGrepTest, OnlyCopyInAHiddenFolderIsNotFound) {
     tree.file(".suite/orbisk.exe");
     tree.file("suite/.old/bin/orbisk.exe");
@@ -408,182 +276,16 @@ TEST_F(FileGrepTest, OddEntriesNeitherStopNorLoopTheWalk) {
     EXPECT_EQ(probe.folders.size(), 5u);  // links are not entered
 }
 
-TEST_F(FileGrepTest, FoldersRemovedDuringTheWalkArePassedOver) {
-    for (const char* name : {"a", "b", "c"}) tree.file(QString(name) + "/sub/vendrix.exe");
-    FileGrep grep(engine);
-    Probe probe(grep);
-    std::string kept;
-    grep.ThreadedSearch = false;
-    grep.Dirs = root();
-    grep.FileMasks = "Vendrix.exe";
-    grep.OnDirChange = [&, record = grep.OnDirChange](const std::string& folder) {
-        record(folder);
-        if (!kept.empty() || folder == root()) return;
-        kept = folder;  // the first subfolder entered: the others go away now
-        for (const char* name : {"a/", "b/", "c/"}) {
-            if (root() + name != kept) QDir(tree.absolute(name)).removeRecursively();
-        }
-    };
-    grep.start();
-    EXPECT_EQ(probe.finished, 1);
-    EXPECT_EQ(grep.results(), std::vector<std::string>{kept + "sub/;"});
-}
-
-TEST_F(FileGrepTest, StartWhileRunningDoesNothing) {
-    tree.file("first/lumeric.exe");
-    tree.file("second/lumeric.exe");
-    FileGrep grep(engine);
-    Probe probe(grep);
-    grep.FileMasks = "lumeric.exe";
-    grep.Dirs = tree.absolute("first").toStdString();
-    grep.start();
-    grep.Dirs = tree.absolute("second").toStdString();
-    grep.start();
-    ASSERT_TRUE(pumpUntil([&] { return probe.finished > 0; }));
-    pumpFor(50);
-    EXPECT_EQ(probe.finished, 1);
-    EXPECT_EQ(grep.results(), std::vector<std::string>{root() + "first/;"});
-
-    // Nor inside a synchronous search.
-    grep.ThreadedSearch = false;
-    int nested = 0;
-    grep.OnDirChange = [&](const std::string&) {
-        ++nested;
-        grep.start();
-    };
-    grep.start();
-    EXPECT_EQ(nested, 1);
-    EXPECT_EQ(probe.finished, 2);
-}
-
-TEST_F(FileGrepTest, SynchronousFinishedHandlerMayStartAgain) {
-    tree.file("retry/mirondel.exe");
-    FileGrep grep(engine);
-    std::vector<std::string> events;
-    grep.ThreadedSearch = false;
-    grep.FileMasks = "Mirondel.exe";
-    grep.Dirs = tree.absolute("nowhere").toStdString();
-    grep.OnDirChange = [&](const std::string& folder) { events.push_back("enter " + folder); };
-    grep.OnFinished = [&] {
-        events.push_back("finished " + std::to_string(grep.results().size()));
-        if (grep.results().empty()) {
-            grep.Dirs = tree.absolute("retry").toStdString();
-            grep.start();
-            events.push_back("retry returned");
-        }
-    };
-    grep.start();
-    const std::vector<std::string> expected = {"enter " + root() + "nowhere/", "finished 0",
-                                               "enter " + root() + "retry/", "finished 1",
-                                               "retry returned"};
-    EXPECT_EQ(events, expected);
-    EXPECT_EQ(grep.results(), std::vector<std::string>{root() + "retry/;"});
-}
-
-TEST_F(FileGrepTest, NothingIsDeliveredAfterCancelNotEvenWhatWasQueued) {
-    for (int i = 0; i < 60; ++i) tree.file(QString("f%1/sleevit.exe").arg(i));
-    ManualSink manual;
-    SearchEngine own(manual);
-    FileGrep grep(own);
-    Probe probe(grep);
-    grep.Dirs = root();
-    grep.FileMasks = "sleevit.exe";
-    grep.start();
-    ASSERT_TRUE(manual.runOne());  // the walk begins
-    ASSERT_TRUE(manual.waitForPost());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    grep.cancel();
-    EXPECT_FALSE(grep.running());
-    for (int i = 0; i < 20; ++i) {
-        manual.runAll();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_TRUE(probe.log.empty());
-    EXPECT_EQ(probe.finished, 0);
-    EXPECT_TRUE(grep.results().empty());
-
-    // A new start is not confused by the old walk's leftovers.
-    grep.start();
-    for (int i = 0; i < 10000 && probe.finished == 0; ++i) {
-        if (!manual.runOne()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(probe.finished, 1);
-    EXPECT_EQ(grep.results().size(), 60u);
-}
-
-TEST_F(FileGrepTest, DestroyingWhileSearchingIsSafe) {
-    for (int i = 0; i < 60; ++i) tree.file(QString("f%1/g/talvano.exe").arg(i));
-    {
-        ManualSink manual;
-        auto own = std::make_unique<SearchEngine>(manual);
-        FileGrep grep(*own);
-        Probe probe(grep);
-        grep.Dirs = root();
-        grep.FileMasks = "TALVANO.exe";
-        grep.start();
-        ASSERT_TRUE(manual.runOne());
-        ASSERT_TRUE(manual.waitForPost());
-        own.reset();  // stops and joins the walk
-        manual.runAll();
-        EXPECT_EQ(probe.finished, 0);
-        EXPECT_FALSE(grep.running());
-    }
-    bool calledAfterDestruction = false;
-    bool destroyed = false;
-    auto grep = std::make_unique<FileGrep>(engine);
-    grep->Dirs = root();
-    grep->FileMasks = "TALVANO.exe";
-    bool entered = false;
-    grep->OnDirChange = [&](const std::string&) {
-        calledAfterDestruction |= destroyed;
-        entered = true;
-    };
-    grep->OnFinished = [&] { calledAfterDestruction |= destroyed; };
-    grep->start();
-    ASSERT_TRUE(pumpUntil([&] { return entered; }));
-    grep.reset();
-    destroyed = true;
-    pumpFor(100);
-    EXPECT_FALSE(calledAfterDestruction);
-}
-
-TEST_F(FileGrepTest, OtherSearchesGoOnWhileAFinishedHandlerWaitsInAPrompt) {
-    tree.file("bin/vendrix.exe");
-    FileGrep first(engine), second(engine);
-    Probe secondProbe(second);
-    bool secondFinishedDuringPrompt = false;
-    first.OnFinished = [&] {
-        // Stands for the modal retry prompt: a nested event loop.
-        pumpUntil([&] { return secondProbe.finished > 0; });
-        secondFinishedDuringPrompt = secondProbe.finished > 0;
-    };
-    for (FileGrep* grep : {&first, &second}) {
-        grep->Dirs = root();
-        grep->FileMasks = "lumeric.exe";
-        grep->start();
-    }
-    ASSERT_TRUE(pumpUntil([&] { return !first.running(); }));
-    EXPECT_TRUE(secondFinishedDuringPrompt);
-}
-
 TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOnes) {
     const QStringList files = {"bin/orbisk.exe",     "bin/Mirondel.exe",  "x/y/SLEEVIT.EXE",
                                "x/TALVANO.exe",      "x/y/z/talvano.exe", "v/Vendrix.exe",
                                "q/quenta.exe",       "q2/w/Quenta.EXE",   ".h/lumeric.exe",
                                "n1/n2/n3/readme.txt"};
     for (const auto& file : files) tree.file(file);
-    const std::vector<std::string> masks = {"orbisk.exe",  "Mirondel.exe", "sleevit.exe",
-                                            "TALVANO.exe", "lumeric.exe",  "Vendrix.exe",
-                                            "quenta.exe"};
-    std::vector<std::unique_ptr<FileGrep>> greps;
-    std::vector<std::unique_ptr<Probe>> probes;
-    for (const auto& mask : masks) {
-        greps.push_back(std::make_unique<FileGrep>(engine));
-        probes.push_back(std::make_unique<Probe>(*greps.back()));
-        greps.back()->Dirs = root();
-        greps.back()->FileMasks = mask;
-        greps.back()->start();
-    }
+    SevenSearches seven(engine, root());
+    const auto& masks = SevenSearches::kMasks;
+    auto& greps = seven.greps;
+    auto& probes = seven.probes;
     // One joining later, once the shared walk is under way, still sees it all.
     FileGrep late(engine);
     Probe lateProbe(late);
@@ -592,12 +294,7 @@ TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOn
     late.FileMasks = "quenta.exe";
     late.start();
 
-    auto allFinished = [&] {
-        for (const auto& probe : probes) {
-            if (probe->finished == 0) return false;
-        }
-        return lateProbe.finished > 0;
-    };
+    auto allFinished = [&] { return seven.allFinished() && lateProbe.finished > 0; };
     ASSERT_TRUE(pumpUntil(allFinished));
     pumpFor(50);
     for (std::size_t i = 0; i < masks.size(); ++i) {
@@ -608,7 +305,7 @@ TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOn
         alone.start();
         EXPECT_EQ(greps[i]->results(), alone.results()) << masks[i];
         EXPECT_EQ(probes[i]->finished, 1) << masks[i];
-        EXPECT_TRUE(isSubsequence(probes[i]->log, reference(masks[i]))) << masks[i];
+        EXPECT_TRUE(isSubsequence(probes[i]->log, reference(root(), masks[i]))) << masks[i];
     }
     EXPECT_EQ(greps[3]->results().size(), 2u);
     EXPECT_TRUE(greps[4]->results().empty());

@@ -93,6 +93,9 @@ bool linkObjectRecordsTargetFacts() {
     return true;
 }
 
+// Qt finds the system's fonts through fontconfig.
+void prepareTestProcess() {}
+
 void isolateEachTest() {}
 
 }  // namespace kestrune::test

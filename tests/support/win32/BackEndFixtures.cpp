@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +111,14 @@ bool makeReadOnly(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES &&
            ::SetFileAttributesW(file.c_str(), attributes | FILE_ATTRIBUTE_READONLY) &&
            (::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+void prepareTestProcess() {
+#ifdef KESTRUNE_TEST_FONT_DIR
+    // The offscreen platform reads no system fonts on Windows, only those of
+    // this folder.
+    if (!std::getenv("QT_QPA_FONTDIR")) _putenv_s("QT_QPA_FONTDIR", KESTRUNE_TEST_FONT_DIR);
+#endif
 }
 
 }  // namespace kestrune::test

@@ -87,17 +87,18 @@ class OwnDrive {
 
     // Wine keeps a name made by DefineDosDevice but does not open files
     // through it: its drives are the links in the prefix's dosdevices
-    // folder, which the host makes here ("ln -s" refuses a letter that
-    // another program took meanwhile).
+    // folder, which the host makes here ("ln -sn" refuses a letter that
+    // another program took meanwhile; without -n it would put the link into
+    // that program's folder and succeed).
     static std::string hostLink(wchar_t letter) {
         std::string driveC = unixPath("C:\\");  // ".../dosdevices/c:/"
         return driveC.substr(0, driveC.size() - 3) + char(letter - L'A' + 'a') + ":";
     }
     bool defineOnHost(wchar_t letter) const {
         int exitCode = -1;
-        runOnHost(
-            "ln -s " + shellQuoted(unixPath(narrow(folder_))) + " " + shellQuoted(hostLink(letter)),
-            exitCode);
+        runOnHost("ln -sn " + shellQuoted(unixPath(narrow(folder_))) + " " +
+                      shellQuoted(hostLink(letter)),
+                  exitCode);
         return exitCode == 0;
     }
 
