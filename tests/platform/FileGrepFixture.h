@@ -58,6 +58,20 @@ struct Probe {
     int finished = 0;
 };
 
+// One search run to its end inside start(), with its probe.
+struct SearchToItsEnd {
+    SearchToItsEnd(SearchEngine& engine, const std::string& dirs, const std::string& mask)
+        : grep(engine), probe(grep) {
+        grep.ThreadedSearch = false;
+        grep.Dirs = dirs;
+        grep.FileMasks = mask;
+        grep.start();
+    }
+
+    FileGrep grep;
+    Probe probe;
+};
+
 inline bool isSubsequence(const std::vector<std::string>& part,
                           const std::vector<std::string>& whole) {
     std::size_t at = 0;

@@ -73,12 +73,9 @@ TEST_F(FileGrepTest, TheStartFolderIsFoundInOtherLetterCase) {
         {below("nowhere/"), {}},
     };
     for (const auto& c : cases) {
-        FileGrep grep(engine);
-        Probe probe(grep);
-        grep.ThreadedSearch = false;
-        grep.Dirs = c.dirs;
-        grep.FileMasks = "ORBISK.EXE";
-        grep.start();
+        SearchToItsEnd run(engine, c.dirs, "ORBISK.EXE");
+        FileGrep& grep = run.grep;
+        Probe& probe = run.probe;
         EXPECT_EQ(probe.finished, 1) << c.dirs;
         EXPECT_EQ(grep.results(), c.results) << c.dirs;
         ASSERT_FALSE(probe.folders.empty());

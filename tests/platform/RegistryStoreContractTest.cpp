@@ -8,43 +8,19 @@
 
 #include "platform/Registry.h"
 #include "support/BackEndFixtures.h"
+#include "support/RegValues.h"
 #include "support/StoreAccess.h"
 
 using namespace kestrune;
 using platform::DeleteOutcome;
 using platform::RegValue;
 using platform::RootKey;
-using platform::ValueType;
+using test::binaryValue;
+using test::dwordValue;
+using test::otherValue;
+using test::textValue;
 
 namespace {
-
-RegValue text(std::string value) {
-    RegValue result;
-    result.text = std::move(value);
-    return result;
-}
-
-RegValue binary(std::vector<std::uint8_t> bytes) {
-    RegValue result;
-    result.type = ValueType::Binary;
-    result.bytes = std::move(bytes);
-    return result;
-}
-
-RegValue dword(std::uint32_t number) {
-    RegValue result;
-    result.type = ValueType::DWord;
-    result.dword = number;
-    return result;
-}
-
-RegValue other(std::uint32_t type, std::vector<std::uint8_t> bytes) {
-    RegValue result;
-    result.type = ValueType::Other;
-    result.otherType = type;
-    result.bytes = std::move(bytes);
-    return result;
-}
 
 class StoreContract : public ::testing::Test {
   protected:
@@ -58,16 +34,16 @@ TEST_F(StoreContract, EveryValueTypeReadsBackAsWritten) {
         RegValue value;
     };
     const Row rows[] = {
-        {"", text("ORBISK_File")},
-        {"Location", text("C:\\Suite\\")},
-        {"Desktop", text("C:\\Users\\Jos\u00e9\\\u0420\u0430\u0431\u043e\u0447\u0438\u0439 "
-                         "\u0441\u0442\u043e\u043b")},
-        {"Empty", text("")},
-        {"EditFlags", binary({1, 0, 0, 0})},
-        {"NoBytes", binary({})},
-        {"Count", dword(0xDEADBEEF)},
-        {"Expand", other(2, {'%', 0, 'x', 0, '%', 0, 0, 0})},
-        {"Multi", other(7, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0})},
+        {"", textValue("ORBISK_File")},
+        {"Location", textValue("C:\\Suite\\")},
+        {"Desktop", textValue("C:\\Users\\Jos\u00e9\\\u0420\u0430\u0431\u043e\u0447\u0438\u0439 "
+                              "\u0441\u0442\u043e\u043b")},
+        {"Empty", textValue("")},
+        {"EditFlags", binaryValue({1, 0, 0, 0})},
+        {"NoBytes", binaryValue({})},
+        {"Count", dwordValue(0xDEADBEEF)},
+        {"Expand", otherValue(2, {'%', 0, 'x', 0, '%', 0, 0, 0})},
+        {"Multi", otherValue(7, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0})},
     };
     ASSERT_TRUE(store_.createKey(RootKey::LocalMachine, "Software\\Nalvor\\Values"));
     for (const Row& row : rows) {
@@ -98,23 +74,23 @@ TEST_F(StoreContract, NamesMatchInAnyCaseAndKeepTheirFirstCaseAndOrder) {
 
     for (const char* name : {"", "EditFlags", "Content Type"})
         ASSERT_TRUE(
-            store_.setValue(RootKey::LocalMachine, "Software\\MixedCase", name, text(name)));
-    ASSERT_TRUE(
-        store_.setValue(RootKey::LocalMachine, "Software\\MixedCase", "EDITFLAGS", text("again")));
+            store_.setValue(RootKey::LocalMachine, "Software\\MixedCase", name, textValue(name)));
+    ASSERT_TRUE(store_.setValue(RootKey::LocalMachine, "Software\\MixedCase", "EDITFLAGS",
+                                textValue("again")));
     // The order of the listing is the system's: the POSIX store keeps the
     // order of creation, Wine's registry sorts.
     auto names = store_.valueNames(RootKey::LocalMachine, "software\\mixedcase");
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, std::vector<std::string>({"", "Content Type", "EditFlags"}));
     EXPECT_EQ(store_.value(RootKey::LocalMachine, "Software\\MixedCase", "editflags"),
-              text("again"));
+              textValue("again"));
 }
 
 TEST_F(StoreContract, ClassesRootIsSoftwareClassesOfTheMachine) {
     ASSERT_TRUE(store_.createKey(RootKey::ClassesRoot, ".db"));
-    ASSERT_TRUE(store_.setValue(RootKey::ClassesRoot, ".db", "", text("ORBISK_File")));
+    ASSERT_TRUE(store_.setValue(RootKey::ClassesRoot, ".db", "", textValue("ORBISK_File")));
     EXPECT_EQ(store_.value(RootKey::LocalMachine, "Software\\Classes\\.db", ""),
-              text("ORBISK_File"));
+              textValue("ORBISK_File"));
     EXPECT_EQ(store_.subkeyNames(RootKey::ClassesRoot, ""), std::vector<std::string>({".db"}));
 }
 
@@ -132,7 +108,7 @@ TEST_F(StoreContract, DeletesAKeyWithAllItsSubkeysButNeverARoot) {
 }
 
 TEST_F(StoreContract, ValuesOfAMissingKeyAreRefused) {
-    EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "Software\\Missing", "x", text("y")));
+    EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "Software\\Missing", "x", textValue("y")));
     EXPECT_FALSE(store_.keyExists(RootKey::CurrentUser, "Software\\Missing"));
     EXPECT_TRUE(store_.valueNames(RootKey::CurrentUser, "Software\\Missing").empty());
     EXPECT_TRUE(store_.subkeyNames(RootKey::CurrentUser, "Software\\Missing").empty());
@@ -141,16 +117,17 @@ TEST_F(StoreContract, ValuesOfAMissingKeyAreRefused) {
 TEST_F(StoreContract, AReadOnlyRootRefusesEveryChangeAndStillReads) {
     if (const std::string why = test::readOnlyStoreUnsupported(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "Software\\Nalvor"));
-    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "Kept", text("yes")));
+    ASSERT_TRUE(
+        store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "Kept", textValue("yes")));
     ASSERT_TRUE(test::makeStoreReadOnly(store_, RootKey::CurrentUser));
 
     EXPECT_FALSE(store_.writable(RootKey::CurrentUser));
-    EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "New", text("no")));
-    EXPECT_EQ(store_.value(RootKey::CurrentUser, "Software\\Nalvor", "Kept"), text("yes"));
+    EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "New", textValue("no")));
+    EXPECT_EQ(store_.value(RootKey::CurrentUser, "Software\\Nalvor", "Kept"), textValue("yes"));
     EXPECT_TRUE(store_.writable(RootKey::LocalMachine));
 
     ASSERT_TRUE(test::makeStoreWritable(store_, RootKey::CurrentUser));
-    EXPECT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "New", text("yes")));
+    EXPECT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "New", textValue("yes")));
 }
 
 }  // namespace

@@ -125,12 +125,9 @@ TEST(SearchFolders, SplitsAtSemicolonsAndEndsEachWithASeparator) {
 
 TEST_F(FileGrepTest, SynchronousWalkFollowsTheListingDepthFirstWithMatchesBeforeSubfolders) {
     buildSuite(tree);
-    FileGrep grep(engine);
-    Probe probe(grep);
-    grep.ThreadedSearch = false;
-    grep.Dirs = root();
-    grep.FileMasks = "orbisk.exe";
-    grep.start();
+    SearchToItsEnd run(engine, root(), "orbisk.exe");
+    FileGrep& grep = run.grep;
+    Probe& probe = run.probe;
     EXPECT_EQ(probe.finished, 1);
     EXPECT_FALSE(grep.running());
     EXPECT_EQ(probe.log, reference(root(), "orbisk.exe"));
@@ -218,12 +215,9 @@ TEST_F(FileGrepTest, AWalkFromADriveRootDoesNotCrossIntoOtherFileSystems) {
         {"/dev/shm/", {elsewhere.path().toStdString() + "/;"}},
     };
     for (const auto& c : cases) {
-        FileGrep grep(engine);
-        Probe probe(grep);
-        grep.ThreadedSearch = false;
-        grep.Dirs = c.dirs;
-        grep.FileMasks = mask.toStdString();
-        grep.start();
+        SearchToItsEnd run(engine, c.dirs, mask.toStdString());
+        FileGrep& grep = run.grep;
+        Probe& probe = run.probe;
         EXPECT_EQ(probe.finished, 1);
         EXPECT_EQ(grep.results(), c.results) << c.dirs;
         if (c.dirs != "/dev/") continue;
@@ -235,12 +229,9 @@ TEST_F(FileGrepTest, AWalkFromADriveRootDoesNotCrossIntoOtherFileSystems) {
 TEST_F(FileGrepTest, OnlyCopyInAHiddenFolderIsNotFound) {
     tree.file(".suite/orbisk.exe");
     tree.file("suite/.old/bin/orbisk.exe");
-    FileGrep grep(engine);
-    Probe probe(grep);
-    grep.ThreadedSearch = false;
-    grep.Dirs = root();
-    grep.FileMasks = "orbisk.exe";
-    grep.start();
+    SearchToItsEnd run(engine, root(), "orbisk.exe");
+    FileGrep& grep = run.grep;
+    Probe& probe = run.probe;
     EXPECT_EQ(probe.finished, 1);
     EXPECT_TRUE(grep.results().empty());
     EXPECT_EQ(probe.folders, (std::vector<std::string>{root(), root() + "suite/"}));
@@ -261,12 +252,9 @@ TEST_F(FileGrepTest, OddEntriesNeitherStopNorLoopTheWalk) {
     tree.file("closed/orbisk.exe");
     ::chmod(tree.absolute("closed").toLocal8Bit().constData(), 0);  // root reads it anyway
 
-    FileGrep grep(engine);
-    Probe probe(grep);
-    grep.ThreadedSearch = false;
-    grep.Dirs = root();
-    grep.FileMasks = "orbisk.exe";
-    grep.start();
+    SearchToItsEnd run(engine, root(), "orbisk.exe");
+    FileGrep& grep = run.grep;
+    Probe& probe = run.probe;
     ::chmod(tree.absolute("closed").toLocal8Bit().constData(), 0700);
     EXPECT_EQ(probe.finished, 1);
     const auto& lines = grep.results();

@@ -6,13 +6,17 @@
 #include <QStringList>
 
 #include "platform/Registry.h"
+#include "support/RegValues.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
 
 using namespace kestrune;
 using platform::RegValue;
 using platform::RootKey;
-using platform::ValueType;
+using test::binaryValue;
+using test::dwordValue;
+using test::otherValue;
+using test::textValue;
 
 namespace {
 
@@ -42,26 +46,6 @@ class KestruneReg : public ::testing::Test {
     platform::RegistryStore store_{tree_.absolute("config/kestrune").toStdString()};
 };
 
-RegValue text(std::string value) {
-    RegValue result;
-    result.text = std::move(value);
-    return result;
-}
-
-RegValue dword(std::uint32_t value) {
-    RegValue result;
-    result.type = ValueType::DWord;
-    result.dword = value;
-    return result;
-}
-
-RegValue binary(std::vector<std::uint8_t> bytes) {
-    RegValue result;
-    result.type = ValueType::Binary;
-    result.bytes = std::move(bytes);
-    return result;
-}
-
 struct SetCase {
     QStringList arguments;
     RootKey root;
@@ -76,32 +60,32 @@ TEST_F(KestruneReg, SetWritesWhatTheProgramReads) {
          RootKey::LocalMachine,
          "SOFTWARE\\Nalvor",
          "Location",
-         text("/home/u/Suite/")},
+         textValue("/home/u/Suite/")},
         {{"set", "HKEY_CURRENT_USER\\Software\\Orbisk", "Count", "dword", "0x10"},
          RootKey::CurrentUser,
          "Software\\Orbisk",
          "count",
-         dword(16)},
+         dwordValue(16)},
         {{"set", "hkcu\\Software\\Orbisk", "Big", "dword", "4294967295"},
          RootKey::CurrentUser,
          "Software\\Orbisk",
          "Big",
-         dword(0xFFFFFFFF)},
+         dwordValue(0xFFFFFFFF)},
         {{"set", "HKCU\\Software\\Orbisk", "Blob", "binary", "01,02,ff"},
          RootKey::CurrentUser,
          "Software\\Orbisk",
          "Blob",
-         binary({1, 2, 0xFF})},
+         binaryValue({1, 2, 0xFF})},
         {{"set", "HKCR\\.db", "@", "string", "ORBISK_File"},
          RootKey::ClassesRoot,
          ".db",
          "",
-         text("ORBISK_File")},
+         textValue("ORBISK_File")},
         {{"set", "HKCR\\.db", "", "string", "Ørbisk \"db\""},
          RootKey::ClassesRoot,
          ".db",
          "",
-         text("Ørbisk \"db\"")},
+         textValue("Ørbisk \"db\"")},
     };
     for (const SetCase& row : cases) {
         SCOPED_TRACE(row.arguments.join(' ').toStdString());
@@ -115,11 +99,13 @@ TEST_F(KestruneReg, SetWritesWhatTheProgramReads) {
 
 TEST_F(KestruneReg, GetAndExportReadWhatTheProgramWrote) {
     ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "Software\\Orbisk\\Recent"));
-    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "Name", text("a\\b")));
-    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "", text("default")));
-    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "Count", dword(7)));
+    ASSERT_TRUE(
+        store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "Name", textValue("a\\b")));
+    ASSERT_TRUE(
+        store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "", textValue("default")));
+    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "Count", dwordValue(7)));
     ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Orbisk\\Recent", "Data",
-                                binary({0xAB, 0x01})));
+                                binaryValue({0xAB, 0x01})));
 
     EXPECT_EQ(run({"get", "HKCU\\software\\orbisk", "name"}).out, "a\\b\n");
     EXPECT_EQ(run({"get", "HKCU\\Software\\Orbisk", "@"}).out, "default\n");
@@ -141,7 +127,7 @@ TEST_F(KestruneReg, GetAndExportReadWhatTheProgramWrote) {
 
 TEST_F(KestruneReg, DeleteRemovesAValueOrAKeyWithItsSubkeys) {
     ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "Software\\Orbisk\\Recent"));
-    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "Name", text("x")));
+    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "Name", textValue("x")));
 
     EXPECT_EQ(run({"delete", "HKCU\\Software\\Orbisk", "NAME"}).exitCode, 0);
     EXPECT_FALSE(store_.value(RootKey::CurrentUser, "Software\\Orbisk", "Name"));
@@ -244,7 +230,7 @@ TEST_F(KestruneReg, AStoreThatDoesNotParseIsReportedNotTakenForMissing) {
 
 TEST_F(KestruneReg, AStoreFileThatDoesNotParseLeavesTheOtherReadable) {
     ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "Software"));
-    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software", "v", text("kept")));
+    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software", "v", textValue("kept")));
     tree_.file("config/kestrune/machine.reg", "not a registry file\n");
     const ToolRun result = run({"get", "HKCU\\Software", "v"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
