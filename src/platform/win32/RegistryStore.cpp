@@ -331,7 +331,6 @@ DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
     if (keyPath(path).empty()) return DeleteOutcome::Denied;  // a root stays
     if (!keyExists(root, path)) return DeleteOutcome::Absent;
     const auto [base, relative] = impl_->where(root, path);
-
     return ::RegDeleteTreeW(base, relative.c_str()) == ERROR_SUCCESS ? DeleteOutcome::Deleted
                                                                      : DeleteOutcome::Denied;
 }
