@@ -31,10 +31,10 @@ int runKestrune(QApplication& application) {
     reportStoreProblems(services);
 
     TfrmMain main(services);
-    TfrmAbout about(services, &main);
-    TfrmVersionChecker versionChecker(services, main, &main);
-    TfrmBrowse browse(main, &main);
-    main.setWindows(&about, &versionChecker, &browse);
+    // The other windows are made when first shown: most runs never show them.
+    main.setWindowMakers([&] { return new TfrmAbout(services, &main); },
+                         [&] { return new TfrmVersionChecker(services, main, &main); },
+                         [&] { return new TfrmBrowse(main, &main); });
     main.show();
     return application.exec();
 }

@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
+#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -16,6 +16,7 @@
 
 #include "app/CaptionBar.h"
 #include "app/HistoryBox.h"
+#include "app/StartupMarks.h"
 #include "app/TabRows.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
@@ -106,10 +107,18 @@ TfrmMain::~TfrmMain() {
     cancelSearches();
 }
 
+void TfrmMain::setWindowMakers(WindowOnFirstUse::Maker about,
+                               WindowOnFirstUse::Maker versionChecker,
+                               WindowOnFirstUse::Maker browse) {
+    about_ = WindowOnFirstUse(std::move(about));
+    versionChecker_ = WindowOnFirstUse(std::move(versionChecker));
+    browse_ = WindowOnFirstUse(std::move(browse));
+}
+
 void TfrmMain::setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse) {
-    about_ = about;
-    versionChecker_ = versionChecker;
-    browse_ = browse;
+    about_ = WindowOnFirstUse(about);
+    versionChecker_ = WindowOnFirstUse(versionChecker);
+    browse_ = WindowOnFirstUse(browse);
 }
 
 // ---------------------------------------------------------------- layout
@@ -133,16 +142,15 @@ struct TfrmMain::CommandRow {
     Command id;
     const char* caption;
     QKeySequence shortcut;
-    const char* hint;              // empty for a command of the menu alone
-    QStyle::StandardPixmap glyph;  // on the tool bar
-    bool separatorBefore;          // on the tool bar
+    const char* hint;      // empty for a command of the menu alone
+    const char* glyph;     // on the tool bar: a picture of the program's own
+    bool separatorBefore;  // on the tool bar
     std::function<void()> handler;
 };
 
 void TfrmMain::buildCommands() {
     using C = Command;
     using K = QKeySequence;
-    using S = QStyle;
     const auto addVerb = [this](FolderVerbId verb) {
         return [this, verb] { addFolderVerbCommand(*this, verb); };
     };
@@ -150,7 +158,7 @@ void TfrmMain::buildCommands() {
         return [this, verb] { removeFolderVerbCommand(*this, verb); };
     };
     // The windows are set after the commands are built: read them when run.
-    const auto showModally = [](QDialog* const& window) {
+    const auto showModally = [](WindowOnFirstUse& window) {
         return [&window] {
             if (window) window->exec();
         };
@@ -158,43 +166,43 @@ void TfrmMain::buildCommands() {
     // clang-format off
     const std::vector<CommandRow> rows{
         {C::AddImportVerb, "ORBISK &Import extension", K(Qt::CTRL | Qt::Key_I),
-         "Add Folder Shell Extension for Import into Orbisk", S::SP_FileDialogNewFolder, false,
+         "Add Folder Shell Extension for Import into Orbisk", "add-import", false,
          addVerb(FolderVerbId::Import)},
         {C::AddCompareVerb, "ORBISK &Compare extension", K(Qt::CTRL | Qt::Key_C),
-         "Add Folder Shell Extension for Compare with Orbisk", S::SP_FileDialogContentsView, false,
+         "Add Folder Shell Extension for Compare with Orbisk", "add-compare", false,
          addVerb(FolderVerbId::Compare)},
         {C::AddLumericVerb, "&Lumeric extension", K(Qt::CTRL | Qt::Key_T),
-         "Add Folder Shell Extension for Lumeric", S::SP_DirOpenIcon, false,
+         "Add Folder Shell Extension for Lumeric", "add-lumeric", false,
          addVerb(FolderVerbId::Lumeric)},
         {C::RemoveImportVerb, "ORBISK I&mport extension", K(Qt::CTRL | Qt::ALT | Qt::Key_I),
-         "Remove Folder Shell Extension for Import into Orbisk", S::SP_TrashIcon, true,
+         "Remove Folder Shell Extension for Import into Orbisk", "remove-import", true,
          removeVerb(FolderVerbId::Import)},
         {C::RemoveCompareVerb, "ORBISK C&ompare extension", K(Qt::CTRL | Qt::ALT | Qt::Key_C),
-         "Remove Folder Shell Extension for Compare with Orbisk", S::SP_DialogDiscardButton, false,
+         "Remove Folder Shell Extension for Compare with Orbisk", "remove-compare", false,
          removeVerb(FolderVerbId::Compare)},
         {C::RemoveLumericVerb, "L&umeric extension", K(Qt::CTRL | Qt::ALT | Qt::Key_T),
-         "Remove Folder Shell Extension for Lumeric", S::SP_DirClosedIcon, false,
+         "Remove Folder Shell Extension for Lumeric", "remove-lumeric", false,
          removeVerb(FolderVerbId::Lumeric)},
         {C::AssociateDb, "&Associate  .DB-files", K(Qt::CTRL | Qt::Key_A),
-         "Associate .DB files with Orbisk program", S::SP_DialogApplyButton, true,
+         "Associate .DB files with Orbisk program", "associate-db", true,
          [this] { AssociateDbFiles(*this); }},
         {C::RemoveDbAssociation, "&Remove .DB association", K(Qt::CTRL | Qt::Key_Delete),
-         "Remove .DB file association", S::SP_DialogCancelButton, false,
+         "Remove .DB file association", "remove-db", false,
          [this] { RemoveDbAssociation(*this); }},
         {C::MakeProgramGroup, "&Make Program Group...", K(Qt::Key_F9),
-         "Make a new program group for the Sonavel", S::SP_DirHomeIcon, true,
+         "Make a new program group for the Sonavel", "program-group", true,
          [this] { MakeProgramGroup(*this); }},
         {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
-         "Check for new versions of Sonavel programs on the internet", S::SP_BrowserReload, false,
+         "Check for new versions of Sonavel programs on the internet", "version-checker", false,
          showModally(versionChecker_)},
         {C::Close, "&Close", K(Qt::CTRL | Qt::Key_X),
-         "Close Kestrune", S::SP_DialogCloseButton, true,
+         "Close Kestrune", "close", true,
          [this] { close(); }},
         {C::ChangeSonavelPath, "Change Sonavel Path...", K(Qt::Key_F8),
-         "", S::SP_CustomBase, false,
+         "", nullptr, false,
          [this] { changeSonavelPath(*this); }},
         {C::About, "&About...", K(Qt::CTRL | Qt::Key_F1),
-         "", S::SP_CustomBase, false,
+         "", nullptr, false,
          showModally(about_)},
     };
     // clang-format on
@@ -202,7 +210,7 @@ void TfrmMain::buildCommands() {
         QAction* action = makeCommand(QString::fromLatin1(row.caption), row.shortcut, row.handler);
         if (*row.hint != '\0') {
             action->setToolTip(QString::fromLatin1(row.hint));
-            action->setIcon(style()->standardIcon(row.glyph));
+            action->setIcon(QIcon(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(row.glyph))));
             action->setIconVisibleInMenu(false);  // glyphs belong to the tool bar
         }
         commands_[static_cast<std::size_t>(row.id)] = action;
@@ -249,6 +257,9 @@ void TfrmMain::buildTabs() {
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(true);
+    // Its own tab bar stays hidden (the tab rows stand in for it), and so
+    // measures no tab meanwhile.
+    PageControl1->tabBar()->hide();
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
         auto* panel = new VersionPanel(id, PageControl1);
         panel->setObjectName(QStringLiteral("VersionPanel") + SuiteCatalogue::program(id).name);
@@ -258,6 +269,8 @@ void TfrmMain::buildTabs() {
     playerPanel_ = new PlayerPanel(PageControl1);
     playerPanel_->setObjectName(QStringLiteral("PlayerPanel"));
     PageControl1->addTab(playerPanel_, QStringLiteral("General"));
+    // The first frame shows the Kestrune tab: the others are made when first shown.
+    showProgramTab(ProgramId::Kestrune);
     // Flat buttons of 110 pixels in as many rows as the window's width needs.
     tabRows_ = new TabRows(PageControl1, 110, central);
     tabRows_->setObjectName(QStringLiteral("TabRows"));
@@ -372,8 +385,18 @@ void TfrmMain::command(const std::function<void()>& handler) {
 
 // ---------------------------------------------------------------- state
 
-VersionPanel* TfrmMain::versionPanel(ProgramId id) const {
+VersionPanel* TfrmMain::panel(ProgramId id) const {
     return panels_[indexOf(id)];
+}
+
+VersionPanel* TfrmMain::versionPanel(ProgramId id) const {
+    panel(id)->ensureBuilt();
+    return panel(id);
+}
+
+PlayerPanel* TfrmMain::playerPanel() const {
+    playerPanel_->ensureBuilt();
+    return playerPanel_;
 }
 
 void TfrmMain::showProgramTab(ProgramId id) {
@@ -381,15 +404,15 @@ void TfrmMain::showProgramTab(ProgramId id) {
 }
 
 QString TfrmMain::programLocation(ProgramId id) const {
-    return versionPanel(id)->text(VersionPanel::Value::Location);
+    return panel(id)->text(VersionPanel::Value::Location);
 }
 
 void TfrmMain::setProgramLocation(ProgramId id, const QString& text) {
-    versionPanel(id)->setText(VersionPanel::Value::Location, text);
+    panel(id)->setText(VersionPanel::Value::Location, text);
 }
 
 QString TfrmMain::fileVersionText(ProgramId id) const {
-    return versionPanel(id)->text(VersionPanel::Value::FileVersion);
+    return panel(id)->text(VersionPanel::Value::FileVersion);
 }
 
 void TfrmMain::AddHistoryLine(const QString& line) {
@@ -408,7 +431,7 @@ platform::FileGrep& TfrmMain::search(ProgramId id) {
 }
 
 void TfrmMain::FillVersionPanel(ProgramId id) {
-    kestrune::FillVersionPanel(*this, *versionPanel(id), id);
+    kestrune::FillVersionPanel(*this, *panel(id), id);
 }
 
 void TfrmMain::FillPlayerPanel() {
@@ -462,6 +485,8 @@ void TfrmMain::searchFinished(ProgramId id) {
         return;  // cancelled while the prompt was open: nothing more of this search
     }
     if (id == ProgramId::Orbisk || id == ProgramId::Lumeric) ShellMenuGate();
+    if (++searchesEnded_ == SuiteCatalogue::searchStartOrder().size())
+        markStartup("all tabs filled");
 }
 
 bool TfrmMain::offerRetry(ProgramId id) {
@@ -616,6 +641,10 @@ void TfrmMain::noteFocusWindow(QWindow* window) {
 }
 
 bool TfrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        markStartup("first paint");
+    }
     if (event->type() == QEvent::WindowActivate) {
         if (returnToKestrune_) showProgramTab(ProgramId::Kestrune);
         returnToKestrune_ = false;

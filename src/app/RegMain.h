@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/WindowOnFirstUse.h"
 #include "core/CommandContext.h"
 #include "core/SuiteCatalogue.h"
 #include "platform/FileGrep.h"
@@ -38,7 +39,11 @@ class TfrmMain : public QMainWindow, public CommandContext {
     explicit TfrmMain(Services& services, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // The other windows, created after this one.
+    // The other windows, each made as a child of this one the first time it
+    // is shown.
+    void setWindowMakers(WindowOnFirstUse::Maker about, WindowOnFirstUse::Maker versionChecker,
+                         WindowOnFirstUse::Maker browse);
+    // The other windows, made already.
     void setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse);
 
     std::string SuiteFolder;  // bytes, as the store holds them
@@ -59,10 +64,11 @@ class TfrmMain : public QMainWindow, public CommandContext {
 
     void setProgramLocation(ProgramId id, const QString& text);
 
+    // The panels, their labels made (they are made when first needed).
     VersionPanel* versionPanel(ProgramId id) const;
+    PlayerPanel* playerPanel() const;
     // Brings the program's tab to the front.
     void showProgramTab(ProgramId id);
-    PlayerPanel* playerPanel() const { return playerPanel_; }
     QTabWidget* PageControl1 = nullptr;
     TabRows* tabRows() const { return tabRows_; }
     QComboBox* History = nullptr;
@@ -114,6 +120,8 @@ class TfrmMain : public QMainWindow, public CommandContext {
 
   private:
     struct CommandRow;
+    // The panel as it is, its labels made or not.
+    VersionPanel* panel(ProgramId id) const;
     void FormCreate();
     void buildCaptionBar();
     void buildCommands();
@@ -147,10 +155,12 @@ class TfrmMain : public QMainWindow, public CommandContext {
     std::array<unsigned, kProgramCount> cancels_{};  // close requests seen, per search
     std::array<QAction*, kCommandCount> commands_{};
     QList<QToolButton*> toolButtons_;
-    QDialog* about_ = nullptr;
-    QDialog* versionChecker_ = nullptr;
-    QDialog* browse_ = nullptr;
+    WindowOnFirstUse about_;
+    WindowOnFirstUse versionChecker_;
+    WindowOnFirstUse browse_;
     bool placed_ = false;
+    bool painted_ = false;
+    std::size_t searchesEnded_ = 0;
     // The next activation brings the Kestrune tab back: the first one, and
     // one that returns from another window of the program.
     bool returnToKestrune_ = true;

@@ -1,8 +1,8 @@
 #include "dialogs/uBrowse.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 #include "core/CommandContext.h"
@@ -69,7 +69,7 @@ TfrmBrowse::TfrmBrowse(CommandContext& context, QWidget* parent)
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setGeometry(8, 112, 23, 22);
     SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    SpeedButton1->setIcon(QIcon(QStringLiteral(":/glyphs/folder.png")));
     const QString hint = QStringLiteral("Press to change default location");
     SpeedButton1->setToolTip(hint);
     SpeedButton1->setAccessibleName(hint);

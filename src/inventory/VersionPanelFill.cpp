@@ -6,7 +6,6 @@
 #include "inventory/VersionPanel.h"
 #include "platform/Registry.h"
 #include "platform/qt/FileTimeText.h"
-#include "platform/qt/IconLookup.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
 
@@ -61,11 +60,9 @@ void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id
         own ? toQt(platform::ownExecutableName()) : QString::fromLatin1(program.versionFileName);
     platform::VersionInfo& reader = context.versionReader();
     reader.setRetrieveFilename(ProgramLocation::pathOf(location, fileName).toStdString());
-    if (!own) {
-        const QIcon icon = iconForFileType(
+    if (!own)
+        panel.setIconOfFile(
             ProgramLocation::pathOf(location, QString::fromLatin1(program.iconFileName)));
-        if (!icon.isNull()) panel.setIcon(icon);
-    }
     showRecord(panel, reader.record());
     if (own) panel.setIcon(QIcon(QStringLiteral(":/kestrune.png")));
     if (id == ProgramId::Orbisk)

@@ -9,14 +9,19 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QShortcutEvent>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "app/TabRows.h"
+#include "inventory/LazyPanel.h"
+#include "inventory/PanelLabels.h"
+#include "inventory/PlayerPanel.h"
 #include "inventory/VersionPanel.h"
 #include "support/MainWindowFixture.h"
 
@@ -257,6 +262,17 @@ TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
         EXPECT_EQ(buttons[i]->size(), QSize(23, 22));
         EXPECT_FALSE(buttons[i]->icon().isNull());
     }
+    // The pictures are the program's own, drawn for 16 pixels, one per command.
+    QSet<QByteArray> pictures;
+    for (QToolButton* button : buttons) {
+        const QIcon icon = button->icon();
+        EXPECT_TRUE(icon.name().isEmpty()) << "a theme icon on " << button->toolTip().toStdString();
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+        const QImage picture = icon.pixmap(16, 16).toImage();
+        pictures.insert(
+            QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+    }
+    EXPECT_EQ(pictures.size(), buttons.size());
     // Separators after buttons 3, 6, 8 and 10.
     auto* bar = qobject_cast<QToolBar*>(buttons.front()->parentWidget());
     QStringList shape;
@@ -412,4 +428,67 @@ TEST_F(MainWindowLayout, ActivationMakesTheKestruneTabCurrent) {
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&main, &activate);
     EXPECT_EQ(main.PageControl1->tabText(main.PageControl1->currentIndex()), "Kestrune");
+}
+
+namespace {
+
+// What a screen reader reads on a page: each value by its name, with its
+// text, unless it is hidden.
+QMap<QString, QString> readAloud(QWidget* page) {
+    QMap<QString, QString> read;
+    QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(page)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* face = pending.takeFirst();
+        if (!face || face->state().invisible) continue;
+        if (qobject_cast<ValueLabel*>(face->object()) && face->textInterface())
+            read.insert(face->text(QAccessible::Name), face->text(QAccessible::Value));
+        for (int i = 0; i < face->childCount(); ++i) pending << face->child(i);
+    }
+    return read;
+}
+
+}  // namespace
+
+// The first frame needs the Kestrune tab alone; a tab made when it is first
+// shown is whole when a screen reader reads it, hidden rows staying hidden.
+TEST_F(MainWindowLayout, TabsMadeWhenFirstShownAreReadWhole) {
+    const QString player =
+        env.tree().file("suite/orbisk.exe", readFixture("pe/all-fields/orbisk.exe"));
+    // MP3 files play with a program that is not Winamp.
+    const auto classes = [this](const std::string& key, const std::string& value) {
+        setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Classes\\" + key,
+                       "", value);
+    };
+    classes(".MP3", "test.mp3");
+    classes("test.mp3", "MP3 file");
+    classes("test.mp3\\shell\\Play\\Command", "\"" + player.toStdString() + "\" \"%1\"");
+    TfrmMain& main = start();
+    ASSERT_TRUE(waitForSearches());
+    main.show();
+    QCoreApplication::processEvents();
+    const auto made = [&main](int tab) {
+        return qobject_cast<LazyPanel*>(main.PageControl1->widget(tab))->isBuilt();
+    };
+    EXPECT_TRUE(made(5));  // Kestrune
+    EXPECT_FALSE(made(0));
+    EXPECT_FALSE(made(8));
+
+    const QList<TabButton*> tabs = main.tabRows()->tabs();
+    tabs[0]->click();
+    ASSERT_TRUE(made(0));
+    const QMap<QString, QString> orbisk = readAloud(main.PageControl1->widget(0));
+    EXPECT_EQ(orbisk.size(), 16);
+    EXPECT_EQ(orbisk.value("Location:"), suite);
+    EXPECT_FALSE(orbisk.value("File version:").isEmpty());
+    EXPECT_EQ(orbisk.value("File version:"), main.fileVersionText(ProgramId::Orbisk));
+    EXPECT_FALSE(main.versionPanel(ProgramId::Orbisk)->image()->pixmap().isNull());
+
+    tabs[8]->click();  // General: no Winamp, so its rows stay hidden
+    ASSERT_TRUE(made(8));
+    const QMap<QString, QString> general = readAloud(main.PageControl1->widget(8));
+    EXPECT_EQ(general.size(), 7);
+    EXPECT_EQ(general.value("MP3 player on your computer:"), player);
+    EXPECT_EQ(general.value("MP3-FileType description:"), "MP3 file");
+    EXPECT_FALSE(general.contains("Skinfolder:"));
+    EXPECT_FALSE(main.playerPanel()->image()->pixmap().isNull());
 }
