@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -257,9 +256,6 @@ void TfrmMain::buildTabs() {
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setDocumentMode(true);
-    // Its own tab bar stays hidden (the tab rows stand in for it), and so
-    // measures no tab meanwhile.
-    PageControl1->tabBar()->hide();
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
         auto* panel = new VersionPanel(id, PageControl1);
         panel->setObjectName(QStringLiteral("VersionPanel") + SuiteCatalogue::program(id).name);
