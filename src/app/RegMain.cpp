@@ -19,6 +19,7 @@
 #include "app/TabRows.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
+#include "core/ProgramPresence.h"
 #include "dialogs/SuiteLocationCommand.h"
 #include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
@@ -80,7 +81,10 @@ class MenuShortcutAction : public QAction {
 
 }  // namespace
 
-TfrmMain::TfrmMain(Services& services, QWidget* parent) : QMainWindow(parent), services_(services) {
+TfrmMain::TfrmMain(Services& services, QWidget* parent)
+    : QMainWindow(parent),
+      services_(services),
+      inventory_(services.searchEngine(), services.paths().executableFolder()) {
     initResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Sonavel Kestrune Utility"));
@@ -97,7 +101,7 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent) : QMainWindow(parent), s
     buildTabs();
     buildHistory();
     buildMenu();
-    connectSearches();
+    connectInventory();
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::noteFocusWindow);
     FormCreate();
 }
@@ -193,7 +197,7 @@ void TfrmMain::buildCommands() {
          [this] { MakeProgramGroup(*this); }},
         {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
          "Check for new versions of Sonavel programs on the internet", "version-checker", false,
-         showModally(versionChecker_)},
+         [this] { versionCheckerCommand(); }},
         {C::Close, "&Close", K(Qt::CTRL | Qt::Key_X),
          "Close Kestrune", "close", true,
          [this] { close(); }},
@@ -403,7 +407,7 @@ QString TfrmMain::programLocation(ProgramId id) const {
     return panel(id)->text(VersionPanel::Value::Location);
 }
 
-void TfrmMain::setProgramLocation(ProgramId id, const QString& text) {
+void TfrmMain::setLocationText(ProgramId id, const QString& text) {
     panel(id)->setText(VersionPanel::Value::Location, text);
 }
 
@@ -423,22 +427,21 @@ void TfrmMain::appendHistoryLine(const QString& line) {
 }
 
 platform::FileGrep& TfrmMain::search(ProgramId id) {
-    return *searches_[indexOf(id)];
+    return inventory_.search(id);
 }
 
 void TfrmMain::FillVersionPanel(ProgramId id) {
     kestrune::FillVersionPanel(*this, *panel(id), id);
+    inventory_.setFileVersion(id, LMDVersionInfo1.record().fileVersion);
 }
 
 void TfrmMain::FillPlayerPanel() {
     kestrune::FillPlayerPanel(*this, *playerPanel_);
 }
 
+// A program whose search has not ended counts as present.
 void TfrmMain::ShellMenuGate() {
-    const auto present = [this](ProgramId id) {
-        return programLocation(id).toUpper() !=
-               QString::fromLatin1(SuiteCatalogue::program(id).notFoundText).toUpper();
-    };
+    const auto present = [this](ProgramId id) { return !inventory_.state(id).notFound(); };
     Shell1->setEnabled(present(ProgramId::Orbisk) && present(ProgramId::Lumeric));
     Shortcuts1->setEnabled(Shell1->isEnabled());
 }
@@ -453,60 +456,75 @@ void TfrmMain::CreateLink(const QString& target, const QString& description,
 
 // ---------------------------------------------------------------- searches
 
-void TfrmMain::connectSearches() {
-    for (const SuiteProgram& program : SuiteCatalogue::programs()) {
-        if (program.id == ProgramId::Kestrune) continue;
-        auto grep = std::make_unique<platform::FileGrep>(services_.searchEngine());
-        grep->FileMasks = program.executable;
-        grep->Dirs = "c:\\";
-        const ProgramId id = program.id;
-        grep->OnDirChange = [this, id](const std::string& folder) { searchDirChange(id, folder); };
-        grep->OnFinished = [this, id] { command([this, id] { searchFinished(id); }); };
-        searches_[indexOf(id)] = std::move(grep);
-    }
+// Every search of the start has ended and its tab holds what it found.
+void TfrmMain::markWhenTabsFilled() {
+    if (tabsFilledMarked_) return;
+    for (ProgramId id : SuiteCatalogue::searchStartOrder())
+        if (inventory_.state(id).searching()) return;
+    tabsFilledMarked_ = true;
+    markStartup("all tabs filled");
 }
 
-void TfrmMain::searchDirChange(ProgramId id, const std::string& folder) {
-    setProgramLocation(id, ProgramLocation::searchingText(toQt(folder)));
+void TfrmMain::connectInventory() {
+    connect(&inventory_, &Inventory::searchingIn, this,
+            [this](ProgramId id, const std::string& folder) {
+                setLocationText(id, ProgramLocation::searchingText(toQt(folder)));
+            });
+    connect(&inventory_, &Inventory::searchEnded, this,
+            [this](ProgramId id) { command([this, id] { searchEnded(id); }); });
 }
 
-void TfrmMain::searchFinished(ProgramId id) {
-    platform::FileGrep& grep = search(id);
-    if (!grep.results().empty()) {
-        QString first = toQt(grep.results().front());
-        first.chop(1);  // the delimiter
-        setProgramLocation(id, first);
+void TfrmMain::searchEnded(ProgramId id) {
+    const ProgramState& state = inventory_.state(id);
+    if (state.found()) {
+        setLocationText(id, toQt(state.folder));
         FillVersionPanel(id);
-    } else if (!offerRetry(id)) {
-        return;  // cancelled while the prompt was open: nothing more of this search
+    } else {
+        setLocationText(id, QString::fromLatin1(SuiteCatalogue::program(id).notFoundText));
     }
     if (id == ProgramId::Orbisk || id == ProgramId::Lumeric) ShellMenuGate();
-    if (++searchesEnded_ == SuiteCatalogue::searchStartOrder().size())
-        markStartup("all tabs filled");
+    markWhenTabsFilled();
+    if (state.notFound()) askRetries();
 }
 
-bool TfrmMain::offerRetry(ProgramId id) {
-    const SuiteProgram& program = SuiteCatalogue::program(id);
-    platform::FileGrep& grep = search(id);
-    setProgramLocation(id, QString::fromLatin1(program.notFoundText));
-    const std::string searched = grep.Dirs;
-    QString dirs = toQt(searched);
-    // The prompt lets other events through, the close request among them.
-    const unsigned cancelsBefore = cancels_[indexOf(id)];
-    const bool confirmed =
-        services_.dialogs().inputQuery(QString::fromLatin1(program.retryCaption),
-                                       QStringLiteral("Enter other drive to search again:"), dirs);
-    if (cancels_[indexOf(id)] != cancelsBefore) return false;
-    if (confirmed) {
+// The prompts' own event loops let the other searches go on meanwhile; a
+// search that ends without a match then waits its turn here.
+void TfrmMain::askRetries() {
+    if (askingRetry_ || retriesHeld_ > 0) return;
+    askingRetry_ = true;
+    while (const auto question = inventory_.nextRetryQuestion()) {
+        const QString caption =
+            QString::fromLatin1(SuiteCatalogue::program(question->program).retryCaption);
+        const QString searched = toQt(question->dirs);
+        QString dirs = searched;
+        // The caption names the program too, where a window manager may cut it.
+        const bool confirmed = services_.dialogs().inputQuery(
+            caption, caption + QStringLiteral("\nEnter other drive to search again:"), dirs);
+        std::optional<std::string> answer;
         // Unchanged, the folder keeps its bytes, which its display may not.
-        if (dirs != toQt(searched)) grep.Dirs = dirs.toStdString();
-        grep.start();
+        if (confirmed) answer = dirs == searched ? question->dirs : dirs.toStdString();
+        inventory_.answerRetry(*question, answer);
     }
-    return true;
+    askingRetry_ = false;
 }
 
 bool TfrmMain::confirmSuiteLocation() {
     return browse_ && browse_->exec() == QDialog::Accepted;
+}
+
+void TfrmMain::holdRetryPrompts() {
+    ++retriesHeld_;
+}
+
+// The prompts come once the command that held them has returned.
+void TfrmMain::releaseRetryPrompts() {
+    if (--retriesHeld_ == 0)
+        QMetaObject::invokeMethod(this, &TfrmMain::askRetries, Qt::QueuedConnection);
+}
+
+void TfrmMain::versionCheckerCommand() {
+    if (refuseWhileSearching(*this, SuiteCatalogue::searchStartOrder())) return;
+    if (versionChecker_) versionChecker_->exec();
 }
 
 void TfrmMain::clearTabsAndSearchAgain() {
@@ -515,19 +533,15 @@ void TfrmMain::clearTabsAndSearchAgain() {
         clearValueLabels(PageControl1->widget(tab));
     FillPlayerPanel();
     FillVersionPanel(ProgramId::Kestrune);
-    // One program after another, each to its end.
-    const auto& order = SuiteCatalogue::searchStartOrder();
-    for (ProgramId id : order) search(id).Dirs = SuiteFolder;
-    for (ProgramId id : order) search(id).ThreadedSearch = false;
-    for (ProgramId id : order) search(id).start();
-    ShellMenuGate();
+    inventory_.searchAgain();
+}
+
+void TfrmMain::whenSearchesEnd(std::function<void()> then) {
+    inventory_.whenSearchesEnd(std::move(then));
 }
 
 void TfrmMain::cancelSearches() {
-    for (ProgramId id : SuiteCatalogue::searchCancelOrder()) {
-        ++cancels_[indexOf(id)];
-        if (searches_[indexOf(id)]) search(id).cancel();
-    }
+    inventory_.cancelSearches();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -538,10 +552,9 @@ void TfrmMain::FormCreate() {
     windowsVersionStep();
     readSuiteFolder();
     appendHistoryLine(QStringLiteral("Reading environment variable, location Sonavel: ") +
-                      toQt(SuiteFolder));
+                      toQt(suiteFolder()));
     command([this] { FillPlayerPanel(); });
     appendHistoryLine(QStringLiteral("Reading Mirondel info from Windows registry"));
-    for (ProgramId id : SuiteCatalogue::searchStartOrder()) search(id).Dirs = SuiteFolder;
     appendHistoryLine(QStringLiteral("Retrieving version information for Kestrune.exe"));
     command([this] { FillVersionPanel(ProgramId::Kestrune); });
     startSearches();
@@ -556,24 +569,24 @@ void TfrmMain::startSearches() {
                           QString::fromLatin1(SuiteCatalogue::program(id).startupName));
     };
     using P = ProgramId;
-    search(P::Sleevit).start();
+    inventory_.startSearch(P::Sleevit);
     line(P::Orbisk);
-    search(P::Orbisk).start();
+    inventory_.startSearch(P::Orbisk);
     line(P::Mirondel);
-    search(P::Vendrix).start();
+    inventory_.startSearch(P::Vendrix);
     line(P::Sleevit);
-    search(P::Talvano).start();
+    inventory_.startSearch(P::Talvano);
     line(P::Talvano);
-    search(P::Mirondel).start();
+    inventory_.startSearch(P::Mirondel);
     line(P::Vendrix);
-    search(P::Quenta).start();
+    inventory_.startSearch(P::Quenta);
     line(P::Quenta);
-    search(P::Lumeric).start();
+    inventory_.startSearch(P::Lumeric);
     line(P::Lumeric);
 }
 
 void TfrmMain::windowsVersionStep() {
-    const std::string userExe = services_.paths().systemDir + "/user.exe";
+    const std::string userExe = platform::joinPath(services_.paths().systemDir, "user.exe");
     LMDVersionInfo1.setRetrieveFilename(userExe);
     QString version = toQt(LMDVersionInfo1.record().fileVersion);
     bool enabled = false;
@@ -596,7 +609,7 @@ void TfrmMain::windowsVersionStep() {
 void TfrmMain::readSuiteFolder() {
     platform::Registry registry(services_.registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
-    SuiteFolder.clear();
+    setSuiteFolder({});
     if (!registry.openKey(kMakerKey, false)) {
         // Nothing on this system creates the key but Change Sonavel Path.
         services_.dialogs().showMessage(
@@ -607,7 +620,7 @@ void TfrmMain::readSuiteFolder() {
     command([&] {
         if (!registry.valueExists("Location"))
             registry.writeString("Location", services_.paths().executableFolder());
-        SuiteFolder = registry.readString("Location");
+        setSuiteFolder(registry.readString("Location"));
     });
     registry.closeKey();
 }

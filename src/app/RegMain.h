@@ -10,6 +10,7 @@
 
 #include "app/WindowOnFirstUse.h"
 #include "core/CommandContext.h"
+#include "core/Inventory.h"
 #include "core/SuiteCatalogue.h"
 #include "platform/FileGrep.h"
 #include "platform/VersionInfo.h"
@@ -31,8 +32,8 @@ class TShellLink;
 class VersionPanel;
 
 // The main window: tool bar, program tabs, menu and command history. The
-// texts on the tabs are the state every command reads; commands reach the
-// window only through the context it implements.
+// tabs show the inventory; commands reach the window, and through it the
+// inventory, only through the context it implements.
 class TfrmMain : public QMainWindow, public CommandContext {
     Q_OBJECT
   public:
@@ -46,23 +47,28 @@ class TfrmMain : public QMainWindow, public CommandContext {
     // The other windows, made already.
     void setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse);
 
-    std::string SuiteFolder;  // bytes, as the store holds them
-
     // CommandContext
     Services& services() override { return services_; }
-    const std::string& suiteFolder() const override { return SuiteFolder; }
-    void setSuiteFolder(const std::string& folder) override { SuiteFolder = folder; }
+    const std::string& suiteFolder() const override { return inventory_.suiteFolder(); }
+    void setSuiteFolder(const std::string& folder) override { inventory_.setSuiteFolder(folder); }
     platform::VersionInfo& versionReader() override { return LMDVersionInfo1; }
-    QString programLocation(ProgramId id) const override;
-    QString fileVersionText(ProgramId id) const override;
+    const ProgramState& programState(ProgramId id) const override { return inventory_.state(id); }
     void AddHistoryLine(const QString& line) override;
     void appendHistoryLine(const QString& line) override;
     void CreateLink(const QString& target, const QString& description,
                     const QString& linkFile) override;
     bool confirmSuiteLocation() override;
     void clearTabsAndSearchAgain() override;
+    void holdRetryPrompts() override;
+    void releaseRetryPrompts() override;
+    void whenSearchesEnd(std::function<void()> then) override;
+    void ShellMenuGate() override;
 
-    void setProgramLocation(ProgramId id, const QString& text);
+    Inventory& inventory() { return inventory_; }
+    // What the "Location: " value of the program's tab shows.
+    QString programLocation(ProgramId id) const;
+    // The "File version:" value of the program's tab.
+    QString fileVersionText(ProgramId id) const;
 
     // The panels, their labels made (they are made when first needed).
     VersionPanel* versionPanel(ProgramId id) const;
@@ -78,7 +84,6 @@ class TfrmMain : public QMainWindow, public CommandContext {
 
     void FillVersionPanel(ProgramId id);
     void FillPlayerPanel();
-    void ShellMenuGate();
 
     TShellLink* ShellLink = nullptr;
 
@@ -129,14 +134,17 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void buildTabs();
     void buildMenu();
     void buildHistory();
-    void connectSearches();
+    void connectInventory();
     void windowsVersionStep();
     void readSuiteFolder();
     void startSearches();
-    void searchDirChange(ProgramId id, const std::string& folder);
-    void searchFinished(ProgramId id);
-    // The not-found prompt; false when the search was cancelled meanwhile.
-    bool offerRetry(ProgramId id);
+    void setLocationText(ProgramId id, const QString& text);
+    void searchEnded(ProgramId id);
+    void markWhenTabsFilled();
+    // Asks about each program not found, one prompt at a time, unless
+    // prompts are held or one is open already.
+    void askRetries();
+    void versionCheckerCommand();
     // Runs a command under the application's general error report.
     void command(const std::function<void()>& handler);
     QAction* makeCommand(const QString& caption, const QKeySequence& shortcut,
@@ -151,8 +159,9 @@ class TfrmMain : public QMainWindow, public CommandContext {
     TabRows* tabRows_ = nullptr;
     std::array<VersionPanel*, kProgramCount> panels_{};
     PlayerPanel* playerPanel_ = nullptr;
-    std::array<std::unique_ptr<platform::FileGrep>, kProgramCount> searches_;
-    std::array<unsigned, kProgramCount> cancels_{};  // close requests seen, per search
+    Inventory inventory_;
+    bool askingRetry_ = false;
+    int retriesHeld_ = 0;
     std::array<QAction*, kCommandCount> commands_{};
     QList<QToolButton*> toolButtons_;
     WindowOnFirstUse about_;
@@ -160,7 +169,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
     WindowOnFirstUse browse_;
     bool placed_ = false;
     bool painted_ = false;
-    std::size_t searchesEnded_ = 0;
+    bool tabsFilledMarked_ = false;
     // The next activation brings the Kestrune tab back: the first one, and
     // one that returns from another window of the program.
     bool returnToKestrune_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "core/ProgramStateView.h"
@@ -13,7 +14,7 @@ class VersionInfo;
 class Services;
 
 // What commands and panels may reach of the main window: the platform, the
-// suite folder, the state the tabs show, the command history and the link
+// suite folder, where each program is, the command history and the link
 // writer, plus the few window operations a command really drives.
 class CommandContext : public ProgramStateView {
   public:
@@ -32,16 +33,27 @@ class CommandContext : public ProgramStateView {
     // Appends a line without changing the selected one.
     virtual void appendHistoryLine(const QString& line) = 0;
 
-    // Writes one shortcut file.
+    // Writes one shortcut file. The paths carry their bytes (pathToQt).
     virtual void CreateLink(const QString& target, const QString& description,
                             const QString& linkFile) = 0;
 
     // Shows the suite-location dialog modally; true when it was confirmed.
     virtual bool confirmSuiteLocation() = 0;
     // Brings the Kestrune tab to the front, clears every tab, fills the
-    // player panel and Kestrune's own panel again, searches for every program
-    // from the suite folder, each to its end, and gates the menus.
+    // player panel and Kestrune's own panel again and starts the searches for
+    // every program from the suite folder, in the background; searches still
+    // running are cancelled.
     virtual void clearTabsAndSearchAgain() = 0;
+    // While held, a search that ends without a match does not ask about
+    // other folders yet; its prompt comes after the last release.
+    virtual void holdRetryPrompts() = 0;
+    virtual void releaseRetryPrompts() = 0;
+    // Runs `then` once the searches (with their retry prompts) have ended;
+    // dropped when they are cancelled or started again meanwhile.
+    virtual void whenSearchesEnd(std::function<void()> then) = 0;
+    // Enables the Shell and Shortcuts menus unless Orbisk or Lumeric is not
+    // found.
+    virtual void ShellMenuGate() = 0;
 
   protected:
     ~CommandContext() override = default;

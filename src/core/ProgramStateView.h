@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QString>
-
-#include "core/SuiteCatalogue.h"
+#include "core/Inventory.h"
 
 namespace kestrune {
 
-// What other windows read back from the main window's tabs: where each
-// program is, and the "File version:" value of its panel.
+// What other windows read of the inventory: where each program is and the
+// file version of the one found.
 class ProgramStateView {
   public:
     virtual ~ProgramStateView() = default;
-    virtual QString programLocation(ProgramId id) const = 0;
-    virtual QString fileVersionText(ProgramId id) const = 0;
+    virtual const ProgramState& programState(ProgramId id) const = 0;
 };
 
 }  // namespace kestrune

@@ -22,6 +22,7 @@ struct SuiteProgram {
     const char* startupName;      // "Retrieving version information for " + this
     const char* versionFileName;  // appended to ProgramLocation for the version record
     const char* iconFileName;     // appended to ProgramLocation for the icon
+    const char* shownName;        // as the menus and messages name it
 };
 
 class SuiteCatalogue {
@@ -36,15 +37,12 @@ class SuiteCatalogue {
     static const std::array<ProgramId, 7>& searchCancelOrder();
 };
 
-// Per program, where it is: the text of the "Location: " value on its tab.
+// The texts of the "Location: " value on a program's tab. What it shows is a
+// view of the program's state (core/Inventory.h), never read back.
 class ProgramLocation {
   public:
     static constexpr const char* kWaiting = "Preparing search...";
 
-    // Missing exactly when the text equals the program's not-found text.
-    static bool isMissing(ProgramId id, const QString& location);
-    // The path of the program's file: location followed by the file name.
-    static QString pathOf(const QString& location, const QString& fileName);
     // "Searching in " + folder + "..."
     static QString searchingText(const QString& folder);
 };

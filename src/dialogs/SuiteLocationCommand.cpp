@@ -16,9 +16,25 @@ bool storedForNextStart(CommandContext& context) {
     return stored && stored->text == context.suiteFolder();
 }
 
+// The searches this command may replace would only ask about folders no
+// longer wanted: their prompts wait until it is done.
+class RetryPromptHold {
+  public:
+    explicit RetryPromptHold(CommandContext& context) : context_(context) {
+        context_.holdRetryPrompts();
+    }
+    ~RetryPromptHold() { context_.releaseRetryPrompts(); }
+    RetryPromptHold(const RetryPromptHold&) = delete;
+    RetryPromptHold& operator=(const RetryPromptHold&) = delete;
+
+  private:
+    CommandContext& context_;
+};
+
 }  // namespace
 
 void changeSonavelPath(CommandContext& context) {
+    const RetryPromptHold hold(context);
     Dialogs& dialogs = context.services().dialogs();
     if (!context.confirmSuiteLocation()) return;
     if (!dialogs.askYesNo(
@@ -37,17 +53,22 @@ void changeSonavelPath(CommandContext& context) {
                                 : redo);
         return;
     }
-    const QString orbisk = context.programLocation(ProgramId::Orbisk);
-    const QString lumeric = context.programLocation(ProgramId::Lumeric);
+    const ProgramState orbisk = context.programState(ProgramId::Orbisk);
+    const ProgramState lumeric = context.programState(ProgramId::Lumeric);
     context.clearTabsAndSearchAgain();
-    context.appendHistoryLine(QStringLiteral("Sonavel path changed"));
-    context.appendHistoryLine(QStringLiteral("Checking default location"));
-    if (context.programLocation(ProgramId::Orbisk) != orbisk ||
-        context.programLocation(ProgramId::Lumeric) != lumeric)
-        dialogs.showMessage(
-            QStringLiteral("Location of ORBISK.exe and / or Lumeric has changed.\n"
-                           "It's recommended that you redo all actions you ever took with "
-                           "Kestrune!"));
+    // The searches run in the background; what follows waits for their end,
+    // retries included. A program still being searched before counts as moved.
+    context.whenSearchesEnd([&context, orbisk, lumeric] {
+        context.ShellMenuGate();
+        context.appendHistoryLine(QStringLiteral("Sonavel path changed"));
+        context.appendHistoryLine(QStringLiteral("Checking default location"));
+        if (!context.programState(ProgramId::Orbisk).sameLocation(orbisk) ||
+            !context.programState(ProgramId::Lumeric).sameLocation(lumeric))
+            context.services().dialogs().showMessage(
+                QStringLiteral("Location of ORBISK.exe and / or Lumeric has changed.\n"
+                               "It's recommended that you redo all actions you ever took with "
+                               "Kestrune!"));
+    });
 }
 
 }  // namespace kestrune

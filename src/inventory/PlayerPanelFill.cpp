@@ -85,8 +85,7 @@ constexpr std::array<WinampSetting, 5> kWinampSettings{{
 
 void showWinampSettings(PlayerPanel& panel, const QString& playerPath) {
     const std::string folder = platform::folderPart(playerPath.toStdString());
-    // A folder that already ends with a separator doubles it, which is harmless.
-    const platform::IniFile ini(folder + platform::kSeparator + "winamp.ini");
+    const platform::IniFile ini(platform::joinPath(folder, "winamp.ini"));
     for (const WinampSetting& setting : kWinampSettings) {
         const std::string text = ini.readString(setting.section, setting.key, "<unknown>");
         panel.setText(setting.shownIn, toQt(text) + QString::fromLatin1(setting.appended));

@@ -53,16 +53,14 @@ void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
 void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id) {
     const SuiteProgram& program = SuiteCatalogue::program(id);
     const bool own = id == ProgramId::Kestrune;
-    if (own) panel.setText(Value::Location, toQt(context.services().paths().executableFolder()));
+    // The folder as the file system gave it; only the panel shows it as text.
+    const std::string& folder = context.programState(id).folder;
+    if (own) panel.setText(Value::Location, toQt(folder));
 
-    const QString location = panel.text(Value::Location);
-    const QString fileName =
-        own ? toQt(platform::ownExecutableName()) : QString::fromLatin1(program.versionFileName);
+    const std::string fileName = own ? platform::ownExecutableName() : program.versionFileName;
     platform::VersionInfo& reader = context.versionReader();
-    reader.setRetrieveFilename(ProgramLocation::pathOf(location, fileName).toStdString());
-    if (!own)
-        panel.setIconOfFile(
-            ProgramLocation::pathOf(location, QString::fromLatin1(program.iconFileName)));
+    reader.setRetrieveFilename(platform::joinPath(folder, fileName));
+    if (!own) panel.setIconOfFile(toQt(platform::joinPath(folder, program.iconFileName)));
     showRecord(panel, reader.record());
     if (own) panel.setIcon(QIcon(QStringLiteral(":/kestrune.png")));
     if (id == ProgramId::Orbisk)

@@ -11,7 +11,8 @@ class CommandContext;
 class VersionPanel;
 
 // Fills one program tab from the version record, attributes and times of the
-// program's file, read with the context's version reader.
+// program's file in the folder where it was found, read with the context's
+// version reader.
 void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id);
 
 // The attribute and release words, built on the text the panel already

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -77,11 +78,11 @@ void MakeProgramGroup(CommandContext& context) {
     Services& services = context.services();
     const QString programs = programsFolder(services);
     QString name = QStringLiteral("Orbisk");
-    if (programs.isEmpty()) return;
+    if (programs.isEmpty() || refuseSuiteLinksWhileSearching(context)) return;
     if (!services.dialogs().inputQuery(QStringLiteral("New group"),
                                        QStringLiteral("Enter a name for the programgroup:"), name))
         return;
-    QString folder = programs + QLatin1Char(platform::kSeparator) + name;
+    QString folder = joinPath(programs, name);
     refuseUnfitName(folder, name);
     if (createGroupFolder(folder) == GroupFolder::Existing &&
         !continueInExistingGroup(services.dialogs(), name))

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/ShellLinkFile.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -56,16 +57,17 @@ void TShellLink::Write() {
     link.SetArguments(text(FArguments));
     link.SetDescription(text(FDescription));
     link.SetHotkey(FHotKey);
-    if (!FIconFile.isEmpty()) link.SetIconLocation(text(FIconFile), static_cast<int>(FIconIndex));
-    link.SetPath(text(FProgramFile));
+    if (!FIconFile.isEmpty())
+        link.SetIconLocation(pathFromQt(FIconFile), static_cast<int>(FIconIndex));
+    link.SetPath(pathFromQt(FProgramFile));
     link.SetShowCmd(showCommandFor(FWindowState));
     // Each link starts in its own target's folder unless one was chosen.
     if (FWorkingDirectory.isEmpty() || FWorkingDirectoryDerived) {
-        FWorkingDirectory = text(platform::folderPart(text(FProgramFile)));
+        FWorkingDirectory = pathToQt(platform::folderPart(pathFromQt(FProgramFile)));
         FWorkingDirectoryDerived = true;
     }
-    link.SetWorkingDirectory(text(FWorkingDirectory));
-    if (!link.Save(text(FLinkFile))) {
+    link.SetWorkingDirectory(pathFromQt(FWorkingDirectory));
+    if (!link.Save(pathFromQt(FLinkFile))) {
         throw platform::Error(
             platform::formatMessage("Could not save the shortcut file '%s'.", text(FLinkFile)));
     }
@@ -73,16 +75,16 @@ void TShellLink::Write() {
 
 void TShellLink::Read() {
     platform::ShellLinkObject link;
-    link.Load(text(FLinkFile));
+    link.Load(pathFromQt(FLinkFile));
     FArguments = text(link.GetArguments());
     FDescription = text(link.GetDescription());
     FHotKey = link.GetHotkey();
     int iconIndex = 0;
-    FIconFile = text(link.GetIconLocation(iconIndex));
+    FIconFile = pathToQt(link.GetIconLocation(iconIndex));
     FIconIndex = static_cast<quint32>(iconIndex);
-    FProgramFile = text(link.GetPath());
+    FProgramFile = pathToQt(link.GetPath());
     FWindowState = windowStateFor(link.GetShowCmd(), FWindowState);
-    SetWorkingDirectory(text(link.GetWorkingDirectory()));
+    SetWorkingDirectory(pathToQt(link.GetWorkingDirectory()));
 }
 
 }  // namespace kestrune

@@ -6,7 +6,8 @@
 namespace kestrune {
 
 // Writes (and can read) one shell link file through the platform's link
-// object. The owner is the QObject parent.
+// object. The owner is the QObject parent. The file properties carry the
+// bytes of their paths (pathToQt).
 class TShellLink : public QObject {
     Q_OBJECT
   public:

@@ -1,8 +1,10 @@
 #include "links/Shortcuts.h"
 
 #include "core/CommandContext.h"
+#include "core/ProgramPresence.h"
 #include "links/ShellFolders.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -11,15 +13,15 @@ namespace {
 using P = ProgramId;
 // clang-format off
 constexpr std::array<LinkRow, 6> kLinkRows{{
-    {"&ORBISK",  P::Orbisk,  "ORBISK.EXE not found!",  "/Orbisk.lnk",  "orbisk.exe",  "Orbisk",  "Orbisk program put on desktop",  "Orbisk program put in Quick Launch"},
-    {"&Sleevit", P::Sleevit, "SLEEVIT.EXE not found!", "/Sleevit.lnk", "sleevit.exe", "Sleevit", "Sleevit program put on desktop", "Sleevit program put in Quick Launch"},
-    {"&Talvano", P::Talvano, "TALVANO.EXE not found!", "/Talvano.lnk", "talvano.exe", "Talvano", "Talvano program put on desktop", "Talvano program put in Quick Launch"},
-    {"&Lumeric", P::Lumeric, "LUMERIC.EXE not found!", "/Lumeric.lnk", "lumeric.exe", "Lumeric", "Lumeric put on desktop",         "Lumeric put in Quick Launch"},
-    {"&Vendrix", P::Vendrix, "Vendrix.EXE not found!", "/Vendrix.lnk", "vendrix.exe", "Vendrix", "Vendrix put on desktop",         "Vendrix put in Quick Launch"},
-    {"&Quenta",  P::Quenta,  "Quenta.EXE not found!",  "/Quenta.lnk",  "quenta.exe",  "Quenta",  "Quenta put on desktop",          "Quenta put in Quick Launch"},
+    {"&ORBISK",  P::Orbisk,  "ORBISK.EXE not found!",  "Orbisk.lnk",   "orbisk.exe",  "Orbisk",  "Orbisk program put on desktop",  "Orbisk program put in Quick Launch"},
+    {"&Sleevit", P::Sleevit, "SLEEVIT.EXE not found!", "Sleevit.lnk",  "sleevit.exe", "Sleevit", "Sleevit program put on desktop", "Sleevit program put in Quick Launch"},
+    {"&Talvano", P::Talvano, "TALVANO.EXE not found!", "Talvano.lnk",  "talvano.exe", "Talvano", "Talvano program put on desktop", "Talvano program put in Quick Launch"},
+    {"&Lumeric", P::Lumeric, "LUMERIC.EXE not found!", "Lumeric.lnk",  "lumeric.exe", "Lumeric", "Lumeric put on desktop",         "Lumeric put in Quick Launch"},
+    {"&Vendrix", P::Vendrix, "Vendrix.EXE not found!", "Vendrix.lnk",  "vendrix.exe", "Vendrix", "Vendrix put on desktop",         "Vendrix put in Quick Launch"},
+    {"&Quenta",  P::Quenta,  "Quenta.EXE not found!",  "Quenta.lnk",   "quenta.exe",  "Quenta",  "Quenta put on desktop",          "Quenta put in Quick Launch"},
 }};
 constexpr LinkRow kMaintenanceRow{
-     "&Maintenance Program", P::Kestrune, "", "/Kestrune.lnk", "", "Kestrune program", "Kestrune program put on desktop", "Kestrune program put in Quick Launch"};
+     "&Maintenance Program", P::Kestrune, "", "Kestrune.lnk", "", "Kestrune program", "Kestrune program put on desktop", "Kestrune program put in Quick Launch"};
 // clang-format on
 
 QString folderText(CommandContext& context, ShortcutPlace place) {
@@ -38,20 +40,22 @@ QString allItemsLine(ShortcutPlace place) {
                : QStringLiteral("All items have been placed in Quick Launch area");
 }
 
-bool isMissing(const CommandContext& context, const LinkRow& row) {
-    return ProgramLocation::isMissing(row.program, context.programLocation(row.program));
-}
+// The suite programs whose links the commands write.
+constexpr std::array<ProgramId, 6> kLinkedPrograms = [] {
+    std::array<ProgramId, 6> programs{};
+    for (std::size_t i = 0; i < kLinkRows.size(); ++i) programs[i] = kLinkRows[i].program;
+    return programs;
+}();
 
 QString linkTarget(CommandContext& context, const LinkRow& row) {
     if (row.program == ProgramId::Kestrune)
-        return QString::fromStdString(context.services().paths().executablePath);
-    return ProgramLocation::pathOf(context.programLocation(row.program),
-                                   QString::fromLatin1(row.fileName));
+        return pathToQt(context.services().paths().executablePath);
+    return pathToQt(platform::joinPath(context.programState(row.program).folder, row.fileName));
 }
 
 void writeLink(CommandContext& context, const QString& folder, const LinkRow& row) {
     context.CreateLink(linkTarget(context, row), QString::fromLatin1(row.description),
-                       folder + QString::fromLatin1(row.linkName));
+                       joinPath(folder, QString::fromLatin1(row.linkName)));
 }
 
 }  // namespace
@@ -65,8 +69,9 @@ const LinkRow& maintenanceRow() {
 }
 
 void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow& row) {
+    if (refuseWhileSearching(context, {&row.program, 1})) return;
     const QString folder = folderText(context, place);
-    if (folder.isEmpty() || isMissing(context, row)) {
+    if (folder.isEmpty() || context.programState(row.program).notFound()) {
         context.services().dialogs().showMessage(QString::fromLatin1(row.missingMessage));
         return;
     }
@@ -83,15 +88,19 @@ void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place) {
 
 void putAllLinks(CommandContext& context, ShortcutPlace place) {
     const QString folder = folderText(context, place);
-    if (folder.isEmpty()) return;
+    if (folder.isEmpty() || refuseSuiteLinksWhileSearching(context)) return;
     writeSuiteLinks(context, folder);
     context.AddHistoryLine(allItemsLine(place));
+}
+
+bool refuseSuiteLinksWhileSearching(CommandContext& context) {
+    return refuseWhileSearching(context, kLinkedPrograms);
 }
 
 void writeSuiteLinks(CommandContext& context, const QString& folder) {
     writeLink(context, folder, kMaintenanceRow);
     for (const LinkRow& row : kLinkRows)
-        if (!isMissing(context, row)) writeLink(context, folder, row);
+        if (context.programState(row.program).found()) writeLink(context, folder, row);
 }
 
 }  // namespace kestrune

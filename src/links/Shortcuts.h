@@ -16,7 +16,7 @@ struct LinkRow {
     const char* caption;
     ProgramId program;
     const char* missingMessage;  // empty for Kestrune, which is never missing
-    const char* linkName;        // begins with its own separator
+    const char* linkName;        // joined to the folder the link goes into
     const char* fileName;        // appended to the location text; empty for Kestrune
     const char* description;
     const char* desktopLine;
@@ -32,8 +32,12 @@ void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow&
 void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place);
 void putAllLinks(CommandContext& context, ShortcutPlace place);
 
-// Writes Kestrune's link, then the link of every suite program that is not
-// missing, into `folder`. A link that cannot be saved ends it with an error;
+// For the commands that link every suite program: true, with one message,
+// while any of them is still being searched.
+bool refuseSuiteLinksWhileSearching(CommandContext& context);
+
+// Writes Kestrune's link, then the link of every suite program that was
+// found, into `folder`. A link that cannot be saved ends it with an error;
 // links written before stay.
 void writeSuiteLinks(CommandContext& context, const QString& folder);
 

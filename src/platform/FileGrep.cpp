@@ -141,7 +141,8 @@ class SharedWalk : public WalkListener, public std::enable_shared_from_this<Shar
     static constexpr auto kProgressInterval = std::chrono::milliseconds(20);
 
     enum class Kind { Folder, Match, Finish };
-    // For a folder, `run` is the next run to tell; one item serves them all.
+    // A folder goes to every run of the walk at once; a match or a finish
+    // to the run it belongs to.
     struct Delivery {
         Kind kind;
         std::size_t run;
@@ -158,8 +159,7 @@ class SharedWalk : public WalkListener, public std::enable_shared_from_this<Shar
     void enqueueFolder(const std::string& folder) {
         {
             std::lock_guard lock(mutex_);
-            if (!outbox_.empty() && outbox_.back().kind == Kind::Folder &&
-                outbox_.back().run == 0) {
+            if (!outbox_.empty() && outbox_.back().kind == Kind::Folder) {
                 outbox_.back().text = folder;
                 return;
             }
@@ -183,7 +183,7 @@ class SharedWalk : public WalkListener, public std::enable_shared_from_this<Shar
     }
 
     // User-interface thread: delivers one item, and posts the next drain
-    // first so that a nested event loop in the handler keeps things moving.
+    // first so that a nested event loop in a handler keeps things moving.
     void drain() {
         if (!*engineAlive_) return;
         Delivery next;
@@ -198,38 +198,28 @@ class SharedWalk : public WalkListener, public std::enable_shared_from_this<Shar
         if (found) deliver(next);
     }
 
-    // Under the lock: the next delivery to a run not cancelled.
+    // Under the lock: the next delivery that some run not cancelled awaits.
     bool takeNext(Delivery& out) {
         while (!outbox_.empty()) {
-            Delivery& front = outbox_.front();
-            if (front.kind == Kind::Folder) {
-                while (front.run < runs_.size() && runs_[front.run]->cancelled) ++front.run;
-                if (front.run == runs_.size()) {
-                    outbox_.pop_front();
-                    continue;
-                }
-                out = {Kind::Folder, front.run++, front.text};
-                if (front.run == runs_.size()) outbox_.pop_front();
-                return true;
-            }
-            out = std::move(front);
+            out = std::move(outbox_.front());
             outbox_.pop_front();
-            if (!runs_[out.run]->cancelled) return true;
+            if (out.kind == Kind::Folder ? !allCancelled() : !runs_[out.run]->cancelled)
+                return true;
         }
         return false;
     }
 
     void deliver(const Delivery& delivery) {
-        const Run& run = *runs_[delivery.run];
         switch (delivery.kind) {
             case Kind::Folder:
-                deliverFolder(run, delivery.text);
+                // Runs are looked up afresh: a handler may cancel or end another.
+                for (const auto& run : runs_) deliverFolder(*run, delivery.text);
                 break;
             case Kind::Match:
-                deliverMatch(run, delivery.text);
+                deliverMatch(*runs_[delivery.run], delivery.text);
                 break;
             case Kind::Finish:
-                deliverFinish(run);
+                deliverFinish(*runs_[delivery.run]);
                 break;
         }
     }
@@ -294,7 +284,7 @@ struct SearchEngine::Impl {
         joinFinishedWorkers();
         if (walk->allCancelled()) return;
         workers.push_back({std::thread([walk] {
-                               lowerThreadPriority();
+                               setSearchThreadPriority();
                                walk->execute();
                            }),
                            walk});

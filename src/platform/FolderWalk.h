@@ -1,9 +1,11 @@
 #pragma once
 
-// Back-end contract: walkFolders and lowerThreadPriority are supplied by the
-// back end; NameMask and searchFolders are portable (FolderWalk.cpp).
+// Back-end contract: driveBoundary, listFolder and setSearchThreadPriority
+// are supplied by the back end; the walk itself (walkFolders), NameMask and
+// searchFolders are portable (FolderWalk.cpp).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,11 +29,49 @@ class NameMask {
 // drive; empty pieces of a longer list name nothing.
 std::vector<std::string> searchFolders(const std::string& dirs);
 
+// ---- what a back end supplies
+
+// One entry of a folder listing.
+struct FolderEntry {
+    std::string_view name;
+    bool folder;  // a folder of its own; a link to one is no folder
+    bool skip;    // hidden or system, or on another drive: never entered
+};
+
+class FolderEntrySink {
+  public:
+    virtual ~FolderEntrySink() = default;
+    // False ends the listing at once.
+    virtual bool entry(const FolderEntry& entry) = 0;
+};
+
+// The file system a walk keeps to. A walk from the root of a file system (a
+// drive) stays on it; from any other folder it is not bounded.
+struct DriveBoundary {
+    bool bounded = false;
+    std::uint64_t device = 0;
+};
+DriveBoundary driveBoundary(const std::string& start);
+
+enum class Listing { Done, Unreadable, Stopped };
+
+// Lists one folder (a path ending with the separator, as it exists on disk):
+// every entry but "." and "..", in the order the file system gives them.
+// Unreadable when the folder cannot be opened; Stopped when the sink ended it.
+Listing listFolder(const std::string& folder, const DriveBoundary& boundary, FolderEntrySink& sink);
+
+// The scheduling of a thread that walks for a search: the normal class, so
+// that other work never starves it.
+void setSearchThreadPriority();
+
+// ---- the walk
+
 // What a walk reports, in walk order, from the thread that walks.
 class WalkListener {
   public:
     virtual ~WalkListener() = default;
-    // Asked for every entry; true ends the walk at once.
+    // Asked before each starting folder and for every entry; true ends the
+    // walk at once.
     virtual bool stopRequested() = 0;
     virtual void folderEntered(const std::string& folder) = 0;
     virtual void matchFound(std::size_t maskIndex, const std::string& folder) = 0;
@@ -39,15 +79,11 @@ class WalkListener {
 
 // Walks each starting folder depth first: announces the folder, reports the
 // entries that match each mask, then enters the subfolders in listing order,
-// leaving out hidden folders and folder links. Folders that cannot be read are
-// passed over. A starting folder that does not exist as spelt is read in the
-// letter case it has on disk and reported as spelt; a walk from the root of a
-// file system (a drive) does not cross into other file systems. Returns false
-// when the listener stopped the walk.
+// leaving out the ones the listing skips and folder links. Folders that
+// cannot be read are passed over. A starting folder that does not exist as
+// spelt is read in the letter case it has on disk and reported as spelt.
+// Returns false when the listener stopped the walk.
 bool walkFolders(const std::vector<std::string>& folders, const std::vector<NameMask>& masks,
                  WalkListener& listener);
-
-// Lowers the calling thread to the lowest scheduling priority available.
-void lowerThreadPriority();
 
 }  // namespace kestrune::platform

@@ -5,6 +5,7 @@
 // the back end; the rest is portable (Paths.cpp).
 
 #include <string>
+#include <string_view>
 
 #include "platform/FileSystem.h"
 
@@ -47,5 +48,10 @@ std::string dataLocationsText();
 
 // Everything up to and including the last separator or colon; empty if none.
 std::string folderPart(const std::string& path);
+
+// `name` below `folder`, with one separator between them whatever the folder
+// ends with: the one way a folder and a name become a path. An empty folder
+// leaves the name as it is.
+std::string joinPath(std::string_view folder, std::string_view name);
 
 }  // namespace kestrune::platform

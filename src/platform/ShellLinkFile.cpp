@@ -121,8 +121,10 @@ std::u16string fitStringData(std::u16string text) {
     return text;
 }
 
+// Paths are bytes that need not be UTF-8: such a byte travels as a lone
+// surrogate and comes back as the same byte.
 void writeStringData(ByteWriter& out, const std::string& text) {
-    const std::u16string units = fitStringData(utf8ToUtf16(text));
+    const std::u16string units = fitStringData(bytesToUtf16(text));
     out.u16(static_cast<std::uint16_t>(units.size()));
     out.utf16(units);
 }
@@ -139,7 +141,7 @@ std::string encodeLinkInfo(const std::string& path) {
         withUnicode ? kLinkInfoHeaderSizeWithUnicode : kLinkInfoHeaderSize;
     const std::uint32_t volumeIdSize = kVolumeIdHeaderSize + 1;  // empty label
     const std::string ansiPath = utf8ToCp1252(path);
-    const std::u16string unicodePath = utf8ToUtf16(path);
+    const std::u16string unicodePath = bytesToUtf16(path);
 
     const std::uint32_t volumeIdOffset = headerSize;
     const std::uint32_t localBasePathOffset = volumeIdOffset + volumeIdSize;
@@ -232,8 +234,8 @@ class ByteReader {
     bool ok_ = true;
 };
 
-std::string utf16leToUtf8(const unsigned char* data, std::size_t units) {
-    return utf16ToUtf8(utf16leUnits({data, 2 * units}));
+std::string utf16leText(const unsigned char* data, std::size_t units) {
+    return utf16ToBytes(utf16leUnits({data, 2 * units}));
 }
 
 // A NUL-terminated string at `offset` inside a block; nothing when the
@@ -253,7 +255,7 @@ std::optional<std::string> utf16StringIn(const unsigned char* block, std::size_t
     const std::size_t maxUnits = (size - offset) / 2;
     for (std::size_t i = 0; i < maxUnits; ++i) {
         const unsigned char* unit = block + offset + 2 * i;
-        if (unit[0] == 0 && unit[1] == 0) return utf16leToUtf8(block + offset, i);
+        if (unit[0] == 0 && unit[1] == 0) return utf16leText(block + offset, i);
     }
     return std::nullopt;
 }
@@ -291,7 +293,7 @@ std::optional<std::string> readStringData(ByteReader& in, bool unicode) {
     const std::uint16_t count = in.u16();
     const unsigned char* data = in.take(unicode ? 2 * std::size_t(count) : count);
     if (!data) return std::nullopt;
-    if (unicode) return utf16leToUtf8(data, count);
+    if (unicode) return utf16leText(data, count);
     return cp1252ToUtf8(std::string(reinterpret_cast<const char*>(data), count));
 }
 

@@ -1,6 +1,7 @@
 #include "shell/DbAssociation.h"
 
 #include "core/CommandContext.h"
+#include "core/ProgramPresence.h"
 #include "platform/Errors.h"
 #include "platform/qt/Services.h"
 #include "shell/FolderVerbs.h"
@@ -36,6 +37,7 @@ platform::Registry classesRoot(CommandContext& context) {
 
 void AssociateDbFiles(CommandContext& context) {
     // Refused before the question: nothing is asked that cannot be done.
+    if (refuseUnlessFound(context, ProgramId::Orbisk)) return;
     const AssociationTexts texts = associationTexts(context.suiteFolder());
     const QString question = QLatin1String(DbAssociationTexts::questionFirstLine) +
                              QLatin1Char('\n') +

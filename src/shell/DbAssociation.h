@@ -18,7 +18,8 @@ struct DbAssociationTexts {
     static constexpr const char* deleted = "Shell-extension for ORBISK-Files deleted.";
 };
 
-// Asks, then clears and writes the association.
+// Asks, then clears and writes the association. Refused while Orbisk is
+// still being searched or was not found.
 void AssociateDbFiles(CommandContext& context);
 // Empties the default value of ".db" and deletes the class key; false when
 // ".db" could not be opened.

@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "core/CommandContext.h"
+#include "core/ProgramPresence.h"
 #include "core/VersionParts.h"
 #include "platform/Errors.h"
+#include "platform/Paths.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -87,7 +90,7 @@ std::string quotedSuiteProgram(const std::string& suiteFolder, const char* fileN
             "The Sonavel folder '%s' contains a double quote, which would break the command "
             "that the shell runs. Nothing was written; move the suite to a folder without one.",
             suiteFolder));
-    return '"' + suiteFolder + fileName + '"';
+    return '"' + platform::joinPath(suiteFolder, fileName) + '"';
 }
 
 std::string folderVerbCommandText(const std::string& suiteFolder, const FolderVerb& verb) {
@@ -106,9 +109,8 @@ int StrToInt(const QString& text) {
 }
 
 bool VersionGate(CommandContext& context, const FolderVerb& verb) {
-    if (ProgramLocation::isMissing(verb.program, context.programLocation(verb.program)))
-        return false;
-    const MajorMinor version = majorMinor(context.fileVersionText(verb.program));
+    if (refuseUnlessFound(context, verb.program)) return false;
+    const MajorMinor version = majorMinor(toQt(context.programState(verb.program).fileVersion));
     const bool highEnough =
         version.major > verb.minimumMajor ||
         (version.major == verb.minimumMajor && version.minor >= verb.minimumMinor);

@@ -18,7 +18,7 @@ struct FolderVerb {
     FolderVerbId id;
     const char* keyName;  // below HKEY_CLASSES_ROOT "Folder\Shell"
     ProgramId program;
-    const char* fileName;    // joined to SuiteFolder in the command text
+    const char* fileName;    // joined to SuiteFolder as a path in the command text
     const char* switchText;  // empty for none
     int minimumMajor;
     int minimumMinor;
@@ -33,8 +33,8 @@ const FolderVerb& folderVerb(FolderVerbId id);
 // "Folder\Shell\" + the verb's key name.
 std::string verbKeyPath(const FolderVerb& verb);
 
-// A double quote, the suite folder, the file name, a double quote, as bytes
-// (the folder need not be UTF-8). Throws platform::Error when the folder
+// A double quote, the file name below the suite folder, a double quote, as
+// bytes (the folder need not be UTF-8). Throws platform::Error when the folder
 // holds a double quote: it would end the quoting early and change the command
 // the shell runs.
 std::string quotedSuiteProgram(const std::string& suiteFolder, const char* fileName);
@@ -45,9 +45,9 @@ std::string folderVerbCommandText(const std::string& suiteFolder, const FolderVe
 // "'%s' is not a valid integer value".
 int StrToInt(const QString& text);
 
-// True when the verb's program may get it: present, and of the minimum
-// version at least. A missing program stops silently; a version too low
-// shows the gate message.
+// True when the verb's program may get it: found, and of the minimum version
+// at least. A program still being searched or not found, or a version too
+// low, is said in a message.
 bool VersionGate(CommandContext& context, const FolderVerb& verb);
 void AddFolderVerb(CommandContext& context, const FolderVerb& verb);
 void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb);

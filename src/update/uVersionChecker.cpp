@@ -333,10 +333,9 @@ void TfrmVersionChecker::ReadInstalledVersions() {
     Label1->setText("Reading installed versions...");
     for (int rowNumber : kReadOrder) {
         const VersionRow& row = versionRow(rowNumber);
-        const bool missing =
-            ProgramLocation::isMissing(row.tab, programs_.programLocation(row.tab));
+        const ProgramState& program = programs_.programState(row.tab);
         InstalledVersion[row.row] =
-            missing ? QString() : cutInstalledVersion(programs_.fileVersionText(row.tab));
+            program.found() ? cutInstalledVersion(toQt(program.fileVersion)) : QString();
     }
 }
 

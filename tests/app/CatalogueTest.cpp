@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "core/SuiteCatalogue.h"
 
 using namespace kestrune;
@@ -26,29 +28,13 @@ TEST(SuiteCatalogue, VisitingOrders) {
     EXPECT_EQ(SuiteCatalogue::startupLineOrder(), lines);
 }
 
-TEST(ProgramLocation, MissingOnlyOnTheExactNotFoundText) {
-    struct Case {
-        ProgramId id;
-        const char* location;
-        bool missing;
-    } cases[] = {
-        {ProgramId::Quenta, "Quenta.EXE not found!", true},
-        {ProgramId::Quenta, "QUENTA.EXE NOT FOUND!", false},
-        {ProgramId::Quenta, "Quenta.EXE not found", false},
-        {ProgramId::Orbisk, "ORBISK.EXE not found!", true},
-        {ProgramId::Orbisk, "Preparing search...", false},
-        {ProgramId::Orbisk, "Searching in /suite/...", false},
-        {ProgramId::Orbisk, "", false},
-        {ProgramId::Kestrune, "", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ProgramLocation::isMissing(c.id, QString::fromLatin1(c.location)), c.missing)
-            << c.location;
+TEST(ProgramLocation, SearchingTextNamesTheFolderAsItEnds) {
+    EXPECT_EQ(ProgramLocation::searchingText("/suite/Data/"), "Searching in /suite/Data/...");
 }
 
-TEST(ProgramLocation, PathJoinsLocationAndFileNameAsTheyStand) {
-    EXPECT_EQ(ProgramLocation::pathOf("/suite/", "orbisk.exe"), "/suite/orbisk.exe");
-    EXPECT_EQ(ProgramLocation::pathOf("Preparing search...", "orbisk.exe"),
-              "Preparing search...orbisk.exe");
-    EXPECT_EQ(ProgramLocation::searchingText("/suite/Data/"), "Searching in /suite/Data/...");
+TEST(SuiteCatalogue, ProgramsAreNamedAsTheMenusNameThem) {
+    QStringList names;
+    for (const SuiteProgram& program : SuiteCatalogue::programs()) names << program.shownName;
+    EXPECT_EQ(names, QStringList({"ORBISK", "Mirondel", "Sleevit", "Talvano", "Lumeric", "Kestrune",
+                                  "Vendrix", "Quenta"}));
 }

@@ -330,7 +330,7 @@ TEST_F(MainWindowLayout, TheHistoryBoxIsReadByItsNameWithTheShownLine) {
 
 TEST_F(MainWindowLayout, ToolBarButtonsStayEnabledWhenTheGateClosesTheMenus) {
     TfrmMain& main = start();
-    main.setProgramLocation(ProgramId::Lumeric, "LUMERIC.EXE not found!");
+    setNotFound(ProgramId::Lumeric);
     main.ShellMenuGate();
     EXPECT_FALSE(main.Shell1->isEnabled());
     EXPECT_FALSE(main.Shortcuts1->isEnabled());
@@ -366,7 +366,7 @@ TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
     };
     const auto nothingToRemove = [this] { return env.dialogs().texts("message").size(); };
 
-    main.setProgramLocation(ProgramId::Lumeric, "LUMERIC.EXE not found!");
+    setNotFound(ProgramId::Lumeric);
     main.ShellMenuGate();
     env.dialogs().shown.clear();
     pressShortcut();
@@ -374,7 +374,7 @@ TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
     main.toolButtons()[7]->click();
     EXPECT_EQ(nothingToRemove(), 1);
 
-    main.setProgramLocation(ProgramId::Lumeric, suite);
+    setFound(ProgramId::Lumeric, suite.toStdString());
     main.ShellMenuGate();
     pressShortcut();
     EXPECT_EQ(nothingToRemove(), 2);
@@ -382,25 +382,25 @@ TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
 
 TEST_F(MainWindowLayout, ShellMenuGateForEveryCombination) {
     TfrmMain& main = start();
+    using Phase = ProgramState::Phase;
     struct Case {
-        const char* orbisk;
-        const char* lumeric;
+        Phase orbisk;
+        Phase lumeric;
         bool enabled;
     } cases[] = {
-        {"/suite/", "/suite/", true},
-        {"ORBISK.EXE not found!", "/suite/", false},
-        {"/suite/", "LUMERIC.EXE not found!", false},
-        {"ORBISK.EXE not found!", "LUMERIC.EXE not found!", false},
-        {"orbisk.exe NOT FOUND!", "/suite/", false},  // compared upper-cased
-        {"Preparing search...", "Searching in /suite/...", true},
+        {Phase::Found, Phase::Found, true},         {Phase::NotFound, Phase::Found, false},
+        {Phase::Found, Phase::NotFound, false},     {Phase::NotFound, Phase::NotFound, false},
+        {Phase::Searching, Phase::Searching, true},  // not finished counts as present
+        {Phase::Searching, Phase::NotFound, false},
     };
     for (const Case& c : cases) {
-        main.setProgramLocation(ProgramId::Orbisk, c.orbisk);
-        main.setProgramLocation(ProgramId::Lumeric, c.lumeric);
-        main.setProgramLocation(ProgramId::Quenta, "Quenta.EXE not found!");
+        main.inventory().setState(ProgramId::Orbisk, {c.orbisk, "/suite/", {}});
+        main.inventory().setState(ProgramId::Lumeric, {c.lumeric, "/suite/", {}});
+        setNotFound(ProgramId::Quenta);
         main.ShellMenuGate();
-        EXPECT_EQ(main.Shell1->isEnabled(), c.enabled) << c.orbisk << " / " << c.lumeric;
-        EXPECT_EQ(main.Shortcuts1->isEnabled(), c.enabled);
+        const int row = static_cast<int>(&c - cases);
+        EXPECT_EQ(main.Shell1->isEnabled(), c.enabled) << row;
+        EXPECT_EQ(main.Shortcuts1->isEnabled(), c.enabled) << row;
     }
 }
 

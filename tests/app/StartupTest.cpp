@@ -41,7 +41,7 @@ TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
                                 "Retrieving version information for LUMERIC.exe",
                             }));
     EXPECT_EQ(main.History->currentIndex(), 10);
-    EXPECT_EQ(main.SuiteFolder, suite.toStdString());
+    EXPECT_EQ(main.suiteFolder(), suite.toStdString());
 }
 
 TEST_F(Startup, MissingLocationIsCreatedFromTheProgramFolder) {
@@ -51,7 +51,7 @@ TEST_F(Startup, MissingLocationIsCreatedFromTheProgramFolder) {
     EXPECT_EQ(storeString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location"),
               folder.toStdString());
     EXPECT_EQ(historyLines().value(1), "Reading environment variable, location Sonavel: " + folder);
-    EXPECT_EQ(main->SuiteFolder, folder.toStdString());
+    EXPECT_EQ(main->suiteFolder(), folder.toStdString());
 }
 
 TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
@@ -65,7 +65,7 @@ TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
     EXPECT_EQ(env.dialogs().texts("message"), QStringList{kNoConfiguration});
     EXPECT_FALSE(windowShownAtMessage);
     EXPECT_EQ(historyLines().value(1), "Reading environment variable, location Sonavel: ");
-    EXPECT_TRUE(main->SuiteFolder.empty());
+    EXPECT_TRUE(main->suiteFolder().empty());
     EXPECT_EQ(historyLines().size(), 11);
     // Nothing was written for an absent key.
     EXPECT_FALSE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
@@ -77,7 +77,7 @@ TEST_F(Startup, ReadOnlyStoreCountsAsAnAbsentMakerKey) {
     suite = "/x/";
     start(MakerKey::Absent);
     EXPECT_EQ(env.dialogs().texts("message"), QStringList{kNoConfiguration});
-    EXPECT_TRUE(main->SuiteFolder.empty());
+    EXPECT_TRUE(main->suiteFolder().empty());
 }
 
 TEST_F(Startup, KestruneTabShowsTheProgramFolder) {

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include "platform/Paths.h"
 #include "shell/FolderVerbs.h"
 #include "support/DialogFrame.h"
+#include "support/EventPump.h"
 #include "support/MainWindowFixture.h"
 #include "support/Tooltips.h"
 
@@ -111,7 +113,7 @@ TEST_F(SuiteLocation, OkStoresTheFolderWithOneTrailingSeparator) {
     for (const Case& c : cases) {
         browse->Label2->setText(c.text);
         browse->Button2Click();
-        EXPECT_EQ(main->SuiteFolder, c.stored);
+        EXPECT_EQ(main->suiteFolder(), c.stored);
         EXPECT_EQ(storedLocation(), c.stored);
     }
     EXPECT_TRUE(env.dialogs().shown.empty());
@@ -122,7 +124,7 @@ TEST_F(SuiteLocation, AFolderThatCannotBeStoredIsSaidToHoldForThisRunOnly) {
     const ReadOnlyStore readOnly(env);
     browse->Label2->setText("/opt/Elsewhere");
     browse->Button2Click();
-    EXPECT_EQ(main->SuiteFolder, "/opt/Elsewhere/");
+    EXPECT_EQ(main->suiteFolder(), "/opt/Elsewhere/");
     ASSERT_EQ(env.dialogs().texts("message").size(), 1);
     EXPECT_TRUE(env.dialogs().texts("message")[0].contains("could not be stored"));
     EXPECT_EQ(storedLocation(), suite.toStdString());
@@ -134,7 +136,7 @@ TEST_F(SuiteLocation, OkCreatesTheSuiteKeyWhenItIsAbsent) {
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor");
     browse->Label2->setText("/opt/Elsewhere");
     browse->Button2Click();
-    EXPECT_EQ(main->SuiteFolder, "/opt/Elsewhere/");
+    EXPECT_EQ(main->suiteFolder(), "/opt/Elsewhere/");
     EXPECT_EQ(storedLocation(), "/opt/Elsewhere/");
     EXPECT_TRUE(env.dialogs().shown.empty());
 }
@@ -166,7 +168,7 @@ TEST_F(SuiteLocation, OkThenNoSaysOnlyWhatIsTrue) {
         if (!c.storeWritable) readOnly.emplace(env);
         env.dialogs().yesNoAnswers.push_back(false);
         changePath(pickAndConfirm(QString("/opt/") + c.name));
-        EXPECT_EQ(main->SuiteFolder, std::string("/opt/") + c.name + "/");
+        EXPECT_EQ(main->suiteFolder(), std::string("/opt/") + c.name + "/");
         EXPECT_EQ(env.dialogs().texts("message"), c.messages);
     }
 }
@@ -207,6 +209,7 @@ TEST_F(SuiteLocation, AFirstStartIsSetUpWithF8) {
     });
     QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
     QApplication::sendEvent(main.get(), &f8);
+    ASSERT_TRUE(waitForSearches());
 
     EXPECT_TRUE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
     EXPECT_EQ(storedLocation(), suite.toStdString());
@@ -228,7 +231,7 @@ TEST_F(SuiteLocation, TheDialogShowsTheSuiteFolderEachTimeAndCancelChangesNothin
         EXPECT_EQ(dialog.Label2->text(), "/opt/Other");
         dialog.Button1->click();
     });
-    EXPECT_EQ(main->SuiteFolder, suite.toStdString());
+    EXPECT_EQ(main->suiteFolder(), suite.toStdString());
     EXPECT_EQ(storedLocation(), suite.toStdString());
     EXPECT_TRUE(env.dialogs().texts("question").isEmpty());
     // A folder picked before Cancel is not shown again.
@@ -249,11 +252,12 @@ TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
             .write(program.constData(), program.size());
     start();
     ASSERT_TRUE(waitForSearches());
-    EXPECT_EQ(main->SuiteFolder, suiteBytes);
+    EXPECT_EQ(main->suiteFolder(), suiteBytes);
     for (ProgramId id : {ProgramId::Orbisk, ProgramId::Lumeric}) {
-        const QString location = main->programLocation(id);
-        EXPECT_FALSE(location.isEmpty());
-        EXPECT_FALSE(ProgramLocation::isMissing(id, location)) << location.toStdString();
+        // Found as the bytes the file system gave; only the tab shows it as text.
+        EXPECT_EQ(main->programState(id).folder, suiteBytes);
+        EXPECT_EQ(main->programLocation(id), QString::fromStdString(suiteBytes));
+        EXPECT_EQ(main->fileVersionText(id), "1.5.0.13");
     }
 
     AddFolderVerb(*main, folderVerb(FolderVerbId::Import));
@@ -267,7 +271,7 @@ TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
     env.registry().deleteValue(RootKey::LocalMachine, "Software\\Nalvor", "Location");
     env.dialogs().yesNoAnswers.push_back(false);
     changePath([](TfrmBrowse& dialog) { dialog.Button2->click(); });
-    EXPECT_EQ(main->SuiteFolder, suiteBytes);
+    EXPECT_EQ(main->suiteFolder(), suiteBytes);
     EXPECT_EQ(storedLocation(), suiteBytes);
 }
 
@@ -276,7 +280,7 @@ TEST_F(SuiteLocation, OkThenNoKeepsTheTabsAndTellsOfTheNextStart) {
     const QString orbiskBefore = main->programLocation(ProgramId::Orbisk);
     env.dialogs().yesNoAnswers.push_back(false);
     changePath(pickAndConfirm("/opt/New"));
-    EXPECT_EQ(main->SuiteFolder, "/opt/New/");
+    EXPECT_EQ(main->suiteFolder(), "/opt/New/");
     EXPECT_EQ(storedLocation(), "/opt/New/");
     EXPECT_EQ(main->programLocation(ProgramId::Orbisk), orbiskBefore);
     ASSERT_EQ(env.dialogs().shown.size(), 3u);  // browse, question, message
@@ -296,6 +300,10 @@ TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
     main->showProgramTab(ProgramId::Orbisk);
     env.dialogs().yesNoAnswers.push_back(true);
     changePath(pickAndConfirm(env.tree().absolute("suite")));
+    // The command returns at once; the searches run in the background.
+    EXPECT_TRUE(main->programState(ProgramId::Orbisk).searching());
+    EXPECT_EQ(main->History->count(), lines);
+    ASSERT_TRUE(waitForSearches());
 
     EXPECT_EQ(main->PageControl1->tabText(main->PageControl1->currentIndex()), "Kestrune");
     EXPECT_EQ(main->programLocation(ProgramId::Orbisk), suite);
@@ -309,24 +317,28 @@ TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
     EXPECT_EQ(main->History->currentIndex(), shownLine);
     EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
     EXPECT_TRUE(main->Shell1->isEnabled());
-    // The searches now run to their end inside their start.
-    EXPECT_FALSE(main->search(ProgramId::Orbisk).ThreadedSearch);
+    // The window's thread never walks.
+    EXPECT_TRUE(main->search(ProgramId::Orbisk).ThreadedSearch);
 }
 
 TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
     startWithSuite();
     const QString moved = env.tree().mkdir("moved") + "/";
     env.tree().file("moved/orbisk.exe", orbiskFixture());
-    QStringList promptsDuringCommand;
-    env.dialogs().onShown = [&](const ScriptedDialogs::Shown& shown) {
-        if (shown.kind == "input") promptsDuringCommand << shown.caption;
-    };
     env.dialogs().yesNoAnswers.push_back(true);
     changePath(pickAndConfirm(env.tree().absolute("moved")));
+    ASSERT_TRUE(waitForSearches());
 
     EXPECT_EQ(main->programLocation(ProgramId::Orbisk), moved);
     EXPECT_EQ(main->programLocation(ProgramId::Lumeric), "LUMERIC.EXE not found!");
-    EXPECT_TRUE(promptsDuringCommand.contains("LUMERIC.exe not found"));
+    // The warning comes once the searches, their prompts included, have ended.
+    QStringList order;
+    for (const auto& box : env.dialogs().shown)
+        if (box.kind == "input" || box.kind == "message") order << box.kind + " " + box.caption;
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(order.last(), "message ");
+    EXPECT_TRUE(order.contains("input LUMERIC.exe not found"));
+    EXPECT_EQ(order.count("message "), 1);
     EXPECT_FALSE(main->Shell1->isEnabled());
     EXPECT_FALSE(main->Shortcuts1->isEnabled());
     EXPECT_EQ(env.dialogs().texts("message"),
@@ -334,6 +346,89 @@ TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
                           "that you redo all actions you ever took with Kestrune!"});
     // Tab images keep what they showed.
     EXPECT_FALSE(main->versionPanel(ProgramId::Lumeric)->image()->pixmap().isNull());
+}
+
+// F8 while the start-up searches still walk a large tree: they are cancelled
+// and report nothing more; the new ones search the folder picked, and every
+// tab ends on it.
+TEST_F(SuiteLocation, F8DuringTheSearchesCancelsThemAndSearchesTheNewFolder) {
+    const QString large = env.tree().mkdir("large");
+    for (int i = 0; i < 400; ++i) env.tree().mkdir(QString("large/d%1/e/f").arg(i));
+    env.tree().file("large/d399/e/f/orbisk.exe", orbiskFixture());
+    const QString small = env.tree().mkdir("small") + "/";
+    for (const char* name : {"orbisk.exe", "Mirondel.exe", "sleevit.exe", "TALVANO.exe",
+                             "lumeric.exe", "Vendrix.exe", "quenta.exe"})
+        env.tree().file(QString("small/") + name, orbiskFixture());
+    suite = large + "/";
+    start();
+    browse = std::make_unique<TfrmBrowse>(*main, main.get());
+    main->setWindows(nullptr, nullptr, browse.get());
+
+    // Every location the tabs show from the moment F8 is confirmed.
+    QStringList shownAfterF8;
+    bool confirmed = false;
+    QObject::connect(&main->inventory(), &Inventory::searchingIn,
+                     [&](ProgramId, const std::string& folder) {
+                         if (confirmed) shownAfterF8 << QString::fromStdString(folder);
+                     });
+    QObject::connect(&main->inventory(), &Inventory::searchEnded, [&](ProgramId id) {
+        if (confirmed) shownAfterF8 << QString::fromStdString(main->programState(id).folder);
+    });
+    // F8 once the searches have entered the large tree.
+    ASSERT_TRUE(pumpUntil(
+        [&] { return main->programLocation(ProgramId::Orbisk).startsWith("Searching in "); }));
+    ASSERT_TRUE(main->search(ProgramId::Orbisk).running());
+    env.dialogs().yesNoAnswers.push_back(true);
+    // Yes: the old searches are cancelled before anything else is handled.
+    env.dialogs().onShown = [&](const ScriptedDialogs::Shown& shown) {
+        confirmed |= shown.kind == "question";
+    };
+    changePath(pickAndConfirm(env.tree().absolute("small")));
+    ASSERT_TRUE(waitForSearches());
+
+    for (ProgramId id : SuiteCatalogue::searchStartOrder()) {
+        EXPECT_EQ(main->programLocation(id), small) << SuiteCatalogue::program(id).name;
+        EXPECT_EQ(main->fileVersionText(id), "1.5.0.13");
+    }
+    for (const QString& folder : shownAfterF8)
+        EXPECT_TRUE(folder.startsWith(small)) << folder.toStdString();
+    EXPECT_TRUE(env.dialogs().texts("input").isEmpty());
+    // Orbisk was still being searched before: that counts as moved.
+    EXPECT_EQ(env.dialogs().texts("message").size(), 1);
+}
+
+// While the suite folder is being changed, a search that ends without a match
+// does not ask yet: after Yes its question is gone with it, after No it
+// comes once the command is done.
+TEST_F(SuiteLocation, RetryPromptsWaitWhileTheSuiteFolderIsChanged) {
+    env.tree().file("full/orbisk.exe", orbiskFixture());
+    env.tree().file("full/lumeric.exe", orbiskFixture());
+    for (bool searchAgain : {true, false}) {
+        SCOPED_TRACE(searchAgain ? "Yes" : "No");
+        browse.reset();  // a child of the window
+        main.reset();
+        suite = env.tree().mkdir(searchAgain ? "emptyYes" : "emptyNo") + "/";
+        start();
+        browse = std::make_unique<TfrmBrowse>(*main, main.get());
+        main->setWindows(nullptr, nullptr, browse.get());
+        env.dialogs().shown.clear();
+        env.dialogs().yesNoAnswers.push_back(searchAgain);
+        changePath([&](TfrmBrowse& dialog) {
+            // The start-up searches end meanwhile, none of them found.
+            EXPECT_TRUE(
+                pumpUntil([&] { return main->programState(ProgramId::Quenta).notFound(); }));
+            EXPECT_TRUE(env.dialogs().texts("input").isEmpty());
+            pickAndConfirm(env.tree().absolute("full"))(dialog);
+        });
+        ASSERT_TRUE(waitForSearches());
+        if (searchAgain) {
+            EXPECT_EQ(main->programLocation(ProgramId::Orbisk), env.tree().absolute("full") + "/");
+            // Only the new searches ask, about the programs the new folder lacks.
+            EXPECT_EQ(env.dialogs().texts("input").size(), 5);
+        } else {
+            EXPECT_EQ(env.dialogs().texts("input").size(), 7);
+        }
+    }
 }
 
 TEST_F(SuiteLocation, TheDialogShowsAFolderNameLiterally) {

@@ -84,8 +84,10 @@ std::set<QString> manualFiles() {
 
 class NoPrograms : public ProgramStateView {
   public:
-    QString programLocation(ProgramId) const override { return {}; }
-    QString fileVersionText(ProgramId) const override { return {}; }
+    const ProgramState& programState(ProgramId) const override { return searching_; }
+
+  private:
+    ProgramState searching_;
 };
 
 // The files and folders the program uses under these paths.

@@ -72,8 +72,9 @@ inline std::shared_ptr<ProgressLog> recordProgress(TfrmMain& main, ProgramId id)
     return log;
 }
 
-// Runs one search again to its end inside start, as the suite-location
-// dialog does.
+// Runs one search again to its end inside start: the component's
+// synchronous mode, which shows every folder it enters (the window itself
+// always searches in the background).
 inline void searchSynchronously(TfrmMain& main, ProgramId id, const QString& dirs) {
     platform::FileGrep& grep = main.search(id);
     grep.ThreadedSearch = false;

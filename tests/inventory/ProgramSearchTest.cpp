@@ -103,7 +103,7 @@ TEST_F(ProgramSearch, CopiesInOrBelowAHiddenFolderAreNotFound) {
     EXPECT_EQ(main.programLocation(P::Orbisk), "ORBISK.EXE not found!");
     ASSERT_EQ(prompts().size(), 1u);
     EXPECT_EQ(prompts()[0].caption, "ORBISK.exe not found");
-    EXPECT_EQ(prompts()[0].text, "Enter other drive to search again:");
+    EXPECT_EQ(prompts()[0].text, "ORBISK.exe not found\nEnter other drive to search again:");
     EXPECT_EQ(prompts()[0].value, suite);
 }
 
@@ -112,7 +112,8 @@ TEST_F(ProgramSearch, EveryMissingProgramShowsItsOwnTextsAndPrompt) {
     QStringList captions;
     for (const auto& prompt : prompts()) {
         captions << prompt.caption;
-        EXPECT_EQ(prompt.text, "Enter other drive to search again:");
+        // The box names its program in its text too, where no title bar cuts it.
+        EXPECT_EQ(prompt.text, prompt.caption + "\nEnter other drive to search again:");
         EXPECT_EQ(prompt.value, suite);
     }
     captions.sort();
@@ -169,16 +170,11 @@ TEST_F(ProgramSearch, ConfirmedRetryOnAnotherFolderFindsItWithNewProgress) {
     env.dialogs().inputAnswers = {{true, other}};
     TfrmMain& main = start();
     auto progress = recordProgress(main, P::Orbisk);
+    // The gate has seen Orbisk not found by the time it is asked about.
+    std::optional<bool> menusAtPrompt;
     env.dialogs().onShown = [&](const ScriptedDialogs::Shown&) {
         progress->mark = progress->texts.size();
-    };
-    // The handler's gate runs before the new search reports.
-    std::optional<bool> menusWhenRetryBegan;
-    auto shown = main.search(P::Orbisk).OnDirChange;
-    main.search(P::Orbisk).OnDirChange = [&, shown](const std::string& folder) {
-        if (progress->mark > 0 && !menusWhenRetryBegan)
-            menusWhenRetryBegan = main.Shell1->isEnabled();
-        shown(folder);
+        menusAtPrompt = main.Shell1->isEnabled();
     };
     ASSERT_TRUE(waitForSearches());
 
@@ -192,7 +188,7 @@ TEST_F(ProgramSearch, ConfirmedRetryOnAnotherFolderFindsItWithNewProgress) {
     // Evaluated again once the new search found the program.
     EXPECT_TRUE(main.Shell1->isEnabled());
     EXPECT_TRUE(main.Shortcuts1->isEnabled());
-    EXPECT_EQ(menusWhenRetryBegan, std::optional<bool>(false));
+    EXPECT_EQ(menusAtPrompt, std::optional<bool>(false));
 }
 
 TEST_F(ProgramSearch, RetryTextIsUsedExactlyAsEnteredAndFailuresPromptAgain) {
@@ -215,36 +211,16 @@ TEST_F(ProgramSearch, RetryTextIsUsedExactlyAsEnteredAndFailuresPromptAgain) {
     EXPECT_TRUE(main.Shell1->isEnabled());
 }
 
-TEST_F(ProgramSearch, SynchronousSearchRunsHandlerPromptsAndNestedRetriesBeforeStartReturns) {
-    installSuite(env.tree(), "suite");
-    TfrmMain& main = startAndWait();
-    const QString emptyA = folder("emptyA"), emptyB = folder("emptyB");
-    installProgram(env.tree(), P::Orbisk, "found");
-    const QString found = folder("found");
-    env.dialogs().inputAnswers = {{true, emptyB}, {true, found}};
-    auto progress = recordProgress(main, P::Orbisk);
-
-    searchSynchronously(main, P::Orbisk, emptyA);
-
-    EXPECT_FALSE(main.search(P::Orbisk).running());
-    EXPECT_EQ(progress->texts,
-              QStringList({searching(emptyA), searching(emptyB), searching(found)}));
-    ASSERT_EQ(prompts().size(), 2u);
-    EXPECT_EQ(prompts()[0].value, emptyA);
-    EXPECT_EQ(prompts()[1].value, emptyB);
-    EXPECT_EQ(main.programLocation(P::Orbisk), found);
-    EXPECT_EQ(main.fileVersionText(P::Orbisk), "1.5.0.13");
-    // The outer handlers' gate saw the nested outcome.
-    EXPECT_TRUE(main.Shell1->isEnabled());
-    EXPECT_TRUE(main.Shortcuts1->isEnabled());
-}
-
-TEST_F(ProgramSearch, WhileAPromptIsOpenTheOtherSearchesAreStillHandled) {
+// One prompt at a time: a search that ends without a match while another
+// program's prompt is open waits for it to close, while the other searches
+// go on.
+TEST_F(ProgramSearch, WhileAPromptIsOpenTheOtherSearchesGoOnAndTheirPromptsWait) {
     installSuite(env.tree(), "suite", {P::Orbisk, P::Lumeric, P::Mirondel});
     installProgram(env.tree(), P::Mirondel, "suite/Player");
     TfrmMain& main = start();
     struct AtPrompt {
         QString mirondelBefore, mirondelAfter;
+        bool lumericEnded = false;
         bool lumericPromptInside = false;
     } orbiskPrompt;
     int depth = 0;
@@ -261,6 +237,8 @@ TEST_F(ProgramSearch, WhileAPromptIsOpenTheOtherSearchesAreStillHandled) {
         waited.start();
         while (main.programLocation(P::Lumeric) != notFound(P::Lumeric) && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        orbiskPrompt.lumericEnded = main.programLocation(P::Lumeric) == notFound(P::Lumeric);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
         orbiskPrompt.mirondelAfter = main.programLocation(P::Mirondel);
         --depth;
     };
@@ -268,8 +246,11 @@ TEST_F(ProgramSearch, WhileAPromptIsOpenTheOtherSearchesAreStillHandled) {
 
     EXPECT_NE(orbiskPrompt.mirondelBefore, suite + "Player/");
     EXPECT_EQ(orbiskPrompt.mirondelAfter, suite + "Player/");
-    EXPECT_TRUE(orbiskPrompt.lumericPromptInside);
-    EXPECT_EQ(prompts().size(), 2u);
+    EXPECT_TRUE(orbiskPrompt.lumericEnded);
+    EXPECT_FALSE(orbiskPrompt.lumericPromptInside);
+    ASSERT_EQ(prompts().size(), 2u);
+    EXPECT_EQ(prompts()[0].caption, "ORBISK.exe not found");
+    EXPECT_EQ(prompts()[1].caption, "LUMERIC.exe not found");
     EXPECT_EQ(main.programLocation(P::Orbisk), notFound(P::Orbisk));
     EXPECT_FALSE(main.Shell1->isEnabled());
 }

@@ -44,7 +44,7 @@ class VersionPanelFill : public MainWindowTest {
         if (!main) start();
         const QString path = env.tree().file("suite/" + fileName, content);
         setFileTimes(path, QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
-        main->setProgramLocation(id, suite);
+        setFound(id, suite.toStdString());
         main->FillVersionPanel(id);
         return *main->versionPanel(id);
     }
@@ -52,7 +52,8 @@ class VersionPanelFill : public MainWindowTest {
 
 TEST_F(VersionPanelFill, ShowsEveryStringAndTheWordsOfAFullRecord) {
     VersionPanel& panel = fill(ProgramId::Orbisk, "orbisk.exe", fixture("all-fields/orbisk.exe"));
-    EXPECT_EQ(panel.text(Value::Location), suite);
+    // The inventory keeps the version that commands read.
+    EXPECT_EQ(main->programState(ProgramId::Orbisk).fileVersion, "1.5.0.13");
     EXPECT_EQ(panel.text(Value::CompanyName), "Nalvor Société");
     EXPECT_EQ(panel.text(Value::Description), "Orbisk music database");
     EXPECT_EQ(panel.text(Value::FileOs), "Windows");
@@ -129,7 +130,7 @@ TEST_F(VersionPanelFill, ReadOnlyFile) {
     start();
     const QString path = env.tree().file("suite/vendrix.exe", fixture("no-record/vendrix.exe"));
     ::chmod(path.toLocal8Bit().constData(), 0444);
-    main->setProgramLocation(ProgramId::Vendrix, suite);
+    setFound(ProgramId::Vendrix, suite.toStdString());
     main->FillVersionPanel(ProgramId::Vendrix);
     EXPECT_EQ(main->versionPanel(ProgramId::Vendrix)->text(Value::Attributes), "Archive ReadOnly ");
 }

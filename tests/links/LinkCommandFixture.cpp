@@ -34,11 +34,11 @@ void LinkCommandTest::placeSuite() {
     env.tree().mkdir("tools");
     for (const SuiteProgram& program : SuiteCatalogue::programs())
         if (program.id != ProgramId::Kestrune)
-            main->setProgramLocation(program.id, folderOf(program.id));
+            setFound(program.id, folderOf(program.id).toStdString());
 }
 
 void LinkCommandTest::setMissing(ProgramId id) {
-    main->setProgramLocation(id, QString::fromLatin1(SuiteCatalogue::program(id).notFoundText));
+    setNotFound(id);
 }
 
 void LinkCommandTest::setAllMissing() {

@@ -88,7 +88,7 @@ TEST_F(ProgramGroup, SameNameAgainAsksAndYesWritesAgain) {
     placeSuite();
     make(QString("Orbisk"));
     const QString moved = env.tree().mkdir("moved") + "/";
-    main->setProgramLocation(ProgramId::Orbisk, moved);
+    setFound(ProgramId::Orbisk, moved.toStdString());
     setMissing(ProgramId::Sleevit);
     make(QString("Orbisk"), true);
     ASSERT_EQ(env.dialogs().texts("question"), QStringList{question("Orbisk")});
@@ -106,7 +106,7 @@ TEST_F(ProgramGroup, SameNameAgainAndNoChangesNothing) {
     placeSuite();
     make(QString("Orbisk"));
     const auto before = readLink(group("Orbisk") + "/Orbisk.lnk");
-    main->setProgramLocation(ProgramId::Orbisk, env.tree().mkdir("moved") + "/");
+    setFound(ProgramId::Orbisk, (env.tree().mkdir("moved") + "/").toStdString());
     make(QString("Orbisk"), false);
     EXPECT_EQ(env.dialogs().texts("question"), QStringList{question("Orbisk")});
     EXPECT_EQ(readLink(group("Orbisk") + "/Orbisk.lnk"), before);
@@ -131,6 +131,19 @@ TEST_F(ProgramGroup, EveryProgramMissingWritesOnlyKestrune) {
     make(QString("Orbisk"));
     EXPECT_EQ(linkFiles(group("Orbisk")), QStringList{"Kestrune.lnk"});
     EXPECT_EQ(newHistory(), QStringList{"Orbisk program-group created in Startmenu"});
+}
+
+// Refused before the box: no group is made that would lack a program only
+// because its search has not ended.
+TEST_F(ProgramGroup, ProgramStillSearchedIsNamedBeforeAnythingIsAsked) {
+    ready();
+    placeSuite();
+    setSearching(ProgramId::Lumeric);
+    make(QString("Orbisk"));
+    EXPECT_EQ(env.dialogs().texts("message"), QStringList{"Lumeric is still being searched"});
+    EXPECT_TRUE(env.dialogs().texts("input").isEmpty());
+    EXPECT_FALSE(QDir(group("Orbisk")).exists());
+    EXPECT_TRUE(newHistory().isEmpty());
 }
 
 TEST_F(ProgramGroup, CancelWritesNothing) {

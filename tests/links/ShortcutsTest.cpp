@@ -189,19 +189,31 @@ TEST_F(Shortcuts, AllWithEveryProgramMissingWritesOnlyKestrune) {
     EXPECT_TRUE(env.dialogs().shown.empty());
 }
 
-// Only the not-found text counts as missing: a search still running leaves
-// its progress text, and the target is built from it.
-TEST_F(Shortcuts, CommandDuringTheSearchLinksTheProgressText) {
+// A search still running has no folder to link: each item that needs it
+// names the program, "&All" names every such program at once, and nothing
+// is written. A program not found is skipped by "&All" as before.
+TEST_F(Shortcuts, CommandDuringTheSearchNamesTheProgramAndWritesNothing) {
     ready();
-    main->setProgramLocation(ProgramId::Orbisk, "Preparing search...");
-    main->setProgramLocation(ProgramId::Sleevit, ProgramLocation::searchingText("/home/u/Suite/"));
-    run(places[0], "&ORBISK");
-    run(places[0], "&Sleevit");
-    EXPECT_EQ(readLink(desktop() + "/Orbisk.lnk")->path, "Preparing search...orbisk.exe");
-    EXPECT_EQ(readLink(desktop() + "/Sleevit.lnk")->path,
-              "Searching in /home/u/Suite/...sleevit.exe");
-    EXPECT_EQ(newHistory(),
-              QStringList({"Orbisk program put on desktop", "Sleevit program put on desktop"}));
+    placeSuite();
+    setSearching(ProgramId::Orbisk);
+    setSearching(ProgramId::Quenta);
+    setNotFound(ProgramId::Vendrix);
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.menu);
+        env.dialogs().shown.clear();
+        run(place, "&ORBISK");
+        run(place, "&Quenta");
+        run(place, "&All");
+        EXPECT_EQ(env.dialogs().texts("message"),
+                  QStringList({"ORBISK is still being searched", "Quenta is still being searched",
+                               "ORBISK is still being searched\nQuenta is still being searched"}));
+        EXPECT_TRUE(linkFiles(place.folder()).isEmpty());
+        // Those found are linked all the same.
+        run(place, "&Sleevit");
+        EXPECT_EQ(linkFiles(place.folder()), QStringList{"Sleevit.lnk"});
+    }
+    EXPECT_EQ(newHistory(), QStringList({"Sleevit program put on desktop",
+                                         "Sleevit program put in Quick Launch"}));
 }
 
 TEST_F(Shortcuts, SameCommandTwiceWritesTheLinkAgainWithoutAWord) {
@@ -209,7 +221,7 @@ TEST_F(Shortcuts, SameCommandTwiceWritesTheLinkAgainWithoutAWord) {
     placeSuite();
     run(places[0], "&ORBISK");
     const QString moved = env.tree().mkdir("moved") + "/";
-    main->setProgramLocation(ProgramId::Orbisk, moved);
+    setFound(ProgramId::Orbisk, moved.toStdString());
     run(places[0], "&ORBISK");
     EXPECT_EQ(QString::fromStdString(readLink(desktop() + "/Orbisk.lnk")->path),
               moved + "orbisk.exe");

@@ -1,7 +1,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,23 +22,15 @@
 #include "platform/FolderWalk.h"
 #include "platform/Paths.h"
 #include "platform/qt/QtEventSink.h"
+#include "support/EventPump.h"
 #include "support/TempTree.h"
 
 using namespace kestrune;
 using platform::FileGrep;
 using platform::SearchEngine;
+using test::pumpUntil;
 
 namespace {
-
-// Keeps the user-interface thread turning until `done` holds (or a generous
-// safety limit passes, which the caller's expectations then report).
-bool pumpUntil(const std::function<bool()>& done) {
-    QDeadlineTimer limit(10000);
-    while (!done() && !limit.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
 
 void pumpFor(int milliseconds) {
     QDeadlineTimer limit(milliseconds);
@@ -99,6 +93,32 @@ bool isSubsequence(const std::vector<std::string>& part, const std::vector<std::
     }
     return at == part.size();
 }
+
+// The seven program searches started together on one folder, as the
+// program starts them, each with its probe.
+struct SevenSearches {
+    static inline const std::vector<std::string> kMasks = {
+        "orbisk.exe",  "Mirondel.exe", "sleevit.exe", "TALVANO.exe",
+        "lumeric.exe", "Vendrix.exe",  "quenta.exe"};
+
+    SevenSearches(SearchEngine& engine, const std::string& folder) {
+        for (const auto& mask : kMasks) {
+            greps.push_back(std::make_unique<FileGrep>(engine));
+            probes.push_back(std::make_unique<Probe>(*greps.back()));
+            greps.back()->Dirs = folder;
+            greps.back()->FileMasks = mask;
+            greps.back()->start();
+        }
+    }
+    bool allFinished() const {
+        for (const auto& probe : probes)
+            if (probe->finished == 0) return false;
+        return true;
+    }
+
+    std::vector<std::unique_ptr<FileGrep>> greps;
+    std::vector<std::unique_ptr<Probe>> probes;
+};
 
 // Hands events over only when the test says so.
 class ManualSink : public platform::EventSink {
@@ -193,6 +213,22 @@ TEST(NameMask, MatchesWithoutRegardToCaseAndWithWildcards) {
         EXPECT_EQ(platform::NameMask(c.mask).matches(c.name), c.matches)
             << c.mask << " vs " << c.name;
     }
+}
+
+// A search beside other work gets its share of the processor and wakes as
+// soon as the disk answers: the normal class, never idle or batch.
+TEST(SearchThreadPriority, IsTheNormalClassAtTheProgramsNiceValue) {
+    int policy = -1, nice = -1;
+    const int niceBefore = ::getpriority(PRIO_PROCESS, 0);
+    std::thread([&] {
+        const sched_param none{};
+        ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none);  // as a worker might start
+        platform::setSearchThreadPriority();
+        policy = ::sched_getscheduler(0);
+        nice = ::getpriority(PRIO_PROCESS, 0);
+    }).join();
+    EXPECT_EQ(policy, SCHED_OTHER);
+    EXPECT_EQ(nice, niceBefore);
 }
 
 TEST(SearchFolders, SplitsAtSemicolonsAndEndsEachWithASeparator) {
@@ -566,24 +602,43 @@ TEST_F(FileGrepTest, OtherSearchesGoOnWhileAFinishedHandlerWaitsInAPrompt) {
     EXPECT_TRUE(secondFinishedDuringPrompt);
 }
 
+// Progress is one event for every search that shares the walk: after any
+// single event each of them has been told the same folders.
+TEST_F(FileGrepTest, ProgressIsOneEventForEverySearchOfAWalk) {
+    for (int i = 0; i < 40; ++i) tree.file(QString("d%1/e/f/readme.txt").arg(i));
+    tree.file("d7/e/quenta.exe");
+    ManualSink manual;
+    SearchEngine own(manual);
+    SevenSearches seven(own, root());
+    auto& greps = seven.greps;
+    auto& probes = seven.probes;
+    const auto finished = [&] { return seven.allFinished(); };
+    int events = 0;
+    for (int i = 0; i < 20000 && !finished(); ++i) {
+        if (!manual.runOne()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        ++events;
+        for (const auto& probe : probes) EXPECT_EQ(probe->folders, probes[0]->folders);
+    }
+    ASSERT_TRUE(finished());
+    EXPECT_FALSE(probes[0]->folders.empty());
+    EXPECT_EQ(greps[6]->results(), std::vector<std::string>{root() + "d7/e/;"});
+    // The walk's start, each folder once, the match, seven finishes.
+    EXPECT_LE(events, 1 + static_cast<int>(probes[0]->folders.size()) + 1 + 7);
+}
+
 TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOnes) {
     const QStringList files = {"bin/orbisk.exe",     "bin/Mirondel.exe",  "x/y/SLEEVIT.EXE",
                                "x/TALVANO.exe",      "x/y/z/talvano.exe", "v/Vendrix.exe",
                                "q/quenta.exe",       "q2/w/Quenta.EXE",   ".h/lumeric.exe",
                                "n1/n2/n3/readme.txt"};
     for (const auto& file : files) tree.file(file);
-    const std::vector<std::string> masks = {"orbisk.exe",  "Mirondel.exe", "sleevit.exe",
-                                            "TALVANO.exe", "lumeric.exe",  "Vendrix.exe",
-                                            "quenta.exe"};
-    std::vector<std::unique_ptr<FileGrep>> greps;
-    std::vector<std::unique_ptr<Probe>> probes;
-    for (const auto& mask : masks) {
-        greps.push_back(std::make_unique<FileGrep>(engine));
-        probes.push_back(std::make_unique<Probe>(*greps.back()));
-        greps.back()->Dirs = root();
-        greps.back()->FileMasks = mask;
-        greps.back()->start();
-    }
+    SevenSearches seven(engine, root());
+    const auto& masks = SevenSearches::kMasks;
+    auto& greps = seven.greps;
+    auto& probes = seven.probes;
     // One joining later, once the shared walk is under way, still sees it all.
     FileGrep late(engine);
     Probe lateProbe(late);
@@ -592,12 +647,7 @@ TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOn
     late.FileMasks = "quenta.exe";
     late.start();
 
-    auto allFinished = [&] {
-        for (const auto& probe : probes) {
-            if (probe->finished == 0) return false;
-        }
-        return lateProbe.finished > 0;
-    };
+    auto allFinished = [&] { return seven.allFinished() && lateProbe.finished > 0; };
     ASSERT_TRUE(pumpUntil(allFinished));
     pumpFor(50);
     for (std::size_t i = 0; i < masks.size(); ++i) {

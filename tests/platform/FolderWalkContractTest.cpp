@@ -1,8 +1,13 @@
 // The folder walk as every back end must do it: the starting folder first,
 // each folder's matches before its subfolders, hidden folders passed over,
-// and a stop asked for ends it at once.
+// and a stop asked for ends it at once. The walk is portable; what a back end
+// supplies is the listing of one folder.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
 
 #include "platform/FolderWalk.h"
 #include "platform/Paths.h"
@@ -76,6 +81,61 @@ TEST_F(WalkContract, AFolderThatCannotBeReadIsPassedOver) {
     EXPECT_EQ(recorder.events,
               std::vector<std::string>({"enter " + missing, "enter " + sub_, "match 0 " + sub_,
                                         "enter " + deeper_, "match 0 " + deeper_}));
+}
+
+// What a listing said of each entry: name, folder, skip.
+using Listed = std::tuple<std::string, bool, bool>;
+
+struct ListingRecorder : platform::FolderEntrySink {
+    std::vector<Listed> entries;
+    std::size_t stopAfter = std::numeric_limits<std::size_t>::max();
+
+    bool entry(const platform::FolderEntry& entry) override {
+        entries.emplace_back(std::string(entry.name), entry.folder, entry.skip);
+        return entries.size() < stopAfter;
+    }
+    std::vector<Listed> sorted() const {
+        auto copy = entries;
+        std::sort(copy.begin(), copy.end());
+        return copy;
+    }
+};
+
+TEST_F(WalkContract, ListingOneFolderGivesEveryEntryButDotAndDotDot) {
+    tree_.file(std::string("Bin") + platform::kSeparator + "notes.TXT", "x");
+    const std::string hiddenName =
+        hidden_.substr(tree_.path().size(), hidden_.size() - tree_.path().size() - 1);
+    ListingRecorder recorder;
+    const auto boundary = platform::driveBoundary(tree_.path());
+    EXPECT_FALSE(boundary.bounded);  // a folder below a drive's root
+    EXPECT_EQ(platform::listFolder(tree_.path(), boundary, recorder), platform::Listing::Done);
+    std::vector<Listed> expected{
+        {"Bin", true, false}, {"readme.txt", false, false}, {hiddenName, true, true}};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(recorder.sorted(), expected);
+
+    ListingRecorder inner;
+    EXPECT_EQ(platform::listFolder(sub_, boundary, inner), platform::Listing::Done);
+    EXPECT_EQ(inner.sorted(), std::vector<Listed>({{"Data", true, false},
+                                                   {"ORBISK.EXE", false, false},
+                                                   {"notes.TXT", false, false}}));
+}
+
+TEST_F(WalkContract, ListingEndsWhereTheSinkSaysOrWhenTheFolderCannotBeRead) {
+    ListingRecorder first;
+    first.stopAfter = 1;
+    EXPECT_EQ(platform::listFolder(tree_.path(), {}, first), platform::Listing::Stopped);
+    EXPECT_EQ(first.entries.size(), 1u);
+
+    ListingRecorder missing;
+    EXPECT_EQ(platform::listFolder(tree_.path() + "Gone" + platform::kSeparator, {}, missing),
+              platform::Listing::Unreadable);
+    EXPECT_TRUE(missing.entries.empty());
+
+    // A file is no folder to list.
+    ListingRecorder file;
+    EXPECT_EQ(platform::listFolder(tree_.path() + "readme.txt" + platform::kSeparator, {}, file),
+              platform::Listing::Unreadable);
 }
 
 TEST(SearchFoldersContract, AnEmptyTextIsTheCurrentDrivesRoot) {

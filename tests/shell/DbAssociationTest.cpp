@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "shell/DbAssociation.h"
 #include "shell/ShellFixture.h"
@@ -21,6 +22,10 @@ const QString kNothing = "No association found!";
 
 class DbAssociation : public ShellTest {
   protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        setInstalled(ProgramId::Orbisk, "1.5.0.13");
+    }
     void associate(bool answer) {
         env.dialogs().yesNoAnswers.push_back(answer);
         run([&] { AssociateDbFiles(*main); });
@@ -150,7 +155,7 @@ TEST_F(DbAssociation, RemoveEmptiesAnotherProgramsClaimAndKeepsWhatItKeepsBelowT
 
 TEST_F(DbAssociation, SuiteFolderWithADoubleQuoteIsRefusedBeforeAnything) {
     seedOtherProgramsKeys();
-    main->SuiteFolder = "/opt/a\"b/";
+    main->setSuiteFolder("/opt/a\"b/");
     const QByteArray before = hiveText(RootKey::LocalMachine);
     associate(true);
     ASSERT_EQ(errors().size(), 1);
@@ -158,6 +163,37 @@ TEST_F(DbAssociation, SuiteFolderWithADoubleQuoteIsRefusedBeforeAnything) {
     EXPECT_TRUE(questions().isEmpty());
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
     EXPECT_TRUE(newLines().isEmpty());
+}
+
+// The open command names Orbisk's file: while Orbisk is still being searched,
+// or when it was not found, nothing is asked and nothing written.
+TEST_F(DbAssociation, AssociatingNeedsOrbiskFound) {
+    struct Case {
+        std::function<void()> prepare;
+        QString message;
+    };
+    const Case cases[] = {
+        {[this] { setSearching(ProgramId::Orbisk); }, "ORBISK is still being searched"},
+        {[this] { setNotFound(ProgramId::Orbisk); }, "ORBISK.EXE not found!"},
+    };
+    seedOtherProgramsKeys();
+    const QByteArray before = hiveText(RootKey::LocalMachine);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        env.dialogs().shown.clear();
+        c.prepare();
+        associate(true);
+        EXPECT_EQ(messages(), QStringList{c.message});
+        EXPECT_TRUE(questions().isEmpty());
+        EXPECT_EQ(env.dialogs().yesNoAnswers.size(), 1u);  // never asked
+        env.dialogs().yesNoAnswers.clear();
+        EXPECT_TRUE(newLines().isEmpty());
+        EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+    }
+    // Removing needs no program.
+    setSearching(ProgramId::Orbisk);
+    removeAssociation();
+    EXPECT_EQ(newLines(), QStringList{kDeleted});
 }
 
 TEST_F(DbAssociation, ReadOnlyStoreFailsTheFirstWriteAndLogsNothing) {

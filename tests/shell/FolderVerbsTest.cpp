@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "shell/FolderVerbs.h"
 #include "shell/ShellFixture.h"
 
@@ -88,14 +90,13 @@ TEST_F(FolderVerbs, HiveFileHoldsTheVerbInRegeditSyntax) {
     EXPECT_TRUE(hiveText(RootKey::LocalMachine).startsWith("Windows Registry Editor Version 5.00"));
 }
 
-TEST_F(FolderVerbs, CommandTextTakesTheSuiteFolderUnchanged) {
-    // The search found the programs elsewhere; the command still names the suite folder.
-    main->setProgramLocation(ProgramId::Orbisk, suite + "bin/");
-    main->SuiteFolder = "/opt/Sonavel";
+TEST_F(FolderVerbs, CommandTextNamesTheSuiteFolderNotWhereTheSearchFoundIt) {
+    setFound(ProgramId::Orbisk, (suite + "bin/").toStdString(), "1.5.0.13");
+    main->setSuiteFolder("/opt/Sonavel/");
     add(FolderVerbId::Compare);
     add(FolderVerbId::Lumeric);
-    EXPECT_EQ(commandOf(kVerbs[1].key), "\"/opt/Sonavelorbisk.exe\" /c \"%1\"");
-    EXPECT_EQ(commandOf(kVerbs[2].key), "\"/opt/Sonavellumeric.exe\" \"%1\"");
+    EXPECT_EQ(commandOf(kVerbs[1].key), "\"/opt/Sonavel/orbisk.exe\" /c \"%1\"");
+    EXPECT_EQ(commandOf(kVerbs[2].key), "\"/opt/Sonavel/lumeric.exe\" \"%1\"");
 }
 
 TEST_F(FolderVerbs, AddingTwiceLeavesOneVerbAndReportsTwice) {
@@ -197,31 +198,45 @@ TEST_F(FolderVerbs, VersionGateComparesWholeMajorAndMinorNumbers) {
     }
 }
 
-TEST_F(FolderVerbs, MissingProgramStopsWithoutAWord) {
-    main->setProgramLocation(ProgramId::Orbisk, "ORBISK.EXE not found!");
-    main->setProgramLocation(ProgramId::Lumeric, "LUMERIC.EXE not found!");
-    main->versionPanel(ProgramId::Orbisk)->setText(VersionPanel::Value::FileVersion, "");
+// A verb needs its program's version: while the program is still being
+// searched, or when it was not found, the message names it and nothing is
+// written.
+TEST_F(FolderVerbs, ProgramStillSearchedOrNotFoundIsNamedAndNothingWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(ProgramId)> prepare;
+        QStringList messages;  // Import, Compare, Lumeric
+    };
+    const Case cases[] = {
+        {"searching",
+         [this](ProgramId id) { setSearching(id); },
+         {"ORBISK is still being searched", "ORBISK is still being searched",
+          "Lumeric is still being searched"}},
+        {"not found",
+         [this](ProgramId id) { setNotFound(id); },
+         {"ORBISK.EXE not found!", "ORBISK.EXE not found!", "LUMERIC.EXE not found!"}},
+    };
     const QByteArray before = hiveText(RootKey::LocalMachine);
-    for (const VerbCase& verb : kVerbs) add(verb.id);
-    EXPECT_TRUE(env.dialogs().shown.empty());
-    EXPECT_TRUE(newLines().isEmpty());
-    EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
-}
-
-TEST_F(FolderVerbs, NotFoundTextCountsOnlyWhenExact) {
-    // Another letter case is no not-found text: the gate reads the version.
-    main->setProgramLocation(ProgramId::Orbisk, "Orbisk.exe not found!");
-    add(FolderVerbId::Import);
-    EXPECT_EQ(messages(), QStringList{kVerbs[0].added});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.dialogs().shown.clear();
+        c.prepare(ProgramId::Orbisk);
+        c.prepare(ProgramId::Lumeric);
+        for (const VerbCase& verb : kVerbs) add(verb.id);
+        EXPECT_EQ(messages(), c.messages);
+        EXPECT_TRUE(errors().isEmpty());
+        EXPECT_TRUE(newLines().isEmpty());
+        EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+    }
 }
 
 TEST_F(FolderVerbs, SuiteFolderWithADoubleQuoteIsRefusedAndNothingWritten) {
-    main->SuiteFolder = (suite + "a\" /evil \"b/").toStdString();
+    main->setSuiteFolder((suite + "a\" /evil \"b/").toStdString());
     const QByteArray before = hiveText(RootKey::LocalMachine);
     for (const VerbCase& verb : kVerbs) add(verb.id);
     EXPECT_EQ(errors().size(), 3);
     EXPECT_TRUE(errors().value(0).contains("double quote")) << errors().value(0).toStdString();
-    EXPECT_TRUE(errors().value(0).contains(QString::fromStdString(main->SuiteFolder)));
+    EXPECT_TRUE(errors().value(0).contains(QString::fromStdString(main->suiteFolder())));
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(newLines().isEmpty());
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);

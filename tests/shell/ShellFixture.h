@@ -34,8 +34,7 @@ class ShellTest : public MainWindowTest {
     QStringList questions() { return env.dialogs().texts("question"); }
 
     void setInstalled(ProgramId id, const QString& version) {
-        main->setProgramLocation(id, suite);
-        main->versionPanel(id)->setText(VersionPanel::Value::FileVersion, version);
+        setFound(id, suite.toStdString(), version.toStdString());
     }
 
     std::optional<platform::RegValue> value(platform::RootKey root, const std::string& key,

@@ -35,17 +35,25 @@ TfrmMain& MainWindowTest::start(MakerKey makerKey) {
 bool MainWindowTest::waitForSearches(int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
-    const auto running = [this] {
-        for (ProgramId id : SuiteCatalogue::searchStartOrder())
-            if (main->search(id).running()) return true;
-        return false;
-    };
-    do {
+    const auto ended = [this] { return main->inventory().searchesEnded(); };
+    while (!ended() && timer.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while (running() && timer.elapsed() < timeoutMs);
     // Deliver what the finished walks posted.
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    return !running();
+    return ended();
+}
+
+void MainWindowTest::setFound(ProgramId id, const std::string& folder,
+                              const std::string& fileVersion) {
+    main->inventory().setState(id, {ProgramState::Phase::Found, folder, fileVersion});
+}
+
+void MainWindowTest::setNotFound(ProgramId id) {
+    main->inventory().setState(id, {ProgramState::Phase::NotFound, {}, {}});
+}
+
+void MainWindowTest::setSearching(ProgramId id) {
+    main->inventory().setState(id, {});
 }
 
 QStringList MainWindowTest::historyLines() const {

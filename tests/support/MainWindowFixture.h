@@ -24,8 +24,13 @@ class MainWindowTest : public ::testing::Test {
 
     // Creates the window (running its start-up sequence).
     TfrmMain& start(MakerKey makerKey = MakerKey::WithLocation);
-    // Processes events until every search has finished or `timeoutMs` passed.
+    // Processes events until the searches have ended, retry prompts
+    // included, or `timeoutMs` passed.
     bool waitForSearches(int timeoutMs = 10000);
+    // Where a search would have put a program, without searching.
+    void setFound(ProgramId id, const std::string& folder, const std::string& fileVersion = {});
+    void setNotFound(ProgramId id);
+    void setSearching(ProgramId id);
     QStringList historyLines() const;
 
     TestServices env;

@@ -32,7 +32,9 @@ using test::ScriptedResponse;
 
 namespace {
 
-// The main window's tabs as the update check reads them.
+// The inventory as the update check reads it: each program found in its
+// location with its version, or not found where the location is the
+// program's not-found text (Kestrune never is).
 class FakePrograms : public ProgramStateView {
   public:
     FakePrograms() {
@@ -41,11 +43,20 @@ class FakePrograms : public ProgramStateView {
             versions[program.id] = "1.5.0.13";
         }
     }
-    QString programLocation(ProgramId id) const override { return locations.at(id); }
-    QString fileVersionText(ProgramId id) const override { return versions.at(id); }
+    const ProgramState& programState(ProgramId id) const override {
+        const QString& location = locations.at(id);
+        const char* notFoundText = SuiteCatalogue::program(id).notFoundText;
+        const bool notFound = *notFoundText && location == notFoundText;
+        state = {notFound ? ProgramState::Phase::NotFound : ProgramState::Phase::Found,
+                 location.toStdString(), versions.at(id).toStdString()};
+        return state;
+    }
 
     std::map<ProgramId, QString> locations;
     std::map<ProgramId, QString> versions;
+
+  private:
+    mutable ProgramState state;
 };
 
 // A version file padded with a comment to the given size.

@@ -21,6 +21,16 @@ int execPlain(QMessageBox& box) {
     return box.exec();
 }
 
+// Room in a title bar beside its text: the window's icon and its buttons.
+constexpr int kTitleBarExtras = 160;
+
+// Wide enough that a window manager need not cut the caption; title bars
+// often use a bold font, up to a quarter wider than the window's.
+int widthForCaption(const QWidget& window, const QString& caption) {
+    const int text = window.fontMetrics().horizontalAdvance(caption);
+    return text + text / 4 + kTitleBarExtras;
+}
+
 }  // namespace
 
 void QtDialogs::showMessage(const QString& text) {
@@ -41,7 +51,11 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
-    for (QLabel* label : dialog.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    // The dialog's layout sets its size: the prompt widens it.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setMinimumWidth(widthForCaption(dialog, caption));
+    }
     if (dialog.exec() != QDialog::Accepted) return false;
     value = dialog.textValue();
     return true;
