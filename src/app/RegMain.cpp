@@ -19,7 +19,6 @@
 #include "app/TabRows.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
-#include "core/ProgramPresence.h"
 #include "dialogs/SuiteLocationCommand.h"
 #include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
@@ -197,7 +196,7 @@ void TfrmMain::buildCommands() {
          [this] { MakeProgramGroup(*this); }},
         {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
          "Check for new versions of Sonavel programs on the internet", "version-checker", false,
-         [this] { versionCheckerCommand(); }},
+         showModally(versionChecker_)},
         {C::Close, "&Close", K(Qt::CTRL | Qt::Key_X),
          "Close Kestrune", "close", true,
          [this] { close(); }},
@@ -520,11 +519,6 @@ void TfrmMain::holdRetryPrompts() {
 void TfrmMain::releaseRetryPrompts() {
     if (--retriesHeld_ == 0)
         QMetaObject::invokeMethod(this, &TfrmMain::askRetries, Qt::QueuedConnection);
-}
-
-void TfrmMain::versionCheckerCommand() {
-    if (refuseWhileSearching(*this, SuiteCatalogue::searchStartOrder())) return;
-    if (versionChecker_) versionChecker_->exec();
 }
 
 void TfrmMain::clearTabsAndSearchAgain() {

@@ -144,7 +144,6 @@ class TfrmMain : public QMainWindow, public CommandContext {
     // Asks about each program not found, one prompt at a time, unless
     // prompts are held or one is open already.
     void askRetries();
-    void versionCheckerCommand();
     // Runs a command under the application's general error report.
     void command(const std::function<void()>& handler);
     QAction* makeCommand(const QString& caption, const QKeySequence& shortcut,

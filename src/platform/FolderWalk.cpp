@@ -1,5 +1,13 @@
 #include "platform/FolderWalk.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -61,12 +69,94 @@ std::vector<std::string> searchFolders(const std::string& dirs) {
 
 namespace {
 
+// Reads, on a thread of its own, the folders the walk is about to enter, so
+// that on a cold disk their reads overlap the walk's own instead of waiting
+// one behind the other. It changes nothing the walk reports: at worst a
+// folder is read twice, the second time from the cache.
+class ReadAhead {
+  public:
+    // The subfolders of one folder, on disk, in the order the walk enters them.
+    struct Batch {
+        std::vector<std::string> folders;
+        std::atomic<std::size_t> entered{0};  // by the walk
+        std::size_t taken = 0;                // by the read-ahead, under its lock
+    };
+
+    explicit ReadAhead(const DriveBoundary& boundary)
+        : boundary_(boundary), thread_([this] { run(); }) {}
+    ~ReadAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The newest batch is read first: it holds what the walk enters next.
+    void add(std::shared_ptr<Batch> batch) {
+        {
+            std::lock_guard lock(mutex_);
+            batches_.push_back(std::move(batch));
+            // Far ahead of the walk the reads only fill the cache early.
+            if (batches_.size() > kMaxBatches) batches_.pop_front();
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    static constexpr std::size_t kMaxBatches = 64;
+
+    class Discard : public FolderEntrySink {
+      public:
+        explicit Discard(const std::atomic<bool>& stop) : stop_(stop) {}
+        bool entry(const FolderEntry&) override { return !stop_; }
+
+      private:
+        const std::atomic<bool>& stop_;
+    };
+
+    void run() {
+        setReadAheadThreadPriority();
+        Discard discard(stop_);
+        std::string folder;
+        while (nextFolder(folder)) listFolder(folder, boundary_, discard);
+    }
+
+    // The next folder the walk has not entered yet; false once stopped.
+    bool nextFolder(std::string& folder) {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !batches_.empty(); });
+            if (stop_) return false;
+            Batch& batch = *batches_.back();
+            const std::size_t next = std::max(batch.taken, batch.entered.load());
+            if (next < batch.folders.size()) {
+                batch.taken = next + 1;
+                folder = batch.folders[next];
+                return true;
+            }
+            batches_.pop_back();
+        }
+    }
+
+    const DriveBoundary boundary_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Batch>> batches_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;  // last: it starts on the members above
+};
+
 // One folder of the depth-first walk: the subfolders still to enter. Only the
 // names along the current path are held, never the tree.
 struct Level {
     std::string folder;
     std::vector<std::string> subfolders;
     std::size_t next = 0;
+    std::shared_ptr<ReadAhead::Batch> readAhead;
 };
 
 class Walk : public FolderEntrySink {
@@ -80,6 +170,8 @@ class Walk : public FolderEntrySink {
         shownStart_ = start;
         realStart_ = resolveCaseInsensitive(start);
         boundary_ = driveBoundary(realStart_);
+        ReadAhead readAhead(boundary_);
+        readAhead_ = &readAhead;
         if (!visit(start)) return false;
         while (!stack_.empty()) {
             Level& top = stack_.back();
@@ -87,7 +179,8 @@ class Walk : public FolderEntrySink {
                 stack_.pop_back();
                 continue;
             }
-            std::string child = top.folder + top.subfolders[top.next++] + kSeparator;
+            std::string child = joinPath(top.folder, top.subfolders[top.next++]) + kSeparator;
+            top.readAhead->entered = top.next;
             if (!visit(child)) return false;
         }
         return true;
@@ -107,7 +200,7 @@ class Walk : public FolderEntrySink {
     // False when the walk was stopped.
     bool visit(const std::string& folder) {
         listener_.folderEntered(folder);
-        current_ = Level{folder, {}, 0};
+        current_ = Level{folder, {}, 0, nullptr};
         const std::string onDisk = realStart_ + folder.substr(shownStart_.size());
         switch (listFolder(onDisk, boundary_, *this)) {
             case Listing::Stopped:
@@ -117,7 +210,13 @@ class Walk : public FolderEntrySink {
             case Listing::Done:
                 break;
         }
-        if (!current_.subfolders.empty()) stack_.push_back(std::move(current_));
+        if (!current_.subfolders.empty()) {
+            current_.readAhead = std::make_shared<ReadAhead::Batch>();
+            for (const std::string& name : current_.subfolders)
+                current_.readAhead->folders.push_back(joinPath(onDisk, name) + kSeparator);
+            readAhead_->add(current_.readAhead);
+            stack_.push_back(std::move(current_));
+        }
         return true;
     }
 
@@ -128,6 +227,7 @@ class Walk : public FolderEntrySink {
     std::string shownStart_;
     std::string realStart_;
     DriveBoundary boundary_;
+    ReadAhead* readAhead_ = nullptr;
 };
 
 }  // namespace

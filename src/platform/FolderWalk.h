@@ -1,8 +1,8 @@
 #pragma once
 
-// Back-end contract: driveBoundary, listFolder and setSearchThreadPriority
-// are supplied by the back end; the walk itself (walkFolders), NameMask and
-// searchFolders are portable (FolderWalk.cpp).
+// Back-end contract: driveBoundary, listFolder, setSearchThreadPriority and
+// setReadAheadThreadPriority are supplied by the back end; the walk itself (walkFolders), NameMask
+// and searchFolders are portable (FolderWalk.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +63,9 @@ Listing listFolder(const std::string& folder, const DriveBoundary& boundary, Fol
 // The scheduling of a thread that walks for a search: the normal class, so
 // that other work never starves it.
 void setSearchThreadPriority();
+// The scheduling of the thread that reads ahead of a walk: below normal, as
+// it only saves time where the processor has some to spare.
+void setReadAheadThreadPriority();
 
 // ---- the walk
 

@@ -141,13 +141,8 @@ TEST_F(SuitePaths, CommandsDuringTheSearchesNameTheProgramAndWriteNothing) {
         trigger({"S&hortcuts", "Put on my Desktop", "&All"});
         env.dialogs().inputAnswers = {{true, "Orbisk"}};
         trigger({"S&hortcuts", "&Make Program Group..."});
-        trigger({"&File", "&Version Checker..."});
     };
     commands();
-    const QString everyProgram =
-        "Sleevit is still being searched\nORBISK is still being searched\nVendrix is still being "
-        "searched\nTalvano is still being searched\nMirondel is still being searched\nQuenta is "
-        "still being searched\nLumeric is still being searched";
     const QString linkedPrograms =
         "ORBISK is still being searched\nSleevit is still being searched\nTalvano is still being "
         "searched\nLumeric is still being searched\nVendrix is still being searched\nQuenta is "
@@ -155,7 +150,7 @@ TEST_F(SuitePaths, CommandsDuringTheSearchesNameTheProgramAndWriteNothing) {
     EXPECT_EQ(env.dialogs().texts("message"),
               QStringList({"ORBISK is still being searched", "Lumeric is still being searched",
                            "ORBISK is still being searched", "ORBISK is still being searched",
-                           linkedPrograms, linkedPrograms, everyProgram}));
+                           linkedPrograms, linkedPrograms}));
     EXPECT_TRUE(env.dialogs().texts("question").isEmpty());
     EXPECT_TRUE(env.dialogs().texts("input").isEmpty());
     EXPECT_TRUE(env.dialogs().texts("error").isEmpty());

@@ -33,8 +33,8 @@ using test::ScriptedResponse;
 namespace {
 
 // The inventory as the update check reads it: each program found in its
-// location with its version, or not found where the location is the
-// program's not-found text (Kestrune never is).
+// location with its version, not found where the location is the program's
+// not-found text (Kestrune never is), or still searched where it is empty.
 class FakePrograms : public ProgramStateView {
   public:
     FakePrograms() {
@@ -47,7 +47,10 @@ class FakePrograms : public ProgramStateView {
         const QString& location = locations.at(id);
         const char* notFoundText = SuiteCatalogue::program(id).notFoundText;
         const bool notFound = *notFoundText && location == notFoundText;
-        state = {notFound ? ProgramState::Phase::NotFound : ProgramState::Phase::Found,
+        const bool searching = id != ProgramId::Kestrune && location.isEmpty();
+        state = {notFound    ? ProgramState::Phase::NotFound
+                 : searching ? ProgramState::Phase::Searching
+                             : ProgramState::Phase::Found,
                  location.toStdString(), versions.at(id).toStdString()};
         return state;
     }
@@ -185,6 +188,7 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
     programs.versions[ProgramId::Kestrune] = "1.0.0.1";
     programs.locations[ProgramId::Lumeric] = "LUMERIC.EXE not found!";
     programs.versions[ProgramId::Vendrix] = "1.0.0.0";
+    programs.locations[ProgramId::Quenta] = "";  // still being searched
 
     showAndWait();
 
@@ -196,7 +200,7 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
     EXPECT_EQ(row(5), QStringList({"Kestrune Utility", "1.0", "1.1", "Upgrade"}));
     EXPECT_EQ(row(6), QStringList({"Lumeric", "", "3.0", "OK"}));
     EXPECT_EQ(row(7), QStringList({"Vendrix", "1.0", "0.9", "OK"}));
-    EXPECT_EQ(row(8), QStringList({"Quenta", "1.5", "n/a", "OK"}));
+    EXPECT_EQ(row(8), QStringList({"Quenta", "", "n/a", "OK"}));
 
     EXPECT_EQ(window->outerHeight(), 268);
     EXPECT_EQ(window->Button1->text(), "Close");

@@ -4,7 +4,13 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace kestrune::platform {
 
@@ -77,6 +83,14 @@ Listing listFolder(const std::string& folder, const DriveBoundary& boundary,
 void setSearchThreadPriority() {
     const sched_param normal{};
     ::pthread_setschedparam(::pthread_self(), SCHED_OTHER, &normal);
+}
+
+// Ten steps weaker than the program; nice values belong to each thread here.
+void setReadAheadThreadPriority() {
+    const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, thread);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(nice + 10, 19));
 }
 
 }  // namespace kestrune::platform
