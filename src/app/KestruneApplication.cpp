@@ -32,7 +32,10 @@ int runKestrune(QApplication& application) {
 
     TfrmMain main(services);
     // The other windows are made when first shown: most runs never show them.
-    main.setWindowMakers([&] { return new TfrmAbout(services, &main); },
+    // The About window's lines are built now all the same, in their place in
+    // the start, where a failure is reported.
+    const AboutLines aboutLines = TfrmAbout::buildLines(services);
+    main.setWindowMakers([&] { return new TfrmAbout(services, aboutLines, &main); },
                          [&] { return new TfrmVersionChecker(services, main, &main); },
                          [&] { return new TfrmBrowse(main, &main); });
     main.show();

@@ -30,16 +30,12 @@
 #include "links/Shortcuts.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "platform/qt/OwnPictures.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
 #include "shell/DbAssociation.h"
 #include "shell/FolderVerbs.h"
 #include "shell/SettingsReset.h"
-
-// Resources of a static library must be registered by name, outside any namespace.
-static void initResources() {
-    Q_INIT_RESOURCE(kestrune);
-}
 
 namespace kestrune {
 
@@ -84,10 +80,9 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
       inventory_(services.searchEngine(), services.paths().executableFolder()) {
-    initResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Sonavel Kestrune Utility"));
-    setWindowIcon(QIcon(QStringLiteral(":/kestrune.png")));
+    setWindowIcon(ownIcon(QStringLiteral("kestrune.png")));
     setFont(formFont());
     QToolTip::setFont(formFont());
     resize(626, 385);
@@ -212,7 +207,7 @@ void TfrmMain::buildCommands() {
         QAction* action = makeCommand(QString::fromLatin1(row.caption), row.shortcut, row.handler);
         if (*row.hint != '\0') {
             action->setToolTip(QString::fromLatin1(row.hint));
-            action->setIcon(QIcon(QStringLiteral(":/glyphs/%1.png").arg(QLatin1String(row.glyph))));
+            action->setIcon(ownIcon(QStringLiteral("glyphs/%1.png").arg(QLatin1String(row.glyph))));
             action->setIconVisibleInMenu(false);  // glyphs belong to the tool bar
         }
         commands_[static_cast<std::size_t>(row.id)] = action;

@@ -6,6 +6,7 @@
 #include "inventory/VersionPanel.h"
 #include "platform/Registry.h"
 #include "platform/qt/FileTimeText.h"
+#include "platform/qt/OwnPictures.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
 
@@ -62,7 +63,7 @@ void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id
     reader.setRetrieveFilename(platform::joinPath(folder, fileName));
     if (!own) panel.setIconOfFile(toQt(platform::joinPath(folder, program.iconFileName)));
     showRecord(panel, reader.record());
-    if (own) panel.setIcon(QIcon(QStringLiteral(":/kestrune.png")));
+    if (own) panel.setIcon(ownIcon(QStringLiteral("kestrune.png")));
     if (id == ProgramId::Orbisk)
         panel.setText(Value::LastUsedDb, lastUsedDatabase(context.services()));
 }

@@ -6,10 +6,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 
-// Resources of a static library must be registered by name, outside any namespace.
-static void initIconResources() {
-    Q_INIT_RESOURCE(kestrune);
-}
+#include "platform/qt/OwnPictures.h"
 
 namespace kestrune {
 
@@ -49,8 +46,7 @@ QIcon programIcon() {
     QHash<QString, QIcon>& icons = iconsByKind();
     auto found = icons.constFind(kProgramKind);
     if (found != icons.constEnd()) return *found;
-    initIconResources();
-    return icons.insert(kProgramKind, QIcon(QStringLiteral(":/program.png"))).value();
+    return icons.insert(kProgramKind, ownIcon(QStringLiteral("program.png"))).value();
 }
 
 QIcon iconForFileType(const QString& path) {
