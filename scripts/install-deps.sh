@@ -10,6 +10,7 @@ packages=(
     liblnk-utils python3 python3-pefile
     desktop-file-utils appstream dpkg-dev lintian file groff-base xdotool strace
     unicode-data  # CaseFolding.txt, which scripts/gen-case-fold.py reads
+    libxcb-damage0-dev dbus  # bench/startup.sh: the X watcher, and a session bus
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -33,10 +33,13 @@ int runKestrune(QApplication& application) {
     reportStoreProblems(services);
 
     TfrmMain main(services);
-    TfrmAbout about(services, &main);
-    TfrmVersionChecker versionChecker(services, main, &main);
-    TfrmBrowse browse(main, &main);
-    main.setWindows(&about, &versionChecker, &browse);
+    // The other windows are made when first shown: most runs never show them.
+    // The About window's lines are built now all the same, in their place in
+    // the start, where a failure is reported.
+    const AboutLines aboutLines = TfrmAbout::buildLines(services);
+    main.setWindowMakers([&] { return new TfrmAbout(services, aboutLines, &main); },
+                         [&] { return new TfrmVersionChecker(services, main, &main); },
+                         [&] { return new TfrmBrowse(main, &main); });
     main.show();
     return application.exec();
 }

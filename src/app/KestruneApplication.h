@@ -4,7 +4,8 @@ class QApplication;
 
 namespace kestrune {
 
-// Program start: title, the four windows in their order, the message loop.
+// Program start: title, the main window (the other three are made when first
+// shown), the message loop.
 int runKestrune(QApplication& application);
 
 }  // namespace kestrune

@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -16,6 +15,7 @@
 
 #include "app/CaptionBar.h"
 #include "app/HistoryBox.h"
+#include "app/StartupMarks.h"
 #include "app/TabRows.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
@@ -31,16 +31,12 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
+#include "platform/qt/OwnPictures.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
 #include "shell/DbAssociation.h"
 #include "shell/FolderVerbs.h"
 #include "shell/SettingsReset.h"
-
-// Resources of a static library must be registered by name, outside any namespace.
-static void initResources() {
-    Q_INIT_RESOURCE(kestrune);
-}
 
 namespace kestrune {
 
@@ -85,10 +81,9 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
       inventory_(services.searchEngine(), services.paths().executableFolder()) {
-    initResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Sonavel Kestrune Utility"));
-    setWindowIcon(QIcon(QStringLiteral(":/kestrune.png")));
+    setWindowIcon(ownIcon(QStringLiteral("kestrune.png")));
     setFont(formFont());
     QToolTip::setFont(formFont());
     resize(626, 385);
@@ -110,10 +105,18 @@ TfrmMain::~TfrmMain() {
     cancelSearches();
 }
 
+void TfrmMain::setWindowMakers(WindowOnFirstUse::Maker about,
+                               WindowOnFirstUse::Maker versionChecker,
+                               WindowOnFirstUse::Maker browse) {
+    about_ = WindowOnFirstUse(std::move(about));
+    versionChecker_ = WindowOnFirstUse(std::move(versionChecker));
+    browse_ = WindowOnFirstUse(std::move(browse));
+}
+
 void TfrmMain::setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse) {
-    about_ = about;
-    versionChecker_ = versionChecker;
-    browse_ = browse;
+    about_ = WindowOnFirstUse(about);
+    versionChecker_ = WindowOnFirstUse(versionChecker);
+    browse_ = WindowOnFirstUse(browse);
 }
 
 // ---------------------------------------------------------------- layout
@@ -137,16 +140,15 @@ struct TfrmMain::CommandRow {
     Command id;
     const char* caption;
     QKeySequence shortcut;
-    const char* hint;              // empty for a command of the menu alone
-    QStyle::StandardPixmap glyph;  // on the tool bar
-    bool separatorBefore;          // on the tool bar
+    const char* hint;      // empty for a command of the menu alone
+    const char* glyph;     // on the tool bar: a picture of the program's own
+    bool separatorBefore;  // on the tool bar
     std::function<void()> handler;
 };
 
 void TfrmMain::buildCommands() {
     using C = Command;
     using K = QKeySequence;
-    using S = QStyle;
     const auto addVerb = [this](FolderVerbId verb) {
         return [this, verb] { addFolderVerbCommand(*this, verb); };
     };
@@ -154,7 +156,7 @@ void TfrmMain::buildCommands() {
         return [this, verb] { removeFolderVerbCommand(*this, verb); };
     };
     // The windows are set after the commands are built: read them when run.
-    const auto showModally = [](QDialog* const& window) {
+    const auto showModally = [](WindowOnFirstUse& window) {
         return [&window] {
             if (window) window->exec();
         };
@@ -162,43 +164,43 @@ void TfrmMain::buildCommands() {
     // clang-format off
     const std::vector<CommandRow> rows{
         {C::AddImportVerb, "ORBISK &Import extension", K(Qt::CTRL | Qt::Key_I),
-         "Add Folder Shell Extension for Import into Orbisk", S::SP_FileDialogNewFolder, false,
+         "Add Folder Shell Extension for Import into Orbisk", "add-import", false,
          addVerb(FolderVerbId::Import)},
         {C::AddCompareVerb, "ORBISK &Compare extension", K(Qt::CTRL | Qt::Key_C),
-         "Add Folder Shell Extension for Compare with Orbisk", S::SP_FileDialogContentsView, false,
+         "Add Folder Shell Extension for Compare with Orbisk", "add-compare", false,
          addVerb(FolderVerbId::Compare)},
         {C::AddLumericVerb, "&Lumeric extension", K(Qt::CTRL | Qt::Key_T),
-         "Add Folder Shell Extension for Lumeric", S::SP_DirOpenIcon, false,
+         "Add Folder Shell Extension for Lumeric", "add-lumeric", false,
          addVerb(FolderVerbId::Lumeric)},
         {C::RemoveImportVerb, "ORBISK I&mport extension", K(Qt::CTRL | Qt::ALT | Qt::Key_I),
-         "Remove Folder Shell Extension for Import into Orbisk", S::SP_TrashIcon, true,
+         "Remove Folder Shell Extension for Import into Orbisk", "remove-import", true,
          removeVerb(FolderVerbId::Import)},
         {C::RemoveCompareVerb, "ORBISK C&ompare extension", K(Qt::CTRL | Qt::ALT | Qt::Key_C),
-         "Remove Folder Shell Extension for Compare with Orbisk", S::SP_DialogDiscardButton, false,
+         "Remove Folder Shell Extension for Compare with Orbisk", "remove-compare", false,
          removeVerb(FolderVerbId::Compare)},
         {C::RemoveLumericVerb, "L&umeric extension", K(Qt::CTRL | Qt::ALT | Qt::Key_T),
-         "Remove Folder Shell Extension for Lumeric", S::SP_DirClosedIcon, false,
+         "Remove Folder Shell Extension for Lumeric", "remove-lumeric", false,
          removeVerb(FolderVerbId::Lumeric)},
         {C::AssociateDb, "&Associate  .DB-files", K(Qt::CTRL | Qt::Key_A),
-         "Associate .DB files with Orbisk program", S::SP_DialogApplyButton, true,
+         "Associate .DB files with Orbisk program", "associate-db", true,
          [this] { AssociateDbFiles(*this); }},
         {C::RemoveDbAssociation, "&Remove .DB association", K(Qt::CTRL | Qt::Key_Delete),
-         "Remove .DB file association", S::SP_DialogCancelButton, false,
+         "Remove .DB file association", "remove-db", false,
          [this] { RemoveDbAssociation(*this); }},
         {C::MakeProgramGroup, "&Make Program Group...", K(Qt::Key_F9),
-         "Make a new program group for the Sonavel", S::SP_DirHomeIcon, true,
+         "Make a new program group for the Sonavel", "program-group", true,
          [this] { MakeProgramGroup(*this); }},
         {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
-         "Check for new versions of Sonavel programs on the internet", S::SP_BrowserReload, false,
+         "Check for new versions of Sonavel programs on the internet", "version-checker", false,
          showModally(versionChecker_)},
         {C::Close, "&Close", K(Qt::CTRL | Qt::Key_X),
-         "Close Kestrune", S::SP_DialogCloseButton, true,
+         "Close Kestrune", "close", true,
          [this] { close(); }},
         {C::ChangeSonavelPath, "Change Sonavel Path...", K(Qt::Key_F8),
-         "", S::SP_CustomBase, false,
+         "", nullptr, false,
          [this] { changeSonavelPath(*this); }},
         {C::About, "&About...", K(Qt::CTRL | Qt::Key_F1),
-         "", S::SP_CustomBase, false,
+         "", nullptr, false,
          showModally(about_)},
     };
     // clang-format on
@@ -206,7 +208,7 @@ void TfrmMain::buildCommands() {
         QAction* action = makeCommand(QString::fromLatin1(row.caption), row.shortcut, row.handler);
         if (*row.hint != '\0') {
             action->setToolTip(QString::fromLatin1(row.hint));
-            action->setIcon(style()->standardIcon(row.glyph));
+            action->setIcon(ownIcon(QStringLiteral("glyphs/%1.png").arg(QLatin1String(row.glyph))));
             action->setIconVisibleInMenu(false);  // glyphs belong to the tool bar
         }
         commands_[static_cast<std::size_t>(row.id)] = action;
@@ -262,6 +264,8 @@ void TfrmMain::buildTabs() {
     playerPanel_ = new PlayerPanel(PageControl1);
     playerPanel_->setObjectName(QStringLiteral("PlayerPanel"));
     PageControl1->addTab(playerPanel_, QStringLiteral("General"));
+    // The first frame shows the Kestrune tab: the others are made when first shown.
+    showProgramTab(ProgramId::Kestrune);
     // Flat buttons of 110 pixels in as many rows as the window's width needs.
     tabRows_ = new TabRows(PageControl1, 110, central);
     tabRows_->setObjectName(QStringLiteral("TabRows"));
@@ -376,8 +380,18 @@ void TfrmMain::command(const std::function<void()>& handler) {
 
 // ---------------------------------------------------------------- state
 
-VersionPanel* TfrmMain::versionPanel(ProgramId id) const {
+VersionPanel* TfrmMain::panel(ProgramId id) const {
     return panels_[indexOf(id)];
+}
+
+VersionPanel* TfrmMain::versionPanel(ProgramId id) const {
+    panel(id)->ensureBuilt();
+    return panel(id);
+}
+
+PlayerPanel* TfrmMain::playerPanel() const {
+    playerPanel_->ensureBuilt();
+    return playerPanel_;
 }
 
 void TfrmMain::showProgramTab(ProgramId id) {
@@ -385,15 +399,15 @@ void TfrmMain::showProgramTab(ProgramId id) {
 }
 
 QString TfrmMain::programLocation(ProgramId id) const {
-    return versionPanel(id)->text(VersionPanel::Value::Location);
+    return panel(id)->text(VersionPanel::Value::Location);
 }
 
 void TfrmMain::setLocationText(ProgramId id, const QString& text) {
-    versionPanel(id)->setText(VersionPanel::Value::Location, text);
+    panel(id)->setText(VersionPanel::Value::Location, text);
 }
 
 QString TfrmMain::fileVersionText(ProgramId id) const {
-    return versionPanel(id)->text(VersionPanel::Value::FileVersion);
+    return panel(id)->text(VersionPanel::Value::FileVersion);
 }
 
 void TfrmMain::AddHistoryLine(const QString& line) {
@@ -412,7 +426,7 @@ platform::FileGrep& TfrmMain::search(ProgramId id) {
 }
 
 void TfrmMain::FillVersionPanel(ProgramId id) {
-    kestrune::FillVersionPanel(*this, *versionPanel(id), id);
+    kestrune::FillVersionPanel(*this, *panel(id), id);
     inventory_.setFileVersion(id, LMDVersionInfo1.record().fileVersion);
 }
 
@@ -437,6 +451,15 @@ void TfrmMain::CreateLink(const QString& target, const QString& description,
 
 // ---------------------------------------------------------------- searches
 
+// Every search of the start has ended and its tab holds what it found.
+void TfrmMain::markWhenTabsFilled() {
+    if (tabsFilledMarked_) return;
+    for (ProgramId id : SuiteCatalogue::searchStartOrder())
+        if (inventory_.state(id).searching()) return;
+    tabsFilledMarked_ = true;
+    markStartup("all tabs filled");
+}
+
 void TfrmMain::connectInventory() {
     connect(&inventory_, &Inventory::searchingIn, this,
             [this](ProgramId id, const std::string& folder) {
@@ -455,6 +478,7 @@ void TfrmMain::searchEnded(ProgramId id) {
         setLocationText(id, QString::fromLatin1(SuiteCatalogue::program(id).notFoundText));
     }
     if (id == ProgramId::Orbisk || id == ProgramId::Lumeric) ShellMenuGate();
+    markWhenTabsFilled();
     if (state.notFound()) askRetries();
 }
 
@@ -616,6 +640,10 @@ void TfrmMain::noteFocusWindow(QWindow* window) {
 }
 
 bool TfrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        markStartup("first paint");
+    }
     if (event->type() == QEvent::WindowActivate) {
         if (returnToKestrune_) showProgramTab(ProgramId::Kestrune);
         returnToKestrune_ = false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/WindowOnFirstUse.h"
 #include "core/CommandContext.h"
 #include "core/Inventory.h"
 #include "core/SuiteCatalogue.h"
@@ -39,7 +40,11 @@ class TfrmMain : public QMainWindow, public CommandContext {
     explicit TfrmMain(Services& services, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // The other windows, created after this one.
+    // The other windows, each made as a child of this one the first time it
+    // is shown.
+    void setWindowMakers(WindowOnFirstUse::Maker about, WindowOnFirstUse::Maker versionChecker,
+                         WindowOnFirstUse::Maker browse);
+    // The other windows, made already.
     void setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse);
 
     // CommandContext
@@ -65,10 +70,11 @@ class TfrmMain : public QMainWindow, public CommandContext {
     // The "File version:" value of the program's tab.
     QString fileVersionText(ProgramId id) const;
 
+    // The panels, their labels made (they are made when first needed).
     VersionPanel* versionPanel(ProgramId id) const;
+    PlayerPanel* playerPanel() const;
     // Brings the program's tab to the front.
     void showProgramTab(ProgramId id);
-    PlayerPanel* playerPanel() const { return playerPanel_; }
     QTabWidget* PageControl1 = nullptr;
     TabRows* tabRows() const { return tabRows_; }
     QComboBox* History = nullptr;
@@ -119,6 +125,8 @@ class TfrmMain : public QMainWindow, public CommandContext {
 
   private:
     struct CommandRow;
+    // The panel as it is, its labels made or not.
+    VersionPanel* panel(ProgramId id) const;
     void FormCreate();
     void buildCaptionBar();
     void buildCommands();
@@ -132,6 +140,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void startSearches();
     void setLocationText(ProgramId id, const QString& text);
     void searchEnded(ProgramId id);
+    void markWhenTabsFilled();
     // Asks about each program not found, one prompt at a time, unless
     // prompts are held or one is open already.
     void askRetries();
@@ -154,10 +163,12 @@ class TfrmMain : public QMainWindow, public CommandContext {
     int retriesHeld_ = 0;
     std::array<QAction*, kCommandCount> commands_{};
     QList<QToolButton*> toolButtons_;
-    QDialog* about_ = nullptr;
-    QDialog* versionChecker_ = nullptr;
-    QDialog* browse_ = nullptr;
+    WindowOnFirstUse about_;
+    WindowOnFirstUse versionChecker_;
+    WindowOnFirstUse browse_;
     bool placed_ = false;
+    bool painted_ = false;
+    bool tabsFilledMarked_ = false;
     // The next activation brings the Kestrune tab back: the first one, and
     // one that returns from another window of the program.
     bool returnToKestrune_ = true;

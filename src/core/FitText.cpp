@@ -2,17 +2,20 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QRegularExpression>
+#include <QStringList>
 
 namespace kestrune {
 
 namespace {
 
+// Lines end with a line feed, or a carriage return and a line feed.
 int widestLine(const QFont& font, const QString& text) {
     const QFontMetrics metrics(font);
     int widest = 0;
-    for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r?\n"))))
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
     return widest;
 }
 

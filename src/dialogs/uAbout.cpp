@@ -12,7 +12,9 @@
 #include "core/FitText.h"
 #include "inventory/PanelLabels.h"
 #include "platform/Errors.h"
+#include "platform/VersionInfo.h"
 #include "platform/qt/FileTimeText.h"
+#include "platform/qt/OwnPictures.h"
 #include "platform/qt/Services.h"
 
 namespace kestrune {
@@ -127,9 +129,12 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 TfrmAbout::TfrmAbout(Services& services, QWidget* parent, const platform::SystemInfo& system)
+    : TfrmAbout(services, buildLines(services, system), parent) {}
+
+TfrmAbout::TfrmAbout(Services& services, const AboutLines& lines, QWidget* parent)
     : QDialog(parent), services_(services) {
     buildLayout();
-    runHandler(services_.dialogs(), [&] { FormCreate(system); });
+    showLines(lines);
 }
 
 void TfrmAbout::buildLayout() {
@@ -148,7 +153,7 @@ void TfrmAbout::buildLayout() {
     frame->setFrameShadow(QFrame::Sunken);
     Image1 = new QLabel(this);
     Image1->setGeometry(10, 6, 66, 232);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/about.png")));
+    Image1->setPixmap(ownPicture(QStringLiteral("about.png")));
     Image1->setAccessibleName(QStringLiteral("Sonavel"));
     Image1->setMouseTracking(true);
 
@@ -212,22 +217,46 @@ QString TfrmAbout::versionLine(const QString& fileVersion, int month, int year) 
            QString::number(year);
 }
 
-void TfrmAbout::FormCreate(const platform::SystemInfo& system) {
-    LMDSimpleLabel1->setText(systemLine1(system));
-    LMDSimpleLabel2->setText(systemLine2(system));
-    LMDSimpleLabel3->setText(systemLine3(system));
-    for (QLabel* line : {LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3}) {
-        const QFont smaller = fontFitting(font(), line->text(), line->width());
-        if (QFontMetrics(smaller).horizontalAdvance(line->text()) <= line->width())
-            line->setFont(smaller);
-    }
-    LMDVersionInfo1.setRetrieveFilename(services_.paths().executablePath);
+namespace {
+
+// FormCreate of the window as designed, into lines of their own.
+void FormCreate(Services& services, const platform::SystemInfo& system, AboutLines& lines) {
+    lines.system1 = TfrmAbout::systemLine1(system);
+    lines.system2 = TfrmAbout::systemLine2(system);
+    lines.system3 = TfrmAbout::systemLine3(system);
+    platform::VersionInfo LMDVersionInfo1;  // the window's own reader
+    LMDVersionInfo1.setRetrieveFilename(services.paths().executablePath);
     const platform::VersionRecord& record = LMDVersionInfo1.record();
     if (!record.lastWrite) throw platform::Error("'' is not a valid date and time");
     const QDate written = toLocalDateTime(*record.lastWrite).date();
-    LMDSimpleLabel4->setText(
-        versionLine(QString::fromStdString(record.fileVersion), written.month(), written.year()));
-    LMDSimpleLabel4->adjustSize();
+    lines.version = TfrmAbout::versionLine(QString::fromStdString(record.fileVersion),
+                                           written.month(), written.year());
+}
+
+}  // namespace
+
+AboutLines TfrmAbout::buildLines(Services& services, const platform::SystemInfo& system) {
+    AboutLines lines;
+    runHandler(services.dialogs(), [&] { FormCreate(services, system, lines); });
+    return lines;
+}
+
+void TfrmAbout::showLines(const AboutLines& lines) {
+    const std::pair<QLabel*, const std::optional<QString>&> systemLines[] = {
+        {LMDSimpleLabel1, lines.system1},
+        {LMDSimpleLabel2, lines.system2},
+        {LMDSimpleLabel3, lines.system3}};
+    for (const auto& [label, text] : systemLines) {
+        if (!text) continue;
+        label->setText(*text);
+        const QFont smaller = fontFitting(font(), *text, label->width());
+        if (QFontMetrics(smaller).horizontalAdvance(*text) <= label->width())
+            label->setFont(smaller);
+    }
+    if (lines.version) {
+        LMDSimpleLabel4->setText(*lines.version);
+        LMDSimpleLabel4->adjustSize();
+    }
 }
 
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {

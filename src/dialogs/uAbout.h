@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLocale>
+#include <optional>
 
 #include "platform/SystemInfo.h"
-#include "platform/VersionInfo.h"
 
 class QPushButton;
 
@@ -31,12 +31,27 @@ class LinkLabel : public QLabel {
     Services& services_;
 };
 
-// The About window; its computed lines are built once, at creation.
+// The four computed lines of the About window. A line left out because an
+// earlier one failed keeps the window's designed text.
+struct AboutLines {
+    std::optional<QString> system1, system2, system3;
+    std::optional<QString> version;
+};
+
+// The About window. Its computed lines are built once: by the window as it is
+// made, or before, as the program starts, when the window is made on first
+// use.
 class TfrmAbout : public QDialog {
     Q_OBJECT
   public:
     explicit TfrmAbout(Services& services, QWidget* parent = nullptr,
                        const platform::SystemInfo& system = platform::SystemInfo::current());
+    TfrmAbout(Services& services, const AboutLines& lines, QWidget* parent);
+
+    // Builds the lines in their order; an error ends the building at its step
+    // and goes to the application's error report.
+    static AboutLines buildLines(
+        Services& services, const platform::SystemInfo& system = platform::SystemInfo::current());
 
     QLabel* Image1 = nullptr;
     QLabel* LMDSimpleLabel1 = nullptr;  // system lines
@@ -61,13 +76,12 @@ class TfrmAbout : public QDialog {
 
   private:
     void buildLayout();
-    void FormCreate(const platform::SystemInfo& system);
+    void showLines(const AboutLines& lines);
     void LMDSimpleLabel9MouseMove();
     void LMDSimpleLabel8MouseMove();
     void FormMouseMove();
 
     Services& services_;
-    platform::VersionInfo LMDVersionInfo1;
 };
 
 }  // namespace kestrune

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 #include "core/CommandContext.h"
@@ -11,6 +10,7 @@
 #include "inventory/PanelLabels.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
+#include "platform/qt/OwnPictures.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
 
@@ -64,7 +64,7 @@ TfrmBrowse::TfrmBrowse(CommandContext& context, QWidget* parent)
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setGeometry(8, 112, 23, 22);
     SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    SpeedButton1->setIcon(ownIcon(QStringLiteral("glyphs/folder.png")));
     const QString hint = QStringLiteral("Press to change default location");
     SpeedButton1->setToolTip(hint);
     SpeedButton1->setAccessibleName(hint);

@@ -11,6 +11,7 @@
 
 #include "core/AccessibleText.h"
 #include "core/FitText.h"
+#include "inventory/LazyPanel.h"
 
 namespace kestrune {
 
@@ -165,6 +166,9 @@ bool isCaptionLabel(const QLabel* label) {
 }
 
 void clearValueLabels(QWidget* root) {
+    // A panel not made yet keeps its texts: made now, it clears them too.
+    if (auto* panel = qobject_cast<LazyPanel*>(root)) panel->ensureBuilt();
+    for (LazyPanel* panel : root->findChildren<LazyPanel*>()) panel->ensureBuilt();
     for (QLabel* label : root->findChildren<QLabel*>()) {
         if (!label->property(kImageProperty).toBool() && !isCaptionLabel(label)) label->clear();
     }

@@ -65,7 +65,11 @@ bool hasRightNeighbour(const Row& row) {
 
 }  // namespace
 
-PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
+PlayerPanel::PlayerPanel(QWidget* parent) : LazyPanel(kValueCount, parent) {
+    for (const Row& row : kRows) setText(row.value, QString(row.blanks, QLatin1Char(' ')));
+}
+
+void PlayerPanel::build() {
     separator_ = new QGroupBox(this);
     separator_->move(0, kSeparatorTop);
     winampBlock_ << separator_;
@@ -75,9 +79,11 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
                QPoint(at.valueX, row.top), row.blanks);
     }
 
-    image_ = makeImageLabel(this, kImageSize);
-    image_->setObjectName(QStringLiteral("Image1"));
-    image_->setAccessibleName(QStringLiteral("Player icon"));
+    QLabel* image = makeImageLabel(this, kImageSize);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setAccessibleName(QStringLiteral("Player icon"));
+    setImageLabel(image);
+    setWinampBlockVisible(winampBlockVisible_);
     layOutToWidth();
 }
 
@@ -92,36 +98,40 @@ void PlayerPanel::addRow(Value value, const QString& caption, QPoint captionAt, 
     QLabel* valueLabel = makeValueLabel(this, spokenCaption, QString(blanks, QLatin1Char(' ')),
                                         valueAt.x(), valueAt.y());
     captions_[indexOf(value)] = captionLabel;
-    values_[indexOf(value)] = valueLabel;
+    setValueLabel(indexOf(value), valueLabel);
     if (valueAt.y() > kSeparatorTop) winampBlock_ << captionLabel << valueLabel;
 }
 
 QLabel* PlayerPanel::valueLabel(Value value) const {
-    return values_[indexOf(value)];
+    return valueLabelAt(indexOf(value));
 }
 
 QLabel* PlayerPanel::captionLabel(Value value) const {
+    ensureBuilt();
     return captions_[indexOf(value)];
 }
 
+QGroupBox* PlayerPanel::separator() const {
+    ensureBuilt();
+    return separator_;
+}
+
 QString PlayerPanel::text(Value value) const {
-    return valueLabel(value)->text();
+    return valueText(indexOf(value));
 }
 
 void PlayerPanel::setText(Value value, const QString& text) {
-    valueLabel(value)->setText(text);
-}
-
-void PlayerPanel::setIcon(const QIcon& icon) {
-    image_->setPixmap(icon.pixmap(kImageSize, kImageSize));
+    setValueText(indexOf(value), text);
 }
 
 void PlayerPanel::setWinampBlockVisible(bool visible) {
+    winampBlockVisible_ = visible;
     for (QWidget* widget : winampBlock_) widget->setVisible(visible);
 }
 
-bool PlayerPanel::winampBlockVisible() const {
-    return !separator_->isHidden();
+QList<QWidget*> PlayerPanel::winampBlock() const {
+    ensureBuilt();
+    return winampBlock_;
 }
 
 // Values run to the next column, to the image beside the upper rows, or to
@@ -138,14 +148,14 @@ void PlayerPanel::fitValueWidths() {
 }
 
 void PlayerPanel::layOutToWidth() {
-    image_->move(width() - kImageSize - kImageMargin, kImageMargin);
+    image()->move(width() - kImageSize - kImageMargin, kImageMargin);
     separator_->resize(width(), kSeparatorHeight);
     fitValueWidths();
 }
 
 void PlayerPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    layOutToWidth();
+    if (isBuilt()) layOutToWidth();
 }
 
 }  // namespace kestrune

@@ -1,18 +1,20 @@
 #pragma once
 
 #include <QGroupBox>
-#include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QPoint>
 #include <QWidget>
 #include <array>
 
+#include "inventory/LazyPanel.h"
+
 namespace kestrune {
 
 // The "General" tab: the program that plays MP3 files, its version record
-// and, for Winamp, five of its settings.
-class PlayerPanel : public QWidget {
+// and, for Winamp, five of its settings. Its labels are made when it is
+// first shown or asked for.
+class PlayerPanel : public LazyPanel {
     Q_OBJECT
   public:
     enum class Value {
@@ -37,16 +39,15 @@ class PlayerPanel : public QWidget {
     void setText(Value value, const QString& text);
     QLabel* valueLabel(Value value) const;
     QLabel* captionLabel(Value value) const;
-    QLabel* image() const { return image_; }
-    QGroupBox* separator() const { return separator_; }
-    void setIcon(const QIcon& icon);
+    QGroupBox* separator() const;
 
     // The separator and the ten labels of the Winamp rows.
     void setWinampBlockVisible(bool visible);
-    bool winampBlockVisible() const;
-    QList<QWidget*> winampBlock() const { return winampBlock_; }
+    bool winampBlockVisible() const { return winampBlockVisible_; }
+    QList<QWidget*> winampBlock() const;
 
   protected:
+    void build() override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -55,10 +56,9 @@ class PlayerPanel : public QWidget {
     void layOutToWidth();
 
     std::array<QLabel*, kValueCount> captions_{};
-    std::array<QLabel*, kValueCount> values_{};
-    QLabel* image_;
-    QGroupBox* separator_;
+    QGroupBox* separator_ = nullptr;
     QList<QWidget*> winampBlock_;
+    bool winampBlockVisible_ = true;
 };
 
 }  // namespace kestrune

@@ -1,6 +1,5 @@
 #include "inventory/PlayerPanelFill.h"
 
-#include <QIcon>
 #include <array>
 
 #include "core/CommandContext.h"
@@ -10,7 +9,6 @@
 #include "platform/Registry.h"
 #include "platform/VersionInfo.h"
 #include "platform/qt/FileTimeText.h"
-#include "platform/qt/IconLookup.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
 
@@ -95,8 +93,7 @@ void showWinampSettings(PlayerPanel& panel, const QString& playerPath) {
 }
 
 void showPlayerFile(platform::VersionInfo& reader, PlayerPanel& panel, const QString& playerPath) {
-    const QIcon icon = iconForFileType(playerPath);
-    if (!icon.isNull()) panel.setIcon(icon);
+    panel.setIconOfFile(playerPath);
 
     reader.setRetrieveFilename(playerPath.toStdString());
     const platform::VersionRecord& record = reader.record();

@@ -14,8 +14,16 @@ constexpr int kValueWidth = 180;
 }  // namespace
 
 VersionPanel::VersionPanel(ProgramId program, QWidget* parent)
-    : QWidget(parent), program_(program) {
-    const bool wideRight = program == ProgramId::Orbisk || program == ProgramId::Talvano;
+    : LazyPanel(kValueCount, parent), program_(program) {
+    setText(Value::Location, QString::fromLatin1(ProgramLocation::kWaiting));
+}
+
+bool VersionPanel::shows(Value value) const {
+    return value != Value::LastUsedDb || program_ == ProgramId::Orbisk;
+}
+
+void VersionPanel::build() {
+    const bool wideRight = program_ == ProgramId::Orbisk || program_ == ProgramId::Talvano;
     const int rightCaption = wideRight ? 296 : 288;
     const int rightValue = wideRight ? 392 : 384;
     using V = Value;
@@ -34,17 +42,18 @@ VersionPanel::VersionPanel(ProgramId program, QWidget* parent)
     addRow(V::LastModified, "Last modified:", rightCaption, rightValue, 144);
     addRow(V::LastAccessed, "Last accessed:", 8, 104, 160);
     addRow(V::TypeOfRelease, "Type of release:", rightCaption, rightValue, 160);
-    if (program == ProgramId::Orbisk) addRow(V::LastUsedDb, "Last used db.:", 8, 104, 177, 400);
+    if (shows(V::LastUsedDb)) addRow(V::LastUsedDb, "Last used db.:", 8, 104, 177, 400);
 
     QLabel* description = valueLabel(V::Description);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->resize(241, 33);
-    valueLabel(V::Location)->setText(QString::fromLatin1(ProgramLocation::kWaiting));
 
-    image_ = makeImageLabel(this, kImageSize);
-    image_->setObjectName(QStringLiteral("Image1"));
-    image_->setAccessibleName(QStringLiteral("Program icon"));
+    QLabel* image = makeImageLabel(this, kImageSize);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setAccessibleName(QStringLiteral("Program icon"));
+    setImageLabel(image);
+    layOutToWidth();
 }
 
 void VersionPanel::addRow(Value value, const char* caption, int captionX, int valueX, int y,
@@ -52,41 +61,36 @@ void VersionPanel::addRow(Value value, const char* caption, int captionX, int va
     const QString captionText = QString::fromLatin1(caption);
     makeCaptionLabel(this, captionText, captionX, y, valueX - captionX - 2);
     const auto index = static_cast<std::size_t>(value);
-    values_[index] = makeValueLabel(this, captionText.trimmed(), QString(), valueX, y, width);
+    setValueLabel(index, makeValueLabel(this, captionText.trimmed(), QString(), valueX, y, width));
     // The right-hand values run to the tab's edge.
     designedWidths_[index] = captionX != 8 ? 0 : (width > 0 ? width : kValueWidth);
 }
 
 QLabel* VersionPanel::valueLabel(Value value) const {
-    return values_[static_cast<std::size_t>(value)];
+    return valueLabelAt(static_cast<std::size_t>(value));
 }
 
 QString VersionPanel::text(Value value) const {
-    const QLabel* label = valueLabel(value);
-    return label ? label->text() : QString();
+    return valueText(static_cast<std::size_t>(value));
 }
 
 void VersionPanel::setText(Value value, const QString& text) {
-    if (QLabel* label = valueLabel(value)) label->setText(text);
-}
-
-void VersionPanel::setIcon(const QIcon& icon) {
-    image_->setPixmap(icon.pixmap(kImageSize, kImageSize));
+    if (shows(value)) setValueText(static_cast<std::size_t>(value), text);
 }
 
 void VersionPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    image_->move(width() - kImageSize - kImageMargin, kImageMargin);
-    fitValueWidths();
+    if (isBuilt()) layOutToWidth();
 }
 
 // No value runs past the icon beside the upper rows or past the tab's right
 // edge: on a narrow tab a value that no longer fits is elided, with its
 // whole text in its tooltip.
-void VersionPanel::fitValueWidths() {
+void VersionPanel::layOutToWidth() {
     const int imageLeft = width() - kImageSize - kImageMargin;
-    for (std::size_t index = 0; index < values_.size(); ++index) {
-        QLabel* label = values_[index];
+    image()->move(imageLeft, kImageMargin);
+    for (std::size_t index = 0; index < kValueCount; ++index) {
+        QLabel* label = valueLabelAt(index);
         if (!label) continue;
         const bool besideImage = label->y() < kImageMargin + kImageSize;
         const int right = besideImage ? imageLeft - kColumnGap : width() - kImageMargin;

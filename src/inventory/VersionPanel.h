@@ -1,17 +1,17 @@
 #pragma once
 
-#include <QIcon>
 #include <QLabel>
-#include <QList>
-#include <QWidget>
+#include <array>
 
 #include "core/SuiteCatalogue.h"
+#include "inventory/LazyPanel.h"
 
 namespace kestrune {
 
 // The captions and values of one program tab: where the file is and what its
-// version record, attributes and times say.
-class VersionPanel : public QWidget {
+// version record, attributes and times say. Its labels are made when it is
+// first shown or asked for.
+class VersionPanel : public LazyPanel {
     Q_OBJECT
   public:
     enum class Value {
@@ -32,6 +32,7 @@ class VersionPanel : public QWidget {
         TypeOfRelease,
         LastUsedDb,  // Orbisk only
     };
+    static constexpr std::size_t kValueCount = 16;
 
     VersionPanel(ProgramId program, QWidget* parent = nullptr);
 
@@ -39,20 +40,18 @@ class VersionPanel : public QWidget {
     QString text(Value value) const;
     void setText(Value value, const QString& text);
     QLabel* valueLabel(Value value) const;  // null for "Last used db.:" off the Orbisk tab
-    QLabel* image() const { return image_; }
-    void setIcon(const QIcon& icon);
 
   protected:
+    void build() override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    bool shows(Value value) const;
     void addRow(Value value, const char* caption, int captionX, int valueX, int y, int width = 0);
-    void fitValueWidths();
+    void layOutToWidth();
 
     ProgramId program_;
-    std::array<QLabel*, 16> values_{};
-    std::array<int, 16> designedWidths_{};  // 0: to the tab's edge
-    QLabel* image_;
+    std::array<int, kValueCount> designedWidths_{};  // 0: to the tab's edge
 };
 
 }  // namespace kestrune

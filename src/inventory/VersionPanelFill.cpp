@@ -6,7 +6,7 @@
 #include "inventory/VersionPanel.h"
 #include "platform/Registry.h"
 #include "platform/qt/FileTimeText.h"
-#include "platform/qt/IconLookup.h"
+#include "platform/qt/OwnPictures.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
 
@@ -61,12 +61,9 @@ void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id
     const std::string fileName = own ? platform::ownExecutableName() : program.versionFileName;
     platform::VersionInfo& reader = context.versionReader();
     reader.setRetrieveFilename(platform::joinPath(folder, fileName));
-    if (!own) {
-        const QIcon icon = iconForFileType(toQt(platform::joinPath(folder, program.iconFileName)));
-        if (!icon.isNull()) panel.setIcon(icon);
-    }
+    if (!own) panel.setIconOfFile(toQt(platform::joinPath(folder, program.iconFileName)));
     showRecord(panel, reader.record());
-    if (own) panel.setIcon(QIcon(QStringLiteral(":/kestrune.png")));
+    if (own) panel.setIcon(ownIcon(QStringLiteral("kestrune.png")));
     if (id == ProgramId::Orbisk)
         panel.setText(Value::LastUsedDb, lastUsedDatabase(context.services()));
 }

@@ -85,9 +85,10 @@ class DirectDelivery : public WalkListener {
 };
 
 // One background walk serving every run that joined it before it began. The
-// walking thread queues deliveries; the user-interface thread takes them one
-// per posted event, so that a handler that waits in a nested event loop (a
-// prompt) still lets the other deliveries through.
+// walking thread queues deliveries; the user-interface thread takes what is
+// queued in one turn, with a posted event always waiting for the rest, so
+// that a handler that waits in a nested event loop (a prompt) still lets the
+// other deliveries through.
 class SharedWalk : public WalkListener, public std::enable_shared_from_this<SharedWalk> {
   public:
     SharedWalk(EventSink& sink, std::shared_ptr<bool> engineAlive, std::vector<std::string> folders)
@@ -139,6 +140,8 @@ class SharedWalk : public WalkListener, public std::enable_shared_from_this<Shar
     using Clock = std::chrono::steady_clock;
     // Progress only replaces a label: one folder per interval is plenty.
     static constexpr auto kProgressInterval = std::chrono::milliseconds(20);
+    // The longest the user-interface thread spends delivering in one turn.
+    static constexpr auto kDrainSlice = std::chrono::milliseconds(10);
 
     enum class Kind { Folder, Match, Finish };
     // A folder goes to every run of the walk at once; a match or a finish
@@ -182,20 +185,32 @@ class SharedWalk : public WalkListener, public std::enable_shared_from_this<Shar
         sink_.post([self = shared_from_this()] { self->drain(); });
     }
 
-    // User-interface thread: delivers one item, and posts the next drain
-    // first so that a nested event loop in a handler keeps things moving.
+    // User-interface thread: delivers what waits, one item after another, in
+    // one turn of the thread (a burst of results is not spread over
+    // repaints), for a short while at most. Before each item the next drain
+    // is posted, unless one is, so that a nested event loop in a handler
+    // keeps things moving.
     void drain() {
-        if (!*engineAlive_) return;
-        Delivery next;
-        bool found = false, more = false;
         {
             std::lock_guard lock(mutex_);
-            found = takeNext(next);
-            more = !outbox_.empty();
-            drainPosted_ = more;
+            drainPosted_ = false;
         }
-        if (more) postDrain();
-        if (found) deliver(next);
+        const auto until = Clock::now() + kDrainSlice;
+        bool more = true;
+        while (more && *engineAlive_) {
+            Delivery next;
+            bool found = false, post = false;
+            {
+                std::lock_guard lock(mutex_);
+                found = takeNext(next);
+                more = !outbox_.empty();
+                post = more && !drainPosted_;
+                drainPosted_ = drainPosted_ || more;
+            }
+            if (post) postDrain();
+            if (found) deliver(next);
+            if (Clock::now() >= until) return;
+        }
     }
 
     // Under the lock: the next delivery that some run not cancelled awaits.

@@ -7,16 +7,24 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
 #include <QShortcutEvent>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 #include "app/TabRows.h"
+#include "inventory/LazyPanel.h"
+#include "inventory/PanelLabels.h"
+#include "inventory/PlayerPanel.h"
 #include "inventory/VersionPanel.h"
 #include "support/MainWindowFixture.h"
 
@@ -257,6 +265,17 @@ TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
         EXPECT_EQ(buttons[i]->size(), QSize(23, 22));
         EXPECT_FALSE(buttons[i]->icon().isNull());
     }
+    // The pictures are the program's own, drawn for 16 pixels, one per command.
+    QSet<QByteArray> pictures;
+    for (QToolButton* button : buttons) {
+        const QIcon icon = button->icon();
+        EXPECT_TRUE(icon.name().isEmpty()) << "a theme icon on " << button->toolTip().toStdString();
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
+        const QImage picture = icon.pixmap(16, 16).toImage();
+        pictures.insert(
+            QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+    }
+    EXPECT_EQ(pictures.size(), buttons.size());
     // Separators after buttons 3, 6, 8 and 10.
     auto* bar = qobject_cast<QToolBar*>(buttons.front()->parentWidget());
     QStringList shape;
@@ -412,4 +431,163 @@ TEST_F(MainWindowLayout, ActivationMakesTheKestruneTabCurrent) {
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&main, &activate);
     EXPECT_EQ(main.PageControl1->tabText(main.PageControl1->currentIndex()), "Kestrune");
+}
+
+namespace {
+
+// What a screen reader reads on a page: each value by its name, with its
+// text, unless it is hidden.
+QMap<QString, QString> readAloud(QWidget* page) {
+    QMap<QString, QString> read;
+    QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(page)};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* face = pending.takeFirst();
+        if (!face || face->state().invisible) continue;
+        if (qobject_cast<ValueLabel*>(face->object()) && face->textInterface())
+            read.insert(face->text(QAccessible::Name), face->text(QAccessible::Value));
+        for (int i = 0; i < face->childCount(); ++i) pending << face->child(i);
+    }
+    return read;
+}
+
+}  // namespace
+
+// The first frame needs the Kestrune tab alone; a tab made when it is first
+// shown is whole when a screen reader reads it, hidden rows staying hidden.
+TEST_F(MainWindowLayout, TabsMadeWhenFirstShownAreReadWhole) {
+    const QString player =
+        env.tree().file("suite/orbisk.exe", readFixture("pe/all-fields/orbisk.exe"));
+    // MP3 files play with a program that is not Winamp.
+    const auto classes = [this](const std::string& key, const std::string& value) {
+        setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Classes\\" + key,
+                       "", value);
+    };
+    classes(".MP3", "test.mp3");
+    classes("test.mp3", "MP3 file");
+    classes("test.mp3\\shell\\Play\\Command", "\"" + player.toStdString() + "\" \"%1\"");
+    TfrmMain& main = start();
+    ASSERT_TRUE(waitForSearches());
+    main.show();
+    QCoreApplication::processEvents();
+    const auto made = [&main](int tab) {
+        return qobject_cast<LazyPanel*>(main.PageControl1->widget(tab))->isBuilt();
+    };
+    EXPECT_TRUE(made(5));  // Kestrune
+    EXPECT_FALSE(made(0));
+    EXPECT_FALSE(made(8));
+
+    const QList<TabButton*> tabs = main.tabRows()->tabs();
+    tabs[0]->click();
+    ASSERT_TRUE(made(0));
+    const QMap<QString, QString> orbisk = readAloud(main.PageControl1->widget(0));
+    EXPECT_EQ(orbisk.size(), 16);
+    EXPECT_EQ(orbisk.value("Location:"), suite);
+    EXPECT_FALSE(orbisk.value("File version:").isEmpty());
+    EXPECT_EQ(orbisk.value("File version:"), main.fileVersionText(ProgramId::Orbisk));
+    EXPECT_FALSE(main.versionPanel(ProgramId::Orbisk)->image()->pixmap().isNull());
+
+    tabs[8]->click();  // General: no Winamp, so its rows stay hidden
+    ASSERT_TRUE(made(8));
+    const QMap<QString, QString> general = readAloud(main.PageControl1->widget(8));
+    EXPECT_EQ(general.size(), 7);
+    EXPECT_EQ(general.value("MP3 player on your computer:"), player);
+    EXPECT_EQ(general.value("MP3-FileType description:"), "MP3 file");
+    EXPECT_FALSE(general.contains("Skinfolder:"));
+    EXPECT_FALSE(main.playerPanel()->image()->pixmap().isNull());
+}
+
+namespace {
+
+// Everything a screen reader meets on a page, in its order: role, name,
+// value and whether it is shown; and the page's pictures.
+QStringList readPage(QWidget* page) {
+    QStringList read;
+    const std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* face) {
+        if (!face) return;
+        read << QString("%1|%2|%3|%4")
+                    .arg(face->role())
+                    .arg(face->text(QAccessible::Name), face->text(QAccessible::Value),
+                         face->state().invisible ? "hidden" : "shown");
+        for (int i = 0; i < face->childCount(); ++i) visit(face->child(i));
+    };
+    visit(QAccessible::queryAccessibleInterface(page));
+    for (QLabel* label : page->findChildren<QLabel*>()) {
+        const QImage picture = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (!picture.isNull())
+            read << label->accessibleName() + "|picture|" +
+                        QString::number(qHashBits(picture.constBits(), picture.sizeInBytes()));
+    }
+    return read;
+}
+
+}  // namespace
+
+// Every tab made when first shown reads, value for value, as it did when all
+// tabs were made with the window, before their values came: the Winamp rows
+// of the General tab included.
+TEST_F(MainWindowLayout, TabsMadeLateReadAsTabsMadeWithTheWindow) {
+    const struct {
+        const char* file;
+        const char* fixture;
+    } suiteFiles[] = {
+        {"suite/orbisk.exe", "pe/all-fields/orbisk.exe"},
+        {"suite/Mirondel.exe", "pe/flags-outside-mask/mirondel.exe"},
+        {"suite/sleevit.exe", "pe/private-build/sleevit.exe"},
+        {"suite/Bin/TALVANO.exe", "pe/two-translations/talvano.exe"},
+        {"suite/lumeric.exe", "pe/dll64/lumeric.dll"},
+        {"suite/Vendrix.exe", "pe/no-translation/sleevit.exe"},
+        {"suite/quenta.exe", "pe/unmatched-translation/quenta.exe"},
+        {"Winamp/winamp.exe", "pe/winamp/winamp.exe"},
+    };
+    for (const auto& file : suiteFiles) {
+        const QString path = env.tree().file(file.file, readFixture(file.fixture));
+        // Read once now, so that the reads of both windows leave the access
+        // time as it is.
+        QFile read(path);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        read.readAll();
+    }
+    env.tree().file("Winamp/winamp.ini", "[Winamp]\r\nSkin=Bento.wsz\r\ncwd=D:\\Music\\\r\n");
+    const auto store = [this](const std::string& key, const std::string& name,
+                              const std::string& value) {
+        setStoreString(env.registry(), platform::RootKey::LocalMachine, key, name, value);
+    };
+    store("Software\\Classes\\.MP3", "", "Winamp.File");
+    store("Software\\Classes\\Winamp.File", "", "Winamp media file");
+    store("Software\\Classes\\Winamp.File\\shell\\Play\\Command", "",
+          "\"" + env.tree().absolute("Winamp/winamp.exe").toStdString() + "\" \"%1\"");
+    store("SOFTWARE\\Nalvor\\ORBISK", "LastDataBasePath", "/music/data/");
+    store("SOFTWARE\\Nalvor\\ORBISK", "LastDataBase", "music.db");
+
+    // Made with the window, as all tabs once were.
+    start();
+    for (const SuiteProgram& program : SuiteCatalogue::programs()) main->versionPanel(program.id);
+    main->playerPanel();
+    ASSERT_TRUE(waitForSearches());
+    const std::unique_ptr<TfrmMain> early = std::move(main);
+    // Made when first shown.
+    TfrmMain& late = start();
+    ASSERT_TRUE(waitForSearches());
+
+    early->show();
+    late.show();
+    QCoreApplication::processEvents();  // activation brings the Kestrune tab
+    const auto readTab = [](TfrmMain& window, int tab) {
+        window.tabRows()->tabs().at(tab)->click();
+        QCoreApplication::processEvents();
+        return readPage(window.PageControl1->widget(tab)).join('\n').toStdString();
+    };
+    for (int tab = 0; tab < late.PageControl1->count(); ++tab) {
+        SCOPED_TRACE(late.PageControl1->tabText(tab).toStdString());
+        const bool madeAtStart =
+            qobject_cast<LazyPanel*>(late.PageControl1->widget(tab))->isBuilt();
+        EXPECT_EQ(madeAtStart, late.PageControl1->tabText(tab) == "Kestrune");
+        const std::string read = readTab(late, tab);
+        EXPECT_EQ(read, readTab(*early, tab));
+        EXPECT_NE(read.find("|picture|"), std::string::npos);
+    }
+    // The Winamp rows and the database row are there to be read.
+    EXPECT_NE(readTab(late, 8).find("|Last used skin:|Bento.wsz|shown"), std::string::npos);
+    EXPECT_TRUE(QString::fromStdString(readTab(late, 0))
+                    .contains(QRegularExpression(R"(\|Last used db\.:\|\S*music\.db\|shown)")));
 }

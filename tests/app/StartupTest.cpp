@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 
+#include "dialogs/uAbout.h"
 #include "platform/SystemInfo.h"
 #include "support/MainWindowFixture.h"
 #include "support/StoreAccess.h"
@@ -96,4 +98,50 @@ TEST_F(Startup, CloseCancelsEverySearchAndNothingArrivesAfterwards) {
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(main.programLocation(ProgramId::Orbisk), before);
     EXPECT_TRUE(env.dialogs().texts("input").isEmpty());
+}
+
+// The other windows are made the first time their command shows them, as
+// children of the main window, and the same window is shown every time after.
+TEST_F(Startup, TheOtherWindowsAreMadeOnFirstUseAndKept) {
+    TfrmMain& main = start();
+    QList<QDialog*> made;
+    const auto plainWindow = [&] {
+        made << new QDialog(&main);
+        return made.last();
+    };
+    int abouts = 0;
+    main.setWindowMakers(
+        [&] {
+            ++abouts;
+            made << new TfrmAbout(env.services(), &main);
+            return made.last();
+        },
+        plainWindow, plainWindow);
+    main.show();
+    EXPECT_TRUE(made.isEmpty());
+
+    QStringList shown;
+    const auto showAndClose = [&](TfrmMain::Command command) {
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            shown << (modal ? modal->windowTitle() : QString("none"));
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        });
+        main.commandAction(command)->trigger();
+    };
+    showAndClose(TfrmMain::Command::About);
+    ASSERT_EQ(made.size(), 1);
+    auto* about = qobject_cast<TfrmAbout*>(made.first());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->parent(), &main);
+    const QString versionLine = about->LMDSimpleLabel4->text();
+    EXPECT_FALSE(versionLine.isEmpty());
+    showAndClose(TfrmMain::Command::About);
+    EXPECT_EQ(abouts, 1);
+    EXPECT_EQ(about->LMDSimpleLabel4->text(), versionLine);
+    EXPECT_EQ(shown, QStringList({"About Kestrune", "About Kestrune"}));
+
+    showAndClose(TfrmMain::Command::VersionChecker);
+    showAndClose(TfrmMain::Command::VersionChecker);
+    EXPECT_EQ(made.size(), 2);
 }

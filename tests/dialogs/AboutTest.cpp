@@ -116,6 +116,32 @@ TEST_F(AboutWindow, UnreadableDateKeepsTheDesignedVersionLineAndReportsTheError)
               "Intel Pentium processor, 65.036 Mb. of physical memory");
 }
 
+// The program builds the lines as it starts and makes the window only when it
+// is first shown: the window shows the lines of the start, and a failure is
+// reported once, when the lines are built.
+TEST_F(AboutWindow, LinesBuiltAtTheStartAreShownByAWindowMadeLater) {
+    const AboutLines whole = TfrmAbout::buildLines(env.services(), sampleSystem());
+    QFile::remove(env.tree().absolute("bin/kestrune"));
+    const AboutLines broken = TfrmAbout::buildLines(env.services(), sampleSystem());
+    EXPECT_EQ(env.dialogs().texts("error"), QStringList{"'' is not a valid date and time"});
+    EXPECT_FALSE(broken.version);
+
+    TfrmAbout later(env.services(), whole, nullptr);
+    TfrmAbout again(env.services(), whole, nullptr);
+    TfrmAbout failed(env.services(), broken, nullptr);
+    EXPECT_EQ(env.dialogs().texts("error").size(), 1);
+    EXPECT_TRUE(later.LMDSimpleLabel4->text().startsWith("Version: "));
+    EXPECT_EQ(again.LMDSimpleLabel4->text(), later.LMDSimpleLabel4->text());
+    EXPECT_EQ(failed.LMDSimpleLabel4->text(), "Version 1.0 (build 13), October 1999");
+    for (const TfrmAbout* about : {&later, &failed}) {
+        EXPECT_EQ(about->LMDSimpleLabel1->text(),
+                  "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
+        EXPECT_EQ(about->LMDSimpleLabel2->text(), "Company: (Unknown), user: Ann");
+        EXPECT_EQ(about->LMDSimpleLabel3->text(),
+                  "Intel Pentium processor, 65.036 Mb. of physical memory");
+    }
+}
+
 TEST_F(AboutWindow, LinkColoursFollowTheMouse) {
     TfrmAbout about(env.services(), nullptr, sampleSystem());
     about.show();

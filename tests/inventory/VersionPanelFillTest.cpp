@@ -91,6 +91,15 @@ TEST(IconForFileType, ProgramsGetTheProgramIcon) {
     EXPECT_NE(imageOf(iconForFileType("/music/song.mp3")), program);
 }
 
+// The theme is searched once per kind of file, not once per file.
+TEST(IconForFileType, FilesOfOneKindShareOneIcon) {
+    EXPECT_EQ(iconForFileType("/music/song.mp3").cacheKey(),
+              iconForFileType("/other/Tune.MP3").cacheKey());
+    EXPECT_EQ(iconForFileType("/suite/orbisk.exe").cacheKey(), programIcon().cacheKey());
+    EXPECT_NE(iconForFileType("/music/song.mp3").cacheKey(),
+              iconForFileType("/docs/read.txt").cacheKey());
+}
+
 TEST_F(VersionPanelFill, EveryProgramTabShowsTheProgramIcon) {
     for (const SuiteProgram& program : SuiteCatalogue::programs()) {
         if (program.id == ProgramId::Kestrune) continue;
