@@ -121,7 +121,7 @@ TEST_F(AboutWindow, UnreadableDateKeepsTheDesignedVersionLineAndReportsTheError)
 // reported once, when the lines are built.
 TEST_F(AboutWindow, LinesBuiltAtTheStartAreShownByAWindowMadeLater) {
     const AboutLines whole = TfrmAbout::buildLines(env.services(), sampleSystem());
-    QFile::remove(env.tree().absolute("bin/kestrune"));
+    QFile::remove(env.programFile());
     const AboutLines broken = TfrmAbout::buildLines(env.services(), sampleSystem());
     EXPECT_EQ(env.dialogs().texts("error"), QStringList{"'' is not a valid date and time"});
     EXPECT_FALSE(broken.version);
