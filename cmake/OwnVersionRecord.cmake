@@ -24,8 +24,13 @@ set(KESTRUNE_OWN_RECORD_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 if(WIN32)
     set_target_properties(kestrune PROPERTIES OUTPUT_NAME Kestrune WIN32_EXECUTABLE ON)
-    kestrune_add_version_resource(kestrune)
-    kestrune_use_utf8_code_page(kestrune)
+    # The report for the console is the same program, with the same record.
+    add_executable(kestrune-report src/tools/kestrune-report/main.cpp)
+    target_link_libraries(kestrune-report PRIVATE kestrune_lib)
+    foreach(program kestrune kestrune-report)
+        kestrune_add_version_resource(${program})
+        kestrune_use_utf8_code_page(${program})
+    endforeach()
 else()
     set(KESTRUNE_RECORD_SOURCE ${CMAKE_BINARY_DIR}/generated/OwnVersionRecord.cpp)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/OwnVersionRecord.cpp.in

@@ -2,7 +2,9 @@
 # folder as a deployment tool lays it out, and the NSIS installer made from
 # that folder (`cpack` in the build folder, or scripts/package-windows.sh).
 
-install(TARGETS kestrune kestrune-reg RUNTIME DESTINATION .)
+install(TARGETS kestrune kestrune-report kestrune-reg RUNTIME DESTINATION .)
+# The schema of kestrune-report --format json.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/report.schema.json DESTINATION .)
 
 # What a deployment tool puts beside them: the DLLs of the Qt modules the
 # programs use, Qt's plugins that the program loads (the platform

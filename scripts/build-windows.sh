@@ -6,12 +6,10 @@
 # the build folder as its last line.
 set -euo pipefail
 usage="usage: build-windows.sh i686|x86_64 [cmake --build arguments]"
-arch=${1:?$usage}
+source "$(dirname "$0")/windows-common.sh"
+require_windows_arch "${1:-}" "$usage"
+arch=$1
 shift
-case $arch in
-    i686 | x86_64) ;;
-    *) echo "$usage" >&2 && exit 2 ;;
-esac
 cd "$(dirname "$0")/.."
 
 qt=$(bash scripts/qt-windows.sh "$arch" | tail -n 1)

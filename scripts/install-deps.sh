@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev libgl-dev
     googletest libgtest-dev libgmock-dev
     xvfb xauth
-    liblnk-utils python3 python3-pefile
+    liblnk-utils python3 python3-pefile python3-jsonschema
     desktop-file-utils appstream dpkg-dev lintian file groff-base xdotool strace
     unicode-data  # CaseFolding.txt, which scripts/gen-case-fold.py reads
     libxcb-damage0-dev dbus  # bench/startup.sh: the X watcher, and a session bus

@@ -5,14 +5,12 @@
 # installer's path as its last line.
 set -euo pipefail
 usage="usage: package-windows.sh x86_64|i686"
-arch=${1:?$usage}
-case $arch in
-    i686 | x86_64) ;;
-    *) echo "$usage" >&2 && exit 2 ;;
-esac
+source "$(dirname "$0")/windows-common.sh"
+require_windows_arch "${1:-}" "$usage"
+arch=$1
 cd "$(dirname "$0")/.."
 
-build=$(bash scripts/build-windows.sh "$arch" --target kestrune kestrune-reg | tail -n 1)
+build=$(bash scripts/build-windows.sh "$arch" --target kestrune kestrune-report kestrune-reg | tail -n 1)
 (cd "$build" && cpack -G NSIS >&2)
 name=$(sed -n 's/^set(CPACK_PACKAGE_FILE_NAME "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 installer=$PWD/$build/$name.exe

@@ -16,11 +16,9 @@
 set -euo pipefail
 
 usage="usage: qt-windows.sh i686|x86_64"
-arch=${1:?$usage}
-case $arch in
-    i686 | x86_64) ;;
-    *) echo "$usage" >&2 && exit 2 ;;
-esac
+source "$(dirname "$0")/windows-common.sh"
+require_windows_arch "${1:-}" "$usage"
+arch=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 exec 3>&1 1>&2 # progress to stderr; the prefix alone to stdout
 

@@ -3,8 +3,10 @@
 # under the names the searches look for, and points Kestrune at it: the value
 # Location in $XDG_CONFIG_HOME/kestrune/machine.reg (default ~/.config).
 #
-#   scripts/sample-suite.sh [--location-only] FOLDER
+#   scripts/sample-suite.sh [--location-only | --files-only] FOLDER
 #
+# --files-only lays the files and writes nothing else (for a Windows suite,
+# whose Location goes into Windows' own registry).
 # Also seeds Orbisk's last used database and an .MP3 association with a
 # sample player, but only where the store holds no such values yet; Location
 # itself is always set. The store is written with kestrune-reg, through the
@@ -14,15 +16,16 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 [--location-only] FOLDER" >&2
+    echo "usage: $0 [--location-only | --files-only] FOLDER" >&2
     exit 2
 }
 
 extras=1
-if [ "${1:-}" = "--location-only" ]; then
-    extras=0
-    shift
-fi
+store=1
+case "${1:-}" in
+    --location-only) extras=0 && shift ;;
+    --files-only) extras=0 store=0 && shift ;;
+esac
 [ $# -eq 1 ] && [ -n "$1" ] || usage
 
 fixtures="$(cd "$(dirname "$0")/../tests/fixtures/pe" && pwd)"
@@ -54,6 +57,11 @@ for entry in "${files[@]}"; do
     mkdir -p -- "$(dirname -- "$folder/$target")"
     cp -- "$fixtures/$source" "$folder/$target"
 done
+
+if [ "$store" = 0 ]; then
+    echo "Sample suite in $folder/"
+    exit 0
+fi
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 reg="${KESTRUNE_REG:-}"

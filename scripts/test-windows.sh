@@ -8,19 +8,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/build-windows.sh i686 --target kestrune kestrune-reg >/dev/null
+bash scripts/build-windows.sh i686 --target kestrune kestrune-report kestrune-reg >/dev/null
 build=$(bash scripts/build-windows.sh x86_64 | tail -n 1)
 
-prefix=$(mktemp -d -t kestrune-wine.XXXXXX)
-cleanup() {
-    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY  # the tests draw offscreen
-wine wineboot --init >/dev/null 2>&1
+source scripts/windows-common.sh
+fresh_wine_prefix tests
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
 
 installer=$(bash scripts/package-windows.sh x86_64 | tail -n 1)
 bash tests/install/windows-installer.sh "$installer"
+bash tests/report/windows-report.sh "$installer"

@@ -8,6 +8,7 @@
 
 #include "platform/Paths.h"
 #include "platform/VersionInfo.h"
+#include "report/ReportCommand.h"
 
 namespace kestrune {
 
@@ -50,6 +51,9 @@ constexpr QtOption kQtOptions[] = {
 // clang-format on
 
 const QString kProgramName = QStringLiteral("Kestrune");
+const QString kReport = QStringLiteral("report");
+const QString kFormat = QStringLiteral("format");
+const QString kCheckUpdates = QStringLiteral("check-updates");
 
 // Each paragraph broken into lines of at most `width` characters at blanks.
 QString wrapped(const QStringList& paragraphs, qsizetype width = 79) {
@@ -75,11 +79,27 @@ void describeCommandLine(QCommandLineParser& parser, bool listQtOptions) {
                                 "program is installed and what its version record says, and "
                                 "manages the suite's folder verbs, file association, shortcuts "
                                 "and settings."),
+                 QStringLiteral("With --report it opens no window and needs no display: it "
+                                "searches as the window does at start, prints where each "
+                                "program is and what its version record says, and ends with "
+                                "exit status 0 when all seven programs are found (and, with "
+                                "--check-updates, none has a newer release), 1 when one is "
+                                "missing or has a newer release, 2 for a wrong command line, "
+                                "3 when the registry store or the version file cannot be read. "
+                                "It changes nothing."),
                  QString::fromStdString(platform::dataLocationsText())}));
     // Qt's own options start with one dash, as in -platform.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addOption({kReport, QStringLiteral("Print the inventory of the suite and exit.")});
+    parser.addOption({kFormat,
+                      QStringLiteral("With --report: text (aligned columns, the default) "
+                                     "or json."),
+                      QStringLiteral("text|json"), QStringLiteral("text")});
+    parser.addOption(
+        {kCheckUpdates, QStringLiteral("With --report: also fetch the version file as the "
+                                       "update check does, and give each program's verdict.")});
     for (const QtOption& qt : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name),
                                   QString::fromLatin1(qt.description));
@@ -103,6 +123,22 @@ QString ownFileVersion() {
     return QString::fromStdString(platform::readVersionRecord(self).fileVersion);
 }
 
+// The report's options, checked; nothing when they do not go together.
+std::optional<ReportFormat> reportFormat(const QCommandLineParser& parser) {
+    const QString format = parser.value(kFormat);
+    if (!parser.isSet(kReport)) {
+        if (parser.isSet(kFormat) || parser.isSet(kCheckUpdates)) {
+            printError(QStringLiteral("--format and --check-updates go with --report."));
+            return std::nullopt;
+        }
+        return ReportFormat::Text;
+    }
+    if (format == QLatin1String("text")) return ReportFormat::Text;
+    if (format == QLatin1String("json")) return ReportFormat::Json;
+    printError(QStringLiteral("Unknown report format '%1': use text or json.").arg(format));
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> answerCommandLine(int& argc, char** argv) {
@@ -112,27 +148,32 @@ std::optional<int> answerCommandLine(int& argc, char** argv) {
     describeCommandLine(parser, false);
     if (!parser.parse(arguments)) {
         printError(parser.errorText());
-        return EXIT_FAILURE;
+        return kReportUsage;
     }
     if (!parser.positionalArguments().isEmpty()) {
         printError(QStringLiteral("Unexpected argument '%1'.")
                        .arg(parser.positionalArguments().constFirst()));
-        return EXIT_FAILURE;
+        return kReportUsage;
     }
+    const std::optional<ReportFormat> format = reportFormat(parser);
+    if (!format) return kReportUsage;
     const bool all = parser.isSet(QStringLiteral("help-all"));
     const bool help = all || parser.isSet(QStringLiteral("help"));
     const bool version = parser.isSet(QStringLiteral("version"));
-    if (!help && !version) return std::nullopt;
+    const bool report = parser.isSet(kReport);
+    if (!help && !version && !report) return std::nullopt;
 
     // Names the program in the usage line and finds its own file; needs no display.
     const QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(kProgramName);
     if (version) {
         printOut(kProgramName + QLatin1Char(' ') + ownFileVersion() + QLatin1Char('\n'));
-    } else {
+    } else if (help) {
         QCommandLineParser listing;
         describeCommandLine(listing, all);
         printOut(listing.helpText());
+    } else {
+        return runReport(*format, parser.isSet(kCheckUpdates));
     }
     return EXIT_SUCCESS;
 }

@@ -19,6 +19,7 @@
 #include "app/TabRows.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
+#include "core/SuiteStart.h"
 #include "dialogs/SuiteLocationCommand.h"
 #include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
@@ -29,8 +30,6 @@
 #include "links/ShellLink.h"
 #include "links/Shortcuts.h"
 #include "platform/Paths.h"
-#include "platform/Registry.h"
-#include "platform/SystemInfo.h"
 #include "platform/qt/OwnPictures.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
@@ -41,8 +40,6 @@
 namespace kestrune {
 
 namespace {
-
-const char* const kMakerKey = "Software\\Nalvor";
 
 std::size_t indexOf(ProgramId id) {
     return static_cast<std::size_t>(id);
@@ -576,43 +573,27 @@ void TfrmMain::startSearches() {
 }
 
 void TfrmMain::windowsVersionStep() {
-    const std::string userExe = platform::joinPath(services_.paths().systemDir, "user.exe");
-    LMDVersionInfo1.setRetrieveFilename(userExe);
-    QString version = toQt(LMDVersionInfo1.record().fileVersion);
-    bool enabled = false;
-    if (version.isEmpty()) {
-        // No system file of our own: name the running system, which has Quick
-        // Launch, as the About window names it.
-        version = toQt(platform::systemName());
-        enabled = true;
-    } else {
-        const int dot = version.indexOf(QLatin1Char('.'));
-        const QChar next = dot >= 0 && dot + 1 < version.size() ? version.at(dot + 1) : QChar();
-        enabled = next.isDigit() && next.digitValue() > 0;
-    }
-    appendHistoryLine(QStringLiteral("Detected Windows version: ") + version +
-                      (enabled ? QStringLiteral(", Quick Launch is enabled")
-                               : QStringLiteral(", Quick Launch is disabled")));
-    PutinQuickLaunch1->setEnabled(enabled);
+    const WindowsVersion windows =
+        detectWindowsVersion(LMDVersionInfo1, services_.paths().systemDir);
+    appendHistoryLine(windowsVersionLine(windows));
+    PutinQuickLaunch1->setEnabled(windows.quickLaunch);
 }
 
 void TfrmMain::readSuiteFolder() {
-    platform::Registry registry(services_.registry());
-    registry.setRootKey(platform::RootKey::LocalMachine);
     setSuiteFolder({});
-    if (!registry.openKey(kMakerKey, false)) {
+    command([this] {
+        const SuiteFolderRead read =
+            kestrune::readSuiteFolder(services_.registry(), services_.paths().executableFolder(),
+                                      LocationAccess::ReadAndCreate);
+        if (read.configured) {
+            setSuiteFolder(read.folder);
+            return;
+        }
         // Nothing on this system creates the key but Change Sonavel Path.
         services_.dialogs().showMessage(
-            QStringLiteral("No ORBISK configuration found.\n"
-                           "Set the Sonavel folder with File \u203A Change Sonavel Path (F8)."));
-        return;
-    }
-    command([&] {
-        if (!registry.valueExists("Location"))
-            registry.writeString("Location", services_.paths().executableFolder());
-        setSuiteFolder(registry.readString("Location"));
+            QString::fromLatin1(kNoConfigurationMessage) +
+            QStringLiteral("\nSet the Sonavel folder with File \u203A Change Sonavel Path (F8)."));
     });
-    registry.closeKey();
 }
 
 // ---------------------------------------------------------------- window events

@@ -4,7 +4,6 @@
 
 #include "core/CommandContext.h"
 #include "inventory/VersionPanel.h"
-#include "platform/Registry.h"
 #include "platform/qt/FileTimeText.h"
 #include "platform/qt/OwnPictures.h"
 #include "platform/qt/Services.h"
@@ -16,26 +15,10 @@ namespace {
 
 using Value = VersionPanel::Value;
 
-QString lastUsedDatabase(Services& services) {
-    platform::Registry registry(services.registry());
-    registry.setRootKey(platform::RootKey::LocalMachine);
-    if (!registry.openKey("SOFTWARE\\Nalvor\\ORBISK", false)) return {};
-    const auto read = [&registry](const char* name) {
-        try {
-            return toQt(registry.readString(name));
-        } catch (const std::exception&) {
-            return QString();
-        }
-    };
-    const QString joined = read("LastDataBasePath") + read("LastDataBase");
-    registry.closeKey();
-    return joined;
-}
-
 void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
     panel.setText(Value::CompanyName, toQt(record.companyName));
     panel.setText(Value::Description, toQt(record.fileDescription));
-    panel.setText(Value::FileOs, QStringLiteral("Windows"));
+    panel.setText(Value::FileOs, QString::fromLatin1(kFileOsText));
     panel.setText(Value::FileVersion, toQt(record.fileVersion));
     panel.setText(Value::InternalName, toQt(record.internalName));
     panel.setText(Value::LegalCopyright, toQt(record.legalCopyright));
@@ -52,35 +35,18 @@ void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
 }  // namespace
 
 void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id) {
-    const SuiteProgram& program = SuiteCatalogue::program(id);
     const bool own = id == ProgramId::Kestrune;
     // The folder as the file system gave it; only the panel shows it as text.
     const std::string& folder = context.programState(id).folder;
     if (own) panel.setText(Value::Location, toQt(folder));
-
-    const std::string fileName = own ? platform::ownExecutableName() : program.versionFileName;
-    platform::VersionInfo& reader = context.versionReader();
-    reader.setRetrieveFilename(platform::joinPath(folder, fileName));
-    if (!own) panel.setIconOfFile(toQt(platform::joinPath(folder, program.iconFileName)));
-    showRecord(panel, reader.record());
+    if (!own)
+        panel.setIconOfFile(
+            toQt(platform::joinPath(folder, SuiteCatalogue::program(id).iconFileName)));
+    const ProgramRecord read =
+        readProgramRecord(context.versionReader(), context.services().registry(), id, folder);
+    showRecord(panel, read.record);
     if (own) panel.setIcon(ownIcon(QStringLiteral("kestrune.png")));
-    if (id == ProgramId::Orbisk)
-        panel.setText(Value::LastUsedDb, lastUsedDatabase(context.services()));
-}
-
-QString attributeWords(QString current, const platform::VersionRecord& record) {
-    if (record.archive) current = QStringLiteral("Archive ");
-    if (record.hidden) current += QStringLiteral("Hidden ");
-    if (record.readOnly) current += QStringLiteral("ReadOnly ");
-    if (record.system) current += QStringLiteral("System");
-    return current;
-}
-
-QString releaseWords(QString current, const platform::VersionRecord& record) {
-    if (record.preRelease) current = QStringLiteral("Pre-Release ");
-    if (record.privateBuild) current += QStringLiteral("Private Build ");
-    if (record.specialBuild) current += QStringLiteral("Special Build ");
-    return current;
+    if (read.lastUsedDb) panel.setText(Value::LastUsedDb, *read.lastUsedDb);
 }
 
 }  // namespace kestrune

@@ -2,8 +2,8 @@
 
 #include <QString>
 
+#include "core/ProgramRecord.h"
 #include "core/SuiteCatalogue.h"
-#include "platform/VersionInfo.h"
 
 namespace kestrune {
 
@@ -14,10 +14,5 @@ class VersionPanel;
 // program's file in the folder where it was found, read with the context's
 // version reader.
 void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id);
-
-// The attribute and release words, built on the text the panel already
-// shows: the first flag replaces it, the others are appended.
-QString attributeWords(QString current, const platform::VersionRecord& record);
-QString releaseWords(QString current, const platform::VersionRecord& record);
 
 }  // namespace kestrune

@@ -1,55 +1,28 @@
 #include "update/uVersionChecker.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTableWidget>
-#include <optional>
 
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
 #include "core/ProgramStateView.h"
-#include "core/VersionParts.h"
-#include "platform/Errors.h"
-#include "platform/FileSystem.h"
+#include "core/UpdateCheck.h"
 #include "platform/IniFile.h"
 #include "platform/qt/HttpClient.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
+#include "update/VersionFileFetch.h"
 
 namespace kestrune {
 
 namespace {
-
-struct VersionRow {
-    int row;
-    const char* programText;
-    ProgramId tab;  // its not-found text marks the program as missing
-    const char* key;
-};
-
-// clang-format off
-constexpr std::array<VersionRow, TfrmVersionChecker::kRows> kVersionRows{{
-    {1, "ORBISK",           ProgramId::Orbisk,   "ORBISK"},
-    {2, "Mirondel",         ProgramId::Mirondel, "Mirondel"},
-    {3, "Talvano",          ProgramId::Talvano,  "TALVANO"},
-    {4, "Sleevit",          ProgramId::Sleevit,  "Sleevit"},
-    {5, "Kestrune Utility", ProgramId::Kestrune, "Kestrune"},
-    {6, "Lumeric",          ProgramId::Lumeric,  "LUMERIC"},
-    {7, "Vendrix",          ProgramId::Vendrix,  "Vendrix"},
-    {8, "Quenta",           ProgramId::Quenta,   "Quenta"},
-}};
-// clang-format on
-
-// Rows in the order their installed versions are read.
-constexpr std::array<int, TfrmVersionChecker::kRows> kReadOrder{6, 1, 8, 3, 4, 7, 5, 2};
 
 constexpr std::array<const char*, 4> kHeaderTexts{"Program", "Your version", "Avail. version",
                                                   "Status"};
@@ -60,61 +33,11 @@ constexpr int kClientWidth = 328;
 // 81-pixel client area of the layout.
 constexpr int kFrameHeight = 27;
 
-constexpr const char* kVersionFileName = "version.ini";
-constexpr const char* kHeaderFileName = "Head.txt";
-// The body lands here first; only a whole success answer replaces the
-// version file, so a failed check keeps the last good one.
-constexpr const char* kDownloadSuffix = ".download";
-constexpr const char* kVersionFilePath = "/homepages/o/r/b/orbisk/version.ini";
-constexpr const char* kNotAvailable = "n/a";
-
-const VersionRow& versionRow(int row) {
-    return kVersionRows[static_cast<std::size_t>(row - 1)];
-}
-
-// A version read as its major and minor numbers: "1.12" is 1 and 12, "2" and
-// "2." are 2 and 0. Blanks around it are allowed; anything else (a sign, a
-// comma, a second point, a number too large) makes it no version.
-std::optional<std::pair<qulonglong, qulonglong>> readMajorMinor(const QString& text) {
-    static const QRegularExpression version(R"(^([0-9]+)(?:\.([0-9]*))?$)");
-    const QRegularExpressionMatch match = version.match(text.trimmed());
-    if (!match.hasMatch()) return std::nullopt;
-    bool majorOk = false;
-    bool minorOk = true;
-    const qulonglong major = match.captured(1).toULongLong(&majorOk);
-    const QString minorText = match.captured(2);
-    const qulonglong minor = minorText.isEmpty() ? 0 : minorText.toULongLong(&minorOk);
-    if (!majorOk || !minorOk) return std::nullopt;
-    return std::make_pair(major, minor);
-}
-
 void letEventsRun() {
     QCoreApplication::processEvents();
 }
 
-// One step, so the version file is always either the old or the new one.
-void replaceFile(const std::string& from, const std::string& to) {
-    std::string error;
-    if (!platform::renameReplacing(from, to, error))
-        throw platform::Error("Cannot replace " + to + ": " + error);
-}
-
 }  // namespace
-
-QString updateHost() {
-    const QString fromEnvironment = qEnvironmentVariable("KESTRUNE_UPDATE_HOST");
-    return fromEnvironment.isEmpty() ? QStringLiteral(KESTRUNE_UPDATE_HOST) : fromEnvironment;
-}
-
-QString versionFileUrl() {
-    return "http://" + updateHost() + kVersionFilePath;
-}
-
-QString cutInstalledVersion(const QString& fileVersion) {
-    const VersionParts parts = versionParts(fileVersion);
-    if (!parts.dotted) return {};
-    return parts.major + QLatin1Char('.') + parts.minorDigits;
-}
 
 TfrmVersionChecker::TfrmVersionChecker(Services& services, const ProgramStateView& programs,
                                        QWidget* parent)
@@ -166,7 +89,7 @@ void TfrmVersionChecker::fitGridFonts() {
                              kColumnWidths[column] - kCellPadding);
     StringGrid1->horizontalHeader()->setFont(header);
     QFont cells = StringGrid1->font();
-    for (const VersionRow& row : kVersionRows)
+    for (const VersionRow& row : versionRows())
         cells = fontFitting(cells, QString::fromLatin1(row.programText),
                             kColumnWidths[0] - kCellPadding);
     StringGrid1->setFont(cells);
@@ -202,11 +125,7 @@ void TfrmVersionChecker::buildGrid() {
 
 void TfrmVersionChecker::connectClient() {
     NMHTTP1 = new HttpClient(this);
-    NMHTTP1->setInputFileMode(true);
-    NMHTTP1->setHeaderFile(toQt(services_.paths().headerFileFolder + kHeaderFileName));
-    NMHTTP1->setOutputFileMode(true);
-    NMHTTP1->setReportLevel(0);
-    NMHTTP1->setBodyLimit(kVersionFileLimit);
+    prepareVersionFileClient(*NMHTTP1, services_.paths());
     NMHTTP1->onHostResolved = [this] { NMHTTP1HostResolved(); };
     NMHTTP1->onInvalidHost = [this](bool& handled) { NMHTTP1InvalidHost(handled); };
     NMHTTP1->onConnect = [this] { NMHTTP1Connect(); };
@@ -245,11 +164,11 @@ void TfrmVersionChecker::setOuterHeight(int height) {
 }
 
 QString TfrmVersionChecker::versionFilePath() const {
-    return toQt(services_.paths().versionFileFolder + kVersionFileName);
+    return kestrune::versionFilePath(services_.paths());
 }
 
 QString TfrmVersionChecker::downloadPath() const {
-    return versionFilePath() + kDownloadSuffix;
+    return versionDownloadPath(services_.paths());
 }
 
 // Centred for the small view each showing starts with, not for the height
@@ -293,7 +212,7 @@ void TfrmVersionChecker::FormActivate() {
     ReadInstalledVersions();
     for (int column = 0; column < static_cast<int>(kHeaderTexts.size()); ++column)
         setCells(column, 0, kHeaderTexts[column]);
-    for (const VersionRow& row : kVersionRows) {
+    for (const VersionRow& row : versionRows()) {
         setCells(0, row.row, row.programText);
         setCells(1, row.row, InstalledVersion[row.row]);
     }
@@ -313,29 +232,14 @@ void TfrmVersionChecker::runDownload() {
 // A check the user cancelled reports nothing afterwards, in whatever state
 // the transfer was.
 void TfrmVersionChecker::download() {
-    for (const std::string* folder :
-         {&services_.paths().versionFileFolder, &services_.paths().headerFileFolder})
-        if (!folder->empty()) platform::makeFolders(*folder);
-    const QString download = downloadPath();
-    NMHTTP1->setBodyFile(download);
-    try {
-        NMHTTP1->get(versionFileUrl());
-        if (!cancelled_ && HttpClient::isSuccess(NMHTTP1->statusCode()) && QFile::exists(download))
-            replaceFile(download.toStdString(), versionFilePath().toStdString());
-    } catch (...) {
-        QFile::remove(download);
-        if (!cancelled_) throw;
-    }
-    QFile::remove(download);
+    fetchVersionFile(*NMHTTP1, services_.paths(), [this] { return cancelled_; });
 }
 
 void TfrmVersionChecker::ReadInstalledVersions() {
     Label1->setText("Reading installed versions...");
-    for (int rowNumber : kReadOrder) {
+    for (int rowNumber : versionReadOrder()) {
         const VersionRow& row = versionRow(rowNumber);
-        const ProgramState& program = programs_.programState(row.tab);
-        InstalledVersion[row.row] =
-            program.found() ? cutInstalledVersion(toQt(program.fileVersion)) : QString();
+        InstalledVersion[row.row] = installedVersion(programs_.programState(row.program));
     }
 }
 
@@ -348,9 +252,8 @@ void TfrmVersionChecker::CheckVersions() {
     // The body just received; it replaces the version file once the
     // transfer has ended.
     const platform::IniFile versions(downloadPath().toStdString());
-    for (const VersionRow& row : kVersionRows)
-        setCells(2, row.row,
-                 QString::fromStdString(versions.readString("Versions", row.key, kNotAvailable)));
+    for (const VersionRow& row : versionRows())
+        setCells(2, row.row, availableVersion(versions, row));
     Label1->setText("Comparing versions...");
     setBar(90);
     CompareVersions();
@@ -362,16 +265,8 @@ void TfrmVersionChecker::CheckVersions() {
 }
 
 void TfrmVersionChecker::CompareVersions() {
-    for (int row = 1; row <= kRows; ++row) {
-        const QString availableText = Cells(2, row);
-        bool upgrade = false;
-        if (availableText != kNotAvailable) {
-            const auto available = readMajorMinor(availableText);
-            const auto installed = readMajorMinor(Cells(1, row));
-            upgrade = available && installed && *available > *installed;
-        }
-        setCells(3, row, upgrade ? "Upgrade" : "OK");
-    }
+    for (int row = 1; row <= kRows; ++row)
+        setCells(3, row, updateStatus(Cells(2, row), Cells(1, row)));
 }
 
 void TfrmVersionChecker::Button1Click() {

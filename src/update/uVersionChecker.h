@@ -4,6 +4,8 @@
 #include <QString>
 #include <array>
 
+#include "core/UpdateCheck.h"
+
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -16,16 +18,6 @@ class HttpClient;
 class ProgramStateView;
 class Services;
 
-// host[:port] of the suite's web site: the environment variable
-// KESTRUNE_UPDATE_HOST, else the host the program was built with.
-QString updateHost();
-// http://<host>/homepages/o/r/b/orbisk/version.ini
-QString versionFileUrl();
-
-// Cuts an installed version from a "File version:" text: the major number,
-// the first ".", and the whole minor number after it ("1.12.0.3" gives 1.12).
-QString cutInstalledVersion(const QString& fileVersion);
-
 // Tells which suite programs have a newer release than the installed one.
 // Each showing downloads the version file and fills the results grid.
 class TfrmVersionChecker : public QDialog {
@@ -35,11 +27,9 @@ class TfrmVersionChecker : public QDialog {
                        QWidget* parent = nullptr);
     ~TfrmVersionChecker() override;
 
-    static constexpr int kRows = 8;  // grid rows below the header
+    static constexpr int kRows = kVersionRowCount;  // grid rows below the header
     static constexpr int kCheckingHeight = 108;
     static constexpr int kResultsHeight = 268;
-    // The largest body taken for the version file.
-    static constexpr qint64 kVersionFileLimit = 1024 * 1024;
 
     // The grid's cells by column and row; row 0 is the header.
     QString Cells(int column, int row) const;

@@ -5,36 +5,15 @@
 #include <QStringList>
 
 #include "platform/Paths.h"
+#include "support/ProgramRun.h"
 #include "support/TempTree.h"
 
+namespace kestrune::test {
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The built program without any display: no X11 or Wayland display and no
-// platform chosen in the environment.
-QProcessEnvironment withoutDisplay(const kestrune::test::TempTree& home) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        environment.insert(QString::fromLatin1(name), home.absolute(QString::fromLatin1(name)));
-    return environment;
-}
-
-ProgramRun runProgram(const QStringList& arguments) {
-    const kestrune::test::TempTree home;
-    QProcess program;
-    program.setProcessEnvironment(withoutDisplay(home));
-    program.start(QStringLiteral(KESTRUNE_EXECUTABLE_PATH), arguments);
-    EXPECT_TRUE(program.waitForFinished(30000)) << "the program did not end";
-    return {program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
-            QString::fromLocal8Bit(program.readAllStandardOutput()),
-            QString::fromLocal8Bit(program.readAllStandardError())};
+ProgramRun runAtHome(const QStringList& arguments) {
+    const TempTree home;
+    return runProgram(arguments, withoutDisplay(home));
 }
 
 struct AnswerCase {
@@ -47,13 +26,18 @@ struct AnswerCase {
 // Options are answered before anything needs a display.
 TEST(CommandLine, IsAnsweredWithoutADisplay) {
     const AnswerCase cases[] = {
-        {{"--bogus"}, 1, "", "Kestrune: Unknown option 'bogus'."},
-        {{"-bogus"}, 1, "", "Unknown option 'bogus'."},
-        {{"extra"}, 1, "", "Kestrune: Unexpected argument 'extra'."},
-        {{"--", "--help"}, 1, "", "Unexpected argument '--help'."},
-        {{"-platform", "offscreen", "--bogus"}, 1, "", "Unknown option 'bogus'."},
-        {{"-style=fusion", "extra"}, 1, "", "Unexpected argument 'extra'."},
-        {{"-platform"}, 1, "", "Missing value after '-platform'."},
+        {{"--bogus"}, 2, "", "Kestrune: Unknown option 'bogus'."},
+        {{"-bogus"}, 2, "", "Unknown option 'bogus'."},
+        {{"extra"}, 2, "", "Kestrune: Unexpected argument 'extra'."},
+        {{"--", "--help"}, 2, "", "Unexpected argument '--help'."},
+        {{"-platform", "offscreen", "--bogus"}, 2, "", "Unknown option 'bogus'."},
+        {{"-style=fusion", "extra"}, 2, "", "Unexpected argument 'extra'."},
+        {{"-platform"}, 2, "", "Missing value after '-platform'."},
+        {{"--format", "json"}, 2, "", "Kestrune: --format and --check-updates go with --report."},
+        {{"--check-updates"}, 2, "", "--format and --check-updates go with --report."},
+        {{"--report", "--format", "xml"}, 2, "", "Unknown report format 'xml': use text or json."},
+        {{"--report", "--format"}, 2, "", "Missing value after '--format'."},
+        {{"--report", "extra"}, 2, "", "Unexpected argument 'extra'."},
         {{"--help"}, 0, "Usage: ", ""},
         {{"-h"}, 0, "--help-all", ""},
         {{"--help-all"}, 0, "-platform <platformName[:options]>", ""},
@@ -63,7 +47,7 @@ TEST(CommandLine, IsAnsweredWithoutADisplay) {
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const ProgramRun run = runProgram(c.arguments);
+        const ProgramRun run = runAtHome(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(QString::fromLatin1(c.out))) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromLatin1(c.err))) << run.err.toStdString();
@@ -76,7 +60,7 @@ TEST(CommandLine, IsAnsweredWithoutADisplay) {
 // --help lists the program's own options and says where the program keeps
 // its data; Qt's options come with --help-all.
 TEST(CommandLine, HelpListsQtsOptionsOnlyWhenAskedForAll) {
-    const ProgramRun help = runProgram({"--help"});
+    const ProgramRun help = runAtHome({"--help"});
     EXPECT_FALSE(help.out.contains("-platform")) << help.out.toStdString();
     // Windows ends the lines of a console program with CR LF.
     const QStringList lines = QString(help.out).remove('\r').split('\n');
@@ -84,7 +68,7 @@ TEST(CommandLine, HelpListsQtsOptionsOnlyWhenAskedForAll) {
     EXPECT_TRUE(
         lines.join(' ').contains(QString::fromStdString(kestrune::platform::dataLocationsText())))
         << help.out.toStdString();
-    const ProgramRun all = runProgram({"--help-all"});
+    const ProgramRun all = runAtHome({"--help-all"});
     for (const char* option : {"-platform", "-qwindowgeometry", "-style", "-stylesheet", "-display",
                                "-reverse", "-qmljsdebugger"})
         EXPECT_TRUE(all.out.contains(QString::fromLatin1(option))) << option;
@@ -105,3 +89,4 @@ TEST(CommandLine, QtsOwnOptionsStartTheProgram) {
 }
 
 }  // namespace
+}  // namespace kestrune::test

@@ -27,6 +27,7 @@
 #include "inventory/PlayerPanel.h"
 #include "inventory/VersionPanel.h"
 #include "support/MainWindowFixture.h"
+#include "support/SampleSuite.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -526,27 +527,12 @@ QStringList readPage(QWidget* page) {
 // tabs were made with the window, before their values came: the Winamp rows
 // of the General tab included.
 TEST_F(MainWindowLayout, TabsMadeLateReadAsTabsMadeWithTheWindow) {
-    const struct {
-        const char* file;
-        const char* fixture;
-    } suiteFiles[] = {
-        {"suite/orbisk.exe", "pe/all-fields/orbisk.exe"},
-        {"suite/Mirondel.exe", "pe/flags-outside-mask/mirondel.exe"},
-        {"suite/sleevit.exe", "pe/private-build/sleevit.exe"},
-        {"suite/Bin/TALVANO.exe", "pe/two-translations/talvano.exe"},
-        {"suite/lumeric.exe", "pe/dll64/lumeric.dll"},
-        {"suite/Vendrix.exe", "pe/no-translation/sleevit.exe"},
-        {"suite/quenta.exe", "pe/unmatched-translation/quenta.exe"},
-        {"Winamp/winamp.exe", "pe/winamp/winamp.exe"},
-    };
-    for (const auto& file : suiteFiles) {
-        const QString path = env.tree().file(file.file, readFixture(file.fixture));
-        // Read once now, so that the reads of both windows leave the access
-        // time as it is.
-        QFile read(path);
-        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
-        read.readAll();
-    }
+    laySampleSuite(env.tree(), "suite");
+    // Read once now, so that the reads of both windows leave the access time
+    // as it is.
+    QFile player(env.tree().file("Winamp/winamp.exe", readFixture("pe/winamp/winamp.exe")));
+    ASSERT_TRUE(player.open(QIODevice::ReadOnly));
+    player.readAll();
     env.tree().file("Winamp/winamp.ini", "[Winamp]\r\nSkin=Bento.wsz\r\ncwd=D:\\Music\\\r\n");
     const auto store = [this](const std::string& key, const std::string& name,
                               const std::string& value) {

@@ -64,6 +64,7 @@ check_files() {
         "share/icons/hicolor/scalable/apps/$app_id.svg"
         share/doc/kestrune/copyright
         share/doc/kestrune/changelog.gz
+        share/doc/kestrune/report.schema.json
     )
     local program file size
     for program in "${programs[@]}"; do
@@ -115,7 +116,7 @@ check_command_line() {
         status=0
         QT_QPA_PLATFORM=offscreen "$program" "${argument%%:*}" >/dev/null 2>"$work/stderr" ||
             status=$?
-        [ "$status" -eq 1 ] || fail "${argument%%:*} gave exit status $status"
+        [ "$status" -eq 2 ] || fail "${argument%%:*} gave exit status $status"
         grep -qF "$expected" "$work/stderr" || fail "${argument%%:*}: $(cat "$work/stderr")"
     done
 }
@@ -127,6 +128,13 @@ check_program_runs() {
     [ -x "$prefix/bin/kestrune-reg" ] && export KESTRUNE_REG="$prefix/bin/kestrune-reg"
     bash "$source_dir/scripts/sample-suite.sh" "$work/Suite" >/dev/null
     mkdir -p "$work/cwd"
+
+    # The inventory of the same suite, printed without a display.
+    local report
+    report="$(headless "$prefix/bin/kestrune" --report)" || fail "--report ended with $?"
+    [ "$(grep -c . <<<"$report")" -eq 9 ] || fail "--report printed: $report"
+    grep -qE "^Talvano +$work/Suite/Bin/ +2\.0\.0\.1" <<<"$report" ||
+        fail "--report did not find Talvano: $report"
 
     local tracer=()
     if strace -f -o /dev/null true 2>/dev/null; then

@@ -9,27 +9,11 @@
 set -euo pipefail
 installer=$(realpath "${1:?usage: windows-installer.sh INSTALLER}")
 
-prefix=$(mktemp -d -t kestrune-installer.XXXXXX)
-cleanup() {
-    WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY  # a silent installer opens no window
-wine wineboot --init >/dev/null 2>&1
+source "$(dirname "$0")/../../scripts/windows-common.sh"
+fresh_wine_prefix installer
+prefix=$WINEPREFIX
 
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/../support/checks.sh"
 
 program_files=$prefix/drive_c/Program\ Files
 case $(basename "$installer") in
@@ -38,7 +22,7 @@ esac
 folder=$program_files/Kestrune
 start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Sonavel Kestrune"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrune'
-installed=(Kestrune.exe kestrune-reg.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll
+installed=(Kestrune.exe kestrune-report.exe kestrune-reg.exe report.schema.json Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll
     platforms/qwindows.dll styles/qwindowsvistastyle.dll libstdc++-6.dll libwinpthread-1.dll
     Uninstall.exe)
 
@@ -71,5 +55,4 @@ check "removed the uninstaller's key" \
     bash -c "! wine reg query '$uninstall_key' >/dev/null 2>&1"
 check "removed the Start-menu shortcut" test ! -e "$start_menu"
 
-[ "$failures" -eq 0 ] || { echo "$failures checks failed" && exit 1; }
-echo "installer: every check passed"
+finish_checks installer

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/FileSystem.h"
-#include "platform/posix/RegistryTestSupport.h"
 #include "support/TempTree.h"
 
 using namespace kestrune;

@@ -22,6 +22,7 @@
 #include "support/TempTree.h"
 #include "support/TestHttpServer.h"
 #include "update/StalledListener.h"
+#include "update/VersionFileFetch.h"
 #include "update/uVersionChecker.h"
 
 using namespace kestrune;
@@ -536,7 +537,7 @@ class VersionCheckerOversize : public VersionCheckerTest,
                                public ::testing::WithParamInterface<OversizeCase> {};
 
 TEST_P(VersionCheckerOversize, StopsTheTransferAndTakesNothing) {
-    const qint64 limit = TfrmVersionChecker::kVersionFileLimit;
+    const qint64 limit = kVersionFileLimit;
     ScriptedResponse response =
         ScriptedResponse::ok(paddedVersionFile(GetParam().announceLength ? 2 * limit : limit + 1),
                              GetParam().announceLength);
@@ -560,8 +561,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerOversize,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VersionCheckerTest, TakesAVersionFileOfExactlyTheLimit) {
-    ScriptedResponse response =
-        ScriptedResponse::ok(paddedVersionFile(TfrmVersionChecker::kVersionFileLimit));
+    ScriptedResponse response = ScriptedResponse::ok(paddedVersionFile(kVersionFileLimit));
     response.packetSize = 64 * 1024;
     server.respond(response);
 
@@ -676,7 +676,7 @@ TEST_P(VersionCheckerFailedDownload, KeepsThePreviousVersionFile) {
 
 ScriptedResponse tooLarge() {
     ScriptedResponse response =
-        ScriptedResponse::ok(paddedVersionFile(TfrmVersionChecker::kVersionFileLimit + 1), false);
+        ScriptedResponse::ok(paddedVersionFile(kVersionFileLimit + 1), false);
     response.packetSize = 64 * 1024;
     return response;
 }

@@ -1,0 +1,56 @@
+#include "core/ProgramRecord.h"
+
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+
+namespace kestrune {
+
+std::string programFile(ProgramId id, const std::string& folder) {
+    const std::string name = id == ProgramId::Kestrune
+                                 ? platform::ownExecutableName()
+                                 : SuiteCatalogue::program(id).versionFileName;
+    return platform::joinPath(folder, name);
+}
+
+ProgramRecord readProgramRecord(platform::VersionInfo& reader, platform::RegistryStore& store,
+                                ProgramId id, const std::string& folder) {
+    ProgramRecord read;
+    read.file = programFile(id, folder);
+    reader.setRetrieveFilename(read.file);
+    read.record = reader.record();
+    if (id == ProgramId::Orbisk) read.lastUsedDb = lastUsedDatabase(store);
+    return read;
+}
+
+QString lastUsedDatabase(platform::RegistryStore& store) {
+    platform::Registry registry(store);
+    registry.setRootKey(platform::RootKey::LocalMachine);
+    if (!registry.openKey("SOFTWARE\\Nalvor\\ORBISK", false)) return {};
+    const auto read = [&registry](const char* name) {
+        try {
+            return QString::fromStdString(registry.readString(name));
+        } catch (const std::exception&) {
+            return QString();
+        }
+    };
+    const QString joined = read("LastDataBasePath") + read("LastDataBase");
+    registry.closeKey();
+    return joined;
+}
+
+QString attributeWords(QString current, const platform::VersionRecord& record) {
+    if (record.archive) current = QStringLiteral("Archive ");
+    if (record.hidden) current += QStringLiteral("Hidden ");
+    if (record.readOnly) current += QStringLiteral("ReadOnly ");
+    if (record.system) current += QStringLiteral("System");
+    return current;
+}
+
+QString releaseWords(QString current, const platform::VersionRecord& record) {
+    if (record.preRelease) current = QStringLiteral("Pre-Release ");
+    if (record.privateBuild) current += QStringLiteral("Private Build ");
+    if (record.specialBuild) current += QStringLiteral("Special Build ");
+    return current;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <string>
+
+#include "core/Inventory.h"
+
+namespace kestrune {
+
+namespace platform {
+class IniFile;
+}
+
+// One program of the update check: its row of the results, the name it goes
+// by there, the program whose state and file version it reads, and its key in
+// the version file's section "Versions".
+struct VersionRow {
+    int row;
+    const char* programText;
+    ProgramId program;
+    const char* key;
+};
+
+inline constexpr int kVersionRowCount = 8;
+
+// In the order of the results.
+const std::array<VersionRow, kVersionRowCount>& versionRows();
+// The rows in the order their installed versions are read.
+const std::array<int, kVersionRowCount>& versionReadOrder();
+const VersionRow& versionRow(int row);
+
+inline constexpr const char* kNotAvailable = "n/a";
+inline constexpr const char* kUpgrade = "Upgrade";
+inline constexpr const char* kUpToDate = "OK";
+inline constexpr const char* kVersionFileName = "version.ini";
+inline constexpr const char* kHeaderFileName = "Head.txt";
+
+// host[:port] of the suite's web site: the environment variable
+// KESTRUNE_UPDATE_HOST, else the host the program was built with.
+QString updateHost();
+// http://<host>/homepages/o/r/b/orbisk/version.ini
+QString versionFileUrl();
+
+// Cuts an installed version from a "File version:" text: the major number,
+// the first ".", and the whole minor number after it ("1.12.0.3" gives 1.12).
+QString cutInstalledVersion(const QString& fileVersion);
+// The installed version of a program: empty unless it was found.
+QString installedVersion(const ProgramState& state);
+// The row's version in a version file, or "n/a".
+QString availableVersion(const platform::IniFile& versions, const VersionRow& row);
+// "Upgrade" when both read as versions and the available one is newer,
+// else "OK".
+QString updateStatus(const QString& available, const QString& installed);
+
+}  // namespace kestrune

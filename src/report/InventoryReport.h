@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Inventory.h"
+#include "core/ProgramRecord.h"
+#include "core/SuiteStart.h"
+
+namespace kestrune {
+
+class Services;
+
+// The update check's verdict on one program.
+struct UpdateVerdict {
+    QString key;        // in the version file
+    QString installed;  // as the check cuts it; empty when not found
+    QString available;  // or "n/a"
+    QString status;     // "Upgrade" or "OK"
+};
+
+struct ProgramReport {
+    ProgramId id;
+    ProgramState state;
+    std::optional<ProgramRecord> record;  // what its tab shows, when found
+    std::optional<UpdateVerdict> update;
+};
+
+// The inventory as the window takes it at start, without a window: the suite
+// folder, the Windows-version step, every program where its search left it.
+struct InventoryReport {
+    SuiteFolderRead suite;
+    WindowsVersion windows;
+    std::vector<ProgramReport> programs;  // in the order of the tabs
+    bool updatesChecked = false;
+    QString versionFileUrl;
+    QString versionFile;
+
+    const ProgramReport& program(ProgramId id) const;
+};
+
+// What keeps a report from being made: a store or version file that cannot
+// be read.
+class ReportFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the store and searches for every program as the window does at start,
+// and waits for the searches; a program not found stays so. Writes nothing:
+// a missing `Location` stands for the program's own folder. Throws
+// ReportFailure when the machine's store does not parse or `Location` is no
+// string.
+InventoryReport takeInventory(Services& services);
+
+// Fetches the version file as the update check does and adds each program's
+// verdict. Throws ReportFailure when it cannot be fetched.
+void checkForUpdates(Services& services, InventoryReport& report);
+
+// Every suite program found and, when checked, none to upgrade.
+bool reportIsClean(const InventoryReport& report);
+// One line for each program missing or to upgrade.
+QStringList reportProblems(const InventoryReport& report);
+
+// Aligned columns, one line per program, after a header line.
+QString reportText(const InventoryReport& report);
+// One JSON object (docs/report.schema.json).
+QByteArray reportJson(const InventoryReport& report);
+
+}  // namespace kestrune

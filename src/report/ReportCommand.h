@@ -1,0 +1,20 @@
+#pragma once
+
+namespace kestrune {
+
+enum class ReportFormat { Text, Json };
+
+// What the report's exit code says.
+enum ReportExit {
+    kReportClean = 0,       // every suite program found (and none to upgrade)
+    kReportProblems = 1,    // a program missing (or one to upgrade)
+    kReportUsage = 2,       // the command line was wrong
+    kReportUnreadable = 3,  // the store or the version file could not be read
+};
+
+// Prints the inventory (and, when asked, the update check's verdicts) to
+// standard output and what is wrong to standard error, without a window or
+// a display. Needs an application object; returns the exit code.
+int runReport(ReportFormat format, bool checkUpdates);
+
+}  // namespace kestrune
