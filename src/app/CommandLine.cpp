@@ -86,7 +86,7 @@ void describeCommandLine(QCommandLineParser& parser, bool listQtOptions) {
                                 "--check-updates, none has a newer release), 1 when one is "
                                 "missing or has a newer release, 2 for a wrong command line, "
                                 "3 when the registry store or the version file cannot be read. "
-                                "It changes nothing."),
+                                "It writes nothing to the store."),
                  QString::fromStdString(platform::dataLocationsText())}));
     // Qt's own options start with one dash, as in -platform.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

@@ -7,6 +7,8 @@
 # checked against docs/report.schema.json with Python's jsonschema.
 #
 #   tests/report/windows-report.sh INSTALLER
+#
+# KEEP_OUTPUT=FOLDER keeps what the programs printed there.
 set -euo pipefail
 installer=$(realpath "${1:?usage: windows-report.sh INSTALLER}")
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -103,4 +105,5 @@ check "a Location that is no text: said why" err_has store "Invalid data type fo
 report usage "$program\\kestrune-report.exe" --format xml
 check "a wrong format: exit status 2" status_is usage 2
 
+[ -n "${KEEP_OUTPUT:-}" ] && cp -r "$out" "$KEEP_OUTPUT"
 finish_checks report
