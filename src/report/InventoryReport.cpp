@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QStringList>
+#include <utility>
 
 #include "core/UpdateCheck.h"
 #include "platform/Errors.h"
@@ -66,6 +67,10 @@ const ProgramReport& InventoryReport::program(ProgramId id) const {
     throw std::out_of_range("no such program in the report");
 }
 
+ProgramReport& InventoryReport::program(ProgramId id) {
+    return const_cast<ProgramReport&>(std::as_const(*this).program(id));
+}
+
 InventoryReport takeInventory(Services& services) {
     InventoryReport report;
     platform::VersionInfo reader;
@@ -108,15 +113,13 @@ void checkForUpdates(Services& services, InventoryReport& report) {
 
     const platform::IniFile versions(report.versionFile.toStdString());
     for (const VersionRow& row : versionRows()) {
-        for (ProgramReport& entry : report.programs) {
-            if (entry.id != row.program) continue;
-            UpdateVerdict verdict{QString::fromLatin1(row.key),
-                                  installedVersion(entry.state),
-                                  availableVersion(versions, row),
-                                  {}};
-            verdict.status = updateStatus(verdict.available, verdict.installed);
-            entry.update = verdict;
-        }
+        ProgramReport& entry = report.program(row.program);
+        UpdateVerdict verdict{QString::fromLatin1(row.key),
+                              installedVersion(entry.state),
+                              availableVersion(versions, row),
+                              {}};
+        verdict.status = updateStatus(verdict.available, verdict.installed);
+        entry.update = verdict;
     }
     report.updatesChecked = true;
 }
@@ -137,10 +140,6 @@ QStringList reportProblems(const InventoryReport& report) {
                             .arg(name, entry.update->installed, entry.update->available);
     }
     return problems;
-}
-
-bool reportIsClean(const InventoryReport& report) {
-    return reportProblems(report).isEmpty();
 }
 
 }  // namespace kestrune

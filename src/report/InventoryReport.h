@@ -41,6 +41,7 @@ struct InventoryReport {
     QString versionFile;
 
     const ProgramReport& program(ProgramId id) const;
+    ProgramReport& program(ProgramId id);
 };
 
 // What keeps a report from being made: a store or version file that cannot
@@ -61,9 +62,8 @@ InventoryReport takeInventory(Services& services);
 // verdict. Throws ReportFailure when it cannot be fetched.
 void checkForUpdates(Services& services, InventoryReport& report);
 
-// Every suite program found and, when checked, none to upgrade.
-bool reportIsClean(const InventoryReport& report);
-// One line for each program missing or to upgrade.
+// One line for each program missing or to upgrade: none when every suite
+// program is found and, when checked, none has a newer release.
 QStringList reportProblems(const InventoryReport& report);
 
 // Aligned columns, one line per program, after a header line.

@@ -1,7 +1,6 @@
 #include "update/uVersionChecker.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>

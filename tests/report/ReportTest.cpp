@@ -109,7 +109,7 @@ TEST_F(ReportTest, ReadsAsTheWindowsTabs) {
     EXPECT_EQ(found, 7);
     EXPECT_EQ(programOf(document, ProgramId::Quenta)["state"], "not_found");
     EXPECT_EQ(programOf(document, ProgramId::Talvano)["folder"].toString(), suite + native("Bin/"));
-    EXPECT_FALSE(reportIsClean(report));
+    EXPECT_FALSE(reportProblems(report).isEmpty());
     EXPECT_EQ(reportProblems(report),
               QStringList{"Quenta was not found: no quenta.exe below " + suite + "."});
 }
