@@ -9,28 +9,21 @@ set(KESTRUNE_RECORD_INTERNAL_NAME "Kestrune")
 set(KESTRUNE_RECORD_COPYRIGHT "Copyright (C) 2026 Nalvor")
 set(KESTRUNE_RECORD_ORIGINAL_FILENAME "Kestrune.exe")
 set(KESTRUNE_RECORD_PRODUCT_NAME "Sonavel Kestrune")
-
-# Adds the record to `target` as the Windows resource.
-function(kestrune_add_version_resource target)
-    set(KESTRUNE_RECORD_FILE_VERSION "${PROJECT_VERSION}.${KESTRUNE_BUILD_NUMBER}")
-    set(KESTRUNE_RECORD_PRODUCT_VERSION "${PROJECT_VERSION}")
-    string(REPLACE "." "," KESTRUNE_RECORD_FILE_VERSION_COMMAS "${KESTRUNE_RECORD_FILE_VERSION}")
-    string(REPLACE "." "," KESTRUNE_RECORD_PRODUCT_VERSION_COMMAS "${PROJECT_VERSION}.0")
-    set(resource ${CMAKE_BINARY_DIR}/generated/OwnVersionRecord.rc)
-    configure_file(${KESTRUNE_OWN_RECORD_DIR}/OwnVersionRecord.rc.in ${resource} @ONLY)
-    target_sources(${target} PRIVATE ${resource})
-endfunction()
-set(KESTRUNE_OWN_RECORD_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(KESTRUNE_RECORD_FILE_VERSION "${PROJECT_VERSION}.${KESTRUNE_BUILD_NUMBER}")
+set(KESTRUNE_RECORD_PRODUCT_VERSION "${PROJECT_VERSION}")
 
 if(WIN32)
     set_target_properties(kestrune PROPERTIES OUTPUT_NAME Kestrune WIN32_EXECUTABLE ON)
-    # The report for the console is the same program, with the same record.
+    # The report for the console is the same program, with a record of its own.
     add_executable(kestrune-report src/tools/kestrune-report/main.cpp)
     target_link_libraries(kestrune-report PRIVATE kestrune_lib)
-    foreach(program kestrune kestrune-report)
-        kestrune_add_version_resource(${program})
-        kestrune_use_utf8_code_page(${program})
-    endforeach()
+    # Each program's own description and names; the rest of the record is
+    # Kestrune.exe's. The file name is the one the build gives it.
+    kestrune_add_program_resources(kestrune "${KESTRUNE_RECORD_DESCRIPTION}"
+        "${KESTRUNE_RECORD_INTERNAL_NAME}")
+    kestrune_add_program_resources(kestrune-report "Sonavel Kestrune Inventory Report"
+        kestrune-report)
+    kestrune_add_program_resources(kestrune-reg "Sonavel Kestrune Registry Tool" kestrune-reg)
 else()
     set(KESTRUNE_RECORD_SOURCE ${CMAKE_BINARY_DIR}/generated/OwnVersionRecord.cpp)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/OwnVersionRecord.cpp.in
