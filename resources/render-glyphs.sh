@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Draws the program's button pictures in glyphs/, 16 x 16, with ImageMagick.
+# Draws the program's button pictures in glyphs/ with ImageMagick, each at
+# 16 x 16 and, for displays scaled to 150% and 200%, at 24 x 24
+# (NAME@1.5x.png) and 32 x 32 (NAME@2x.png) from the same drawing.
 # The tool bar's: a folder with the verb's mark for the folder verbs, a
 # database for the .DB association, each with a green plus to add or a red
 # minus to remove; a folder of programs, a globe and a closing cross. The
@@ -33,10 +35,19 @@ globe=(-fill '#5aa0e0' -stroke '#1f4f8a' -strokewidth 1 -draw 'circle 8,8 8,1.5'
 cross=(-fill '#d23b32' -stroke '#8b1c16' -strokewidth 1 -draw 'roundrectangle 1.5,1.5 14.5,14.5 2,2'
     -stroke white -strokewidth 2 -draw 'line 5,5 11,11' -draw 'line 11,5 5,11')
 
+# draw NAME DRAWING...: the drawing is in the coordinates of 16 x 16; the
+# larger sizes scale it, strokes with it, rather than enlarge its pixels.
 draw() {
     local name=$1
     shift
-    convert -size 16x16 xc:none "$@" -define png:exclude-chunks=date,time -strip "PNG32:$name.png"
+    picture "$name.png" 16 "$@"
+    picture "$name@1.5x.png" 24 -affine 1.5,0,0,1.5,0,0 "$@"
+    picture "$name@2x.png" 32 -affine 2,0,0,2,0,0 "$@"
+}
+picture() {
+    local file=$1 size=$2
+    shift 2
+    convert -size "${size}x$size" xc:none "$@" -define png:exclude-chunks=date,time -strip "PNG32:$file"
 }
 
 draw add-import "${folder[@]}" "${import_mark[@]}" "${plus[@]}"

@@ -6,19 +6,23 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QShortcutEvent>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 #include "app/TabRows.h"
@@ -282,6 +286,68 @@ TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
     QStringList shape;
     for (QAction* action : bar->actions()) shape << (action->isSeparator() ? "-" : "b");
     EXPECT_EQ(shape.join(""), "bbb-bbb-bb-bb-b");
+}
+
+// The program's own pictures drawn for one size: those named NAME.png
+// (16 px), or NAME@1.5x.png / NAME@2x.png, as a pixmap holds them.
+static QSet<QByteArray> ownGlyphsDrawnFor(const QString& scaleSuffix) {
+    QSet<QByteArray> pictures;
+    const QDir glyphs(QStringLiteral(":/glyphs"));
+    for (const QString& file : glyphs.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+        const QString scale = file.contains('@') ? file.mid(file.indexOf('@')).chopped(4) : "";
+        if (scale != scaleSuffix) continue;
+        QImage picture = QPixmap::fromImage(QImage(glyphs.filePath(file))).toImage();
+        picture.setDevicePixelRatio(1);
+        pictures.insert(
+            QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
+    }
+    return pictures;
+}
+
+// A display scaled to 150% or 200% gets, for each button, the picture drawn
+// for that many pixels, as it is, not an enlarged 16-pixel one; at 100% the
+// 16-pixel one.
+TEST_F(MainWindowLayout, ToolBarPicturesAreDrawnForEachDisplayScale) {
+    TfrmMain& main = start();
+    const QList<QToolButton*> buttons = main.toolButtons();
+    const struct {
+        qreal ratio;
+        const char* suffix;
+        int pixels;
+    } scales[] = {{1.0, "", 16}, {1.5, "@1.5x", 24}, {2.0, "@2x", 32}};
+    for (const auto& scale : scales) {
+        const QSet<QByteArray> drawn = ownGlyphsDrawnFor(QString::fromLatin1(scale.suffix));
+        ASSERT_GE(drawn.size(), buttons.size()) << scale.suffix;
+        QSet<QByteArray> shown;
+        for (QToolButton* button : buttons) {
+            QImage picture = button->icon()
+                                 .pixmap(button->iconSize(), scale.ratio)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(picture.size(), QSize(scale.pixels, scale.pixels))
+                << button->toolTip().toStdString() << " at " << scale.ratio;
+            picture.setDevicePixelRatio(1);
+            const QByteArray bytes(reinterpret_cast<const char*>(picture.constBits()),
+                                   picture.sizeInBytes());
+            EXPECT_TRUE(drawn.contains(bytes))
+                << button->toolTip().toStdString() << " at " << scale.ratio;
+            shown.insert(bytes);
+        }
+        EXPECT_EQ(shown.size(), buttons.size()) << scale.suffix;
+    }
+}
+
+// The window's icon is the program's picture at every size it is drawn in,
+// as the Windows programs' icon is, so a small title-bar icon is sharp.
+TEST_F(MainWindowLayout, WindowIconHasEverySizeOfTheProgramsPicture) {
+    TfrmMain& main = start();
+    QList<int> sizes;
+    for (const QSize& size : main.windowIcon().availableSizes()) sizes << size.width();
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, QList<int>({16, 24, 32, 48, 64, 128, 256}));
+    QImage small = main.windowIcon().pixmap(16, 16).toImage();
+    QImage drawn = QPixmap::fromImage(QImage(":/kestrune@16px.png")).toImage();
+    EXPECT_EQ(small.convertToFormat(drawn.format()), drawn);
 }
 
 // Every part of the tool bar a reader reaches has a name: the buttons by
