@@ -30,9 +30,12 @@ if(MINGW)
 endif()
 
 # The installer: Kestrune-<version>-<arch>-setup.exe, into Program Files
-# (the 32-bit one into the 32-bit Program Files), with a Start-menu shortcut
-# and an uninstaller registered with the system. The uninstaller removes
-# the files it installed, one by one, and folders only when empty.
+# (the 32-bit one into the 32-bit Program Files), with a Start-menu folder
+# and an uninstaller registered with the system, made from the project's
+# NSIS template (dist/windows/NSIS.template.in): it removes an older
+# version first, changes nothing while Kestrune runs, and writes nothing
+# under the suite maker's key. The uninstaller removes the files it
+# installed, one by one, and folders only when empty.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(KESTRUNE_ARCH x86_64)
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
@@ -42,22 +45,30 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
     set(KESTRUNE_ARCH i686)
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
+    set(CPACK_NSIS_DEFINES "Target x86-unicode")
 endif()
+list(PREPEND CMAKE_MODULE_PATH ${KESTRUNE_WINDOWS_DIST_DIR})
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME Kestrune)
-set(CPACK_PACKAGE_VENDOR "Nalvor")
+set(CPACK_PACKAGE_VENDOR "${KESTRUNE_RECORD_COMPANY}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "maintenance utility of the Sonavel music suite")
 set(CPACK_PACKAGE_FILE_NAME "Kestrune-${PROJECT_VERSION}-${KESTRUNE_ARCH}-setup")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Kestrune)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Kestrune)
 set(CPACK_PACKAGE_EXECUTABLES Kestrune "Kestrune")
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
-set(CPACK_NSIS_PACKAGE_NAME "Sonavel Kestrune")
-set(CPACK_NSIS_DISPLAY_NAME "Sonavel Kestrune")
-set(CPACK_NSIS_INSTALLED_ICON_NAME Kestrune.exe)
+set(CPACK_NSIS_PACKAGE_NAME "${KESTRUNE_RECORD_PRODUCT_NAME}")
+set(CPACK_NSIS_DISPLAY_NAME "${KESTRUNE_RECORD_PRODUCT_NAME}")
+set(CPACK_NSIS_MUI_ICON "${KESTRUNE_WINDOWS_ICON}")
+set(CPACK_NSIS_MUI_UNIICON "${KESTRUNE_WINDOWS_ICON}")
 set(CPACK_NSIS_URL_INFO_ABOUT "https://www.sonavel.example/")
 set(CPACK_NSIS_CONTACT "info@sonavel.example")
 set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+# What the template takes beyond CPack's own: the installer's version
+# record and the program the finish page runs.
+set(CPACK_KESTRUNE_FILE_VERSION "${KESTRUNE_RECORD_FILE_VERSION}")
+set(CPACK_KESTRUNE_COPYRIGHT "${KESTRUNE_RECORD_COPYRIGHT}")
+set(CPACK_KESTRUNE_PROGRAM Kestrune.exe)
 set(CPACK_STRIP_FILES ON)
 # The NSIS lines above reach the installer script exactly as written.
 set(CPACK_VERBATIM_VARIABLES ON)
