@@ -5,6 +5,7 @@
 #include "core/UpdateCheck.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/HttpClient.h"
 #include "platform/qt/Text.h"
@@ -15,11 +16,22 @@ namespace {
 
 constexpr const char* kDownloadSuffix = ".download";
 
-// One step, so the version file is always either the old or the new one.
-void replaceFile(const std::string& from, const std::string& to) {
+// One step, so each file is always either the old or the new one.
+void replaceFile(const QString& from, const QString& to) {
     std::string error;
-    if (!platform::renameReplacing(from, to, error))
-        throw platform::Error("Cannot replace " + to + ": " + error);
+    if (!platform::renameReplacing(from.toStdString(), to.toStdString(), error))
+        throw platform::Error("Cannot write " + to.toStdString() + ": " + error);
+}
+
+void makeFolder(const std::string& folder) {
+    if (!folder.empty() && !platform::makeFolders(folder))
+        throw platform::Error("Cannot create the folder " + folder +
+                              " for the version file and Head.txt");
+}
+
+void removeDownloads(const platform::Paths& paths) {
+    QFile::remove(versionDownloadPath(paths));
+    QFile::remove(headerDownloadPath(paths));
 }
 
 }  // namespace
@@ -32,29 +44,46 @@ QString versionDownloadPath(const platform::Paths& paths) {
     return versionFilePath(paths) + kDownloadSuffix;
 }
 
+QString headerFilePath(const platform::Paths& paths) {
+    return toQt(paths.headerFileFolder + kHeaderFileName);
+}
+
+QString headerDownloadPath(const platform::Paths& paths) {
+    return headerFilePath(paths) + kDownloadSuffix;
+}
+
 void prepareVersionFileClient(HttpClient& client, const platform::Paths& paths) {
     client.setInputFileMode(true);
-    client.setHeaderFile(toQt(paths.headerFileFolder + kHeaderFileName));
+    client.setHeaderFile(headerDownloadPath(paths));
     client.setOutputFileMode(true);
     client.setReportLevel(0);
     client.setBodyLimit(kVersionFileLimit);
 }
 
+void checkVersionFileBody(const platform::Paths& paths) {
+    if (!platform::IniFile(versionDownloadPath(paths).toStdString()).hasKeys("Versions"))
+        throw platform::Error("The answer from " + versionFileUrl().toStdString() +
+                              " is no version file: it holds no section [Versions] with a "
+                              "version in it. The last version file was kept.");
+}
+
 void fetchVersionFile(HttpClient& client, const platform::Paths& paths,
                       const std::function<bool()>& cancelled) {
-    for (const std::string* folder : {&paths.versionFileFolder, &paths.headerFileFolder})
-        if (!folder->empty()) platform::makeFolders(*folder);
-    const QString download = versionDownloadPath(paths);
-    client.setBodyFile(download);
+    makeFolder(paths.versionFileFolder);
+    makeFolder(paths.headerFileFolder);
+    client.setBodyFile(versionDownloadPath(paths));
     try {
         client.get(versionFileUrl());
-        if (!cancelled() && HttpClient::isSuccess(client.statusCode()) && QFile::exists(download))
-            replaceFile(download.toStdString(), versionFilePath(paths).toStdString());
+        if (!cancelled() && HttpClient::isSuccess(client.statusCode())) {
+            checkVersionFileBody(paths);
+            replaceFile(headerDownloadPath(paths), headerFilePath(paths));
+            replaceFile(versionDownloadPath(paths), versionFilePath(paths));
+        }
     } catch (...) {
-        QFile::remove(download);
+        removeDownloads(paths);
         if (!cancelled()) throw;
     }
-    QFile::remove(download);
+    removeDownloads(paths);
 }
 
 }  // namespace kestrune
