@@ -16,11 +16,12 @@ namespace {
 
 constexpr const char* kDownloadSuffix = ".download";
 
-// One step, so each file is always either the old or the new one.
+// One step, so each file is always either the old or the new one. The
+// rename's error names the file it could not write.
 void replaceFile(const QString& from, const QString& to) {
     std::string error;
     if (!platform::renameReplacing(from.toStdString(), to.toStdString(), error))
-        throw platform::Error("Cannot write " + to.toStdString() + ": " + error);
+        throw platform::Error("Cannot write " + error);
 }
 
 void makeFolder(const std::string& folder) {

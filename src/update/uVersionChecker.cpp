@@ -203,8 +203,11 @@ int TfrmVersionChecker::outerHeight() const {
     return height() + kFrameHeight;
 }
 
+// The results exist for the user, and for a screen reader, only in the view
+// that shows them: the small view hides those of an earlier showing.
 void TfrmVersionChecker::setOuterHeight(int height) {
     setFixedSize(clientWidth_, height - kFrameHeight);
+    GroupBox1->setVisible(height == resultsHeight_);
 }
 
 QString TfrmVersionChecker::versionFilePath() const {

@@ -170,6 +170,8 @@ class VersionCheckerTest : public ::testing::Test {
         EXPECT_EQ(window->outerHeight(), 108);
         EXPECT_EQ(window->ProgressBar1->value(), 0);
         EXPECT_TRUE(window->isVisible());
+        // Nor are the results of an earlier check left for a screen reader.
+        EXPECT_FALSE(window->GroupBox1->isVisible());
         for (const char* progress :
              {"Connected to ORBISK HomePage...", "Retrieving version info...",
               "Checking versions...", "Host succesfully resolved...", "Retrieval succesfull...",
@@ -253,6 +255,7 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
     EXPECT_EQ(row(8), QStringList({"Quenta", "", "n/a", "OK"}));
 
     EXPECT_EQ(window->outerHeight(), window->resultsHeight());
+    EXPECT_TRUE(window->GroupBox1->isVisible());
     EXPECT_EQ(window->Button1->text(), "Close");
     EXPECT_EQ(label(), "Retrieval succesfull...");
     EXPECT_EQ(window->ProgressBar1->value(), 100);
@@ -817,6 +820,7 @@ TEST_P(VersionCheckerUnwritable, FailsTheCheckNamingTheFile) {
     ASSERT_EQ(errors().size(), 1);
     EXPECT_TRUE(errors()[0].startsWith("Cannot write " + blocked + ": "))
         << errors()[0].toStdString();
+    EXPECT_EQ(errors()[0].count(blocked), 1) << errors()[0].toStdString();
     expectFailedCheck();
     EXPECT_EQ(label(), "The version check failed");
     EXPECT_TRUE(QFileInfo(blocked).isDir());
