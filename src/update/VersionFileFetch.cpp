@@ -1,5 +1,6 @@
 #include "update/VersionFileFetch.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "core/UpdateCheck.h"
@@ -30,6 +31,13 @@ void makeFolder(const std::string& folder) {
                               " for the version file and Head.txt");
 }
 
+// An empty folder is the current one, named in full so that a message about
+// the file says where it is.
+QString keptFilePath(const std::string& folder, const char* name) {
+    if (folder.empty()) return QDir::toNativeSeparators(QDir::current().absoluteFilePath(name));
+    return toQt(folder + name);
+}
+
 void removeDownloads(const platform::Paths& paths) {
     QFile::remove(versionDownloadPath(paths));
     QFile::remove(headerDownloadPath(paths));
@@ -38,7 +46,7 @@ void removeDownloads(const platform::Paths& paths) {
 }  // namespace
 
 QString versionFilePath(const platform::Paths& paths) {
-    return toQt(paths.versionFileFolder + kVersionFileName);
+    return keptFilePath(paths.versionFileFolder, kVersionFileName);
 }
 
 QString versionDownloadPath(const platform::Paths& paths) {
@@ -46,7 +54,7 @@ QString versionDownloadPath(const platform::Paths& paths) {
 }
 
 QString headerFilePath(const platform::Paths& paths) {
-    return toQt(paths.headerFileFolder + kHeaderFileName);
+    return keptFilePath(paths.headerFileFolder, kHeaderFileName);
 }
 
 QString headerDownloadPath(const platform::Paths& paths) {

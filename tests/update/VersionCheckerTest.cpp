@@ -979,6 +979,11 @@ TEST_F(VersionCheckerLayout, ResultsShowEveryRowAndCutNoText) {
 
     showAndWait();
     ASSERT_TRUE(window->checkDone());
+    // The run at a scale is drawn at that scale.
+    if (const QString scale = qEnvironmentVariable("KESTRUNE_TEST_SCALE_FACTOR");
+        !scale.isEmpty()) {
+        EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), scale.toDouble());
+    }
     EXPECT_EQ(window->Cells(0, 5), "Kestrune Utility");
     EXPECT_EQ(window->Cells(3, 3), "Unreadable");
 
