@@ -139,15 +139,31 @@ void TfrmVersionChecker::buildGrid() {
     StringGrid1->selectRow(0);
 }
 
+// The header and the rows are the designed 17 pixels high, or as high as
+// the style draws their text in the font at hand: a header that pads its
+// text more (Windows) would cut the letters below the line.
+void TfrmVersionChecker::fitRowHeights() {
+    QHeaderView* header = StringGrid1->horizontalHeader();
+    header->setFixedHeight(std::max(kRowHeight, header->sizeHint().height()));
+    for (const VersionRow& row : versionRows())
+        setCells(0, row.row, QString::fromLatin1(row.programText));
+    const QAbstractItemView& view = *StringGrid1;
+    const int rowHeight = std::max(kRowHeight, view.sizeHintForRow(0));
+    StringGrid1->verticalHeader()->setMinimumSectionSize(rowHeight);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
 // The designed places, grown where the grid needs more room: every row is
 // seen without scrolling, and every column holds its texts.
 void TfrmVersionChecker::layOut() {
+    fitRowHeights();
     int gridWidth = 2 * StringGrid1->frameWidth();
     for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
         StringGrid1->setColumnWidth(column, columnWidth(column));
         gridWidth += StringGrid1->columnWidth(column);
     }
-    const int gridHeight = kRowHeight * (kRows + 1) + 2 * StringGrid1->frameWidth();
+    const int gridHeight = StringGrid1->horizontalHeader()->height() +
+                           kRows * StringGrid1->rowHeight(0) + 2 * StringGrid1->frameWidth();
     const int groupWidth = std::max(kDesignedClientWidth - kMargin - 7, kGridLeft + gridWidth + 8);
     const int groupHeight = kGridTop + gridHeight + 8;
     clientWidth_ = kMargin + groupWidth + 7;
@@ -228,6 +244,18 @@ void TfrmVersionChecker::centreOnScreen() {
     QRect inside(QPoint(), checking);
     inside.moveCenter(desktop->geometry().center());
     setGeometry(inside);
+}
+
+// The results view grows downwards from where the small view was centred:
+// on a small or strongly scaled screen it is moved up so that none of it
+// falls below the screen's edge.
+void TfrmVersionChecker::keepOnScreen() {
+    const QScreen* desktop = screen();
+    if (!desktop) return;
+    const QRect available = desktop->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int below = frame.bottom() - available.bottom();
+    if (below > 0) move(pos().x(), std::max(available.top(), pos().y() - below));
 }
 
 // The window is laid out for this showing before it reaches the screen, so
@@ -341,6 +369,7 @@ void TfrmVersionChecker::CheckVersions() {
     Button1->setText("Close");
     CheckDone = true;
     setOuterHeight(resultsHeight_);
+    keepOnScreen();
     setBar(100);
 }
 

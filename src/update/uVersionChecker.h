@@ -60,11 +60,13 @@ class TfrmVersionChecker : public QDialog {
     void buildWindow();
     void buildGrid();
     void layOut();
+    void fitRowHeights();
     int cellWidthFor(const QString& text) const;
     int columnWidth(int column) const;
     void connectClient();
     void setOuterHeight(int height);
     void centreOnScreen();
+    void keepOnScreen();
     void download();
     void setCells(int column, int row, const QString& text);
     void setBar(int bar);

@@ -217,13 +217,14 @@ TEST_F(VersionCheckerTest, LaysOutTheSmallViewWithTheResultsBelow) {
     EXPECT_EQ(grid->rowCount() + 1, 9);  // the header is the fixed first row
     const int widths[] = {69, 64, 68, 77};
     for (int column = 0; column < 4; ++column) EXPECT_GE(grid->columnWidth(column), widths[column]);
-    EXPECT_EQ(grid->rowHeight(0), 17);
-    EXPECT_EQ(grid->horizontalHeader()->height(), 17);
+    EXPECT_GE(grid->rowHeight(0), 17);
+    EXPECT_GE(grid->horizontalHeader()->height(), 17);
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     // The whole grid, its group and the window's results view, one inside
     // the other.
-    EXPECT_EQ(grid->height(), 9 * 17 + 2 * grid->frameWidth());
+    EXPECT_EQ(grid->height(),
+              grid->horizontalHeader()->height() + 8 * grid->rowHeight(0) + 2 * grid->frameWidth());
     EXPECT_EQ(window->GroupBox1->height(), 16 + grid->height() + 8);
     EXPECT_EQ(window->resultsHeight(), 80 + window->GroupBox1->height() + 5 + 27);
 }
@@ -991,11 +992,19 @@ TEST_F(VersionCheckerLayout, ResultsShowEveryRowAndCutNoText) {
     EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
     const QRect lastRow = grid->visualRect(grid->model()->index(grid->rowCount() - 1, 0));
     EXPECT_LE(lastRow.bottom(), grid->viewport()->height() - 1);
+    // Wholly on the screen, also where the screen is small for the scale.
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().bottom() << " below " << screen.bottom();
     const QRect gridInWindow(grid->mapTo(window.get(), QPoint()), grid->size());
     EXPECT_TRUE(window->rect().contains(gridInWindow))
         << gridInWindow.bottom() << " below " << window->rect().bottom();
 
     const QAbstractItemView& view = *grid;
+    // No letter is cut below its line, in the header or in a row.
+    EXPECT_LE(grid->horizontalHeader()->sizeHint().height(), grid->horizontalHeader()->height());
+    for (int row = 0; row < grid->rowCount(); ++row)
+        EXPECT_LE(view.sizeHintForRow(row), grid->rowHeight(row)) << "row " << row;
     for (int column = 0; column < grid->columnCount(); ++column) {
         SCOPED_TRACE(column);
         EXPECT_LE(grid->horizontalHeader()->sectionSizeHint(column), grid->columnWidth(column));
