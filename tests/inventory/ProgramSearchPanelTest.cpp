@@ -46,7 +46,7 @@ TEST_F(ProgramSearchPanel, LetterCaseOfTheInstalledFileDoesNotMatter) {
     EXPECT_EQ(main.fileVersionText(P::Quenta), "3.1");
 }
 
-TEST_F(ProgramSearchPanel, LastUsedDatabaseJoinsPathAndNameAsTheyStand) {
+TEST_F(ProgramSearchPanel, LastUsedDatabaseJoinsPathAndNameAsAPath) {
     installSuite(env.tree(), "suite");
     TfrmMain& main = start();
     ASSERT_TRUE(waitForSearches());
