@@ -6,9 +6,11 @@ enum class ReportFormat { Text, Json };
 
 // What the report's exit code says.
 enum ReportExit {
-    kReportClean = 0,     // every suite program found (and none to upgrade)
-    kReportProblems = 1,  // a program missing (or one to upgrade)
-    kReportUsage = 2,     // the command line was wrong
+    kReportClean = 0,  // every suite program found (and none to upgrade)
+    // a program missing or unreadable (or one to upgrade, or whose version
+    // cannot be compared)
+    kReportProblems = 1,
+    kReportUsage = 2,  // the command line was wrong
     // the store or the version file could not be read, or the report could
     // not be written
     kReportUnreadable = 3,
