@@ -19,6 +19,8 @@
 #include "app/TabRows.h"
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
+#include "core/ProgramPresence.h"
+#include "core/ProgramRecord.h"
 #include "core/SuiteStart.h"
 #include "dialogs/SuiteLocationCommand.h"
 #include "inventory/PanelLabels.h"
@@ -438,6 +440,13 @@ void TfrmMain::ShellMenuGate() {
     Shortcuts1->setEnabled(Shell1->isEnabled());
 }
 
+// Only Orbisk's tab shows a saved setting, and only once Orbisk is found.
+void TfrmMain::programSettingsChanged() {
+    if (inventory_.state(ProgramId::Orbisk).found())
+        panel(ProgramId::Orbisk)
+            ->setText(VersionPanel::Value::LastUsedDb, lastUsedDatabase(services_.registry()));
+}
+
 void TfrmMain::CreateLink(const QString& target, const QString& description,
                           const QString& linkFile) {
     ShellLink->setProperty("ProgramFile", target);
@@ -489,9 +498,14 @@ void TfrmMain::askRetries() {
             QString::fromLatin1(SuiteCatalogue::program(question->program).retryCaption);
         const QString searched = toQt(question->dirs);
         QString dirs = searched;
-        // The caption names the program too, where a window manager may cut it.
-        const bool confirmed = services_.dialogs().inputQuery(
-            caption, caption + QStringLiteral("\nEnter other drive to search again:"), dirs);
+        // The caption names the program too, where a window manager may cut it;
+        // a folder that could not be searched is said, so it is not taken
+        // for one without the program.
+        QString prompt = caption + QLatin1Char('\n');
+        if (const QString why = notFoundReason(inventory_.state(question->program)); !why.isEmpty())
+            prompt += why.left(1).toUpper() + why.mid(1) + QStringLiteral(".\n");
+        prompt += QStringLiteral("Enter other drive to search again:");
+        const bool confirmed = services_.dialogs().inputQuery(caption, prompt, dirs);
         std::optional<std::string> answer;
         // Unchanged, the folder keeps its bytes, which its display may not.
         if (confirmed) answer = dirs == searched ? question->dirs : dirs.toStdString();

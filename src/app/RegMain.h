@@ -63,6 +63,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void releaseRetryPrompts() override;
     void whenSearchesEnd(std::function<void()> then) override;
     void ShellMenuGate() override;
+    void programSettingsChanged() override;
 
     Inventory& inventory() { return inventory_; }
     // What the "Location: " value of the program's tab shows.

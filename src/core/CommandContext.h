@@ -54,6 +54,9 @@ class CommandContext : public ProgramStateView {
     // Enables the Shell and Shortcuts menus unless Orbisk or Lumeric is not
     // found.
     virtual void ShellMenuGate() = 0;
+    // The suite programs' saved settings in the store have changed: a tab
+    // that shows one of them (Orbisk's last database) shows what is left.
+    virtual void programSettingsChanged() = 0;
 
   protected:
     ~CommandContext() override = default;

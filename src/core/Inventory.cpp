@@ -1,6 +1,7 @@
 #include "core/Inventory.h"
 
 #include "platform/FileGrep.h"
+#include "platform/FolderWalk.h"
 
 namespace kestrune {
 
@@ -8,6 +9,19 @@ namespace {
 
 std::size_t indexOf(ProgramId id) {
     return static_cast<std::size_t>(id);
+}
+
+// The starting folders of `dirs` that a walk could not enter, read as the
+// walk reads them (in the letter case they have on disk).
+std::vector<SearchProblem> searchProblems(const std::string& dirs) {
+    std::vector<SearchProblem> problems;
+    for (const std::string& folder : platform::searchFolders(dirs)) {
+        platform::FolderCheck check =
+            platform::checkFolder(platform::resolveCaseInsensitive(folder));
+        if (check.access != platform::FolderAccess::Listable)
+            problems.push_back({folder, check.access, std::move(check.reason)});
+    }
+    return problems;
 }
 
 }  // namespace
@@ -84,7 +98,7 @@ void Inventory::finished(ProgramId id) {
     const auto& results = search(id).results();
     ProgramState& state = stateOf(id);
     if (results.empty()) {
-        state = {ProgramState::Phase::NotFound, {}, {}};
+        state = {ProgramState::Phase::NotFound, {}, {}, searchProblems(search(id).Dirs)};
         questions_.push_back(id);
     } else {
         // The first match in the walk, without its delimiter.

@@ -7,8 +7,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/SuiteCatalogue.h"
+#include "platform/FileSystem.h"
 
 namespace kestrune {
 
@@ -16,6 +18,15 @@ namespace platform {
 class FileGrep;
 class SearchEngine;
 }  // namespace platform
+
+// A folder a search started from that it could not walk, and why: what is
+// said beside "not found", so a folder that cannot be read is not taken for
+// one without the program.
+struct SearchProblem {
+    std::string folder;  // as the search held it, ending with a separator
+    platform::FolderAccess access = platform::FolderAccess::Listable;
+    std::string reason;  // the system's text, for Unreadable
+};
 
 // Where one program is, as every command reads it.
 struct ProgramState {
@@ -26,6 +37,8 @@ struct ProgramState {
     std::string folder;
     // Found: the FileVersion of the program's version record, as read.
     std::string fileVersion;
+    // Not found: the starting folders that could not be walked.
+    std::vector<SearchProblem> problems{};
 
     bool searching() const { return phase == Phase::Searching; }
     bool found() const { return phase == Phase::Found; }

@@ -5,6 +5,21 @@
 
 namespace kestrune {
 
+namespace {
+
+// A folder stored without its final separator still names the folder the
+// database lies in; one stored with it, of either kind ("C:\Data\" is kept
+// as Orbisk wrote it), gets no other. A part that is missing leaves the
+// other alone.
+QString joinedAsPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || name.isEmpty() || folder.endsWith(QLatin1Char('/')) ||
+        folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return QString::fromStdString(platform::joinPath(folder.toStdString(), name.toStdString()));
+}
+
+}  // namespace
+
 std::string programFile(ProgramId id, const std::string& folder) {
     const std::string name = id == ProgramId::Kestrune
                                  ? platform::ownExecutableName()
@@ -18,6 +33,9 @@ ProgramRecord readProgramRecord(platform::VersionInfo& reader, platform::Registr
     read.file = programFile(id, folder);
     reader.setRetrieveFilename(read.file);
     read.record = reader.record();
+    // A file found but not readable has no record: say why.
+    if (read.record.fileVersion.empty())
+        read.readProblem = platform::fileReadProblem(platform::resolveCaseInsensitive(read.file));
     if (id == ProgramId::Orbisk) read.lastUsedDb = lastUsedDatabase(store);
     return read;
 }
@@ -33,7 +51,7 @@ QString lastUsedDatabase(platform::RegistryStore& store) {
             return QString();
         }
     };
-    const QString joined = read("LastDataBasePath") + read("LastDataBase");
+    const QString joined = joinedAsPath(read("LastDataBasePath"), read("LastDataBase"));
     registry.closeKey();
     return joined;
 }

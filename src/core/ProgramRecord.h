@@ -19,6 +19,8 @@ struct ProgramRecord {
     std::string file;  // the file read, as bytes
     platform::VersionRecord record;
     std::optional<QString> lastUsedDb;  // Orbisk only
+    // Why the file could not be read (the system's text); empty when it was.
+    std::string readProblem;
 };
 
 // What the "File OS:" value always says.
@@ -33,7 +35,8 @@ ProgramRecord readProgramRecord(platform::VersionInfo& reader, platform::Registr
                                 ProgramId id, const std::string& folder);
 
 // LastDataBasePath and LastDataBase of HKEY_LOCAL_MACHINE\SOFTWARE\Nalvor\ORBISK,
-// joined as they stand; a missing part is empty.
+// joined as a path (one separator between them); a missing part is empty,
+// and the other stands alone.
 QString lastUsedDatabase(platform::RegistryStore& store);
 
 // The attribute and release words, built on the text a tab already shows:

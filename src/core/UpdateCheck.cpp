@@ -1,9 +1,5 @@
 #include "core/UpdateCheck.h"
 
-#include <QRegularExpression>
-#include <optional>
-#include <utility>
-
 #include "core/VersionParts.h"
 #include "platform/IniFile.h"
 
@@ -27,22 +23,6 @@ constexpr std::array<VersionRow, kVersionRowCount> kVersionRows{{
 constexpr std::array<int, kVersionRowCount> kReadOrder{6, 1, 8, 3, 4, 7, 5, 2};
 
 constexpr const char* kVersionFilePath = "/homepages/o/r/b/orbisk/version.ini";
-
-// A version read as its major and minor numbers: "1.12" is 1 and 12, "2" and
-// "2." are 2 and 0. Blanks around it are allowed; anything else (a sign, a
-// comma, a second point, a number too large) makes it no version.
-std::optional<std::pair<qulonglong, qulonglong>> readMajorMinor(const QString& text) {
-    static const QRegularExpression version(R"(^([0-9]+)(?:\.([0-9]*))?$)");
-    const QRegularExpressionMatch match = version.match(text.trimmed());
-    if (!match.hasMatch()) return std::nullopt;
-    bool majorOk = false;
-    bool minorOk = true;
-    const qulonglong major = match.captured(1).toULongLong(&majorOk);
-    const QString minorText = match.captured(2);
-    const qulonglong minor = minorText.isEmpty() ? 0 : minorText.toULongLong(&minorOk);
-    if (!majorOk || !minorOk) return std::nullopt;
-    return std::make_pair(major, minor);
-}
 
 }  // namespace
 
@@ -68,9 +48,7 @@ QString versionFileUrl() {
 }
 
 QString cutInstalledVersion(const QString& fileVersion) {
-    const VersionParts parts = versionParts(fileVersion);
-    if (!parts.dotted) return {};
-    return parts.major + QLatin1Char('.') + parts.minorDigits;
+    return readVersionNumber(fileVersion).shown;
 }
 
 QString installedVersion(const ProgramState& state) {
@@ -83,13 +61,11 @@ QString availableVersion(const platform::IniFile& versions, const VersionRow& ro
 }
 
 QString updateStatus(const QString& available, const QString& installed) {
-    bool upgrade = false;
-    if (available != QLatin1String(kNotAvailable)) {
-        const auto availableParts = readMajorMinor(available);
-        const auto installedParts = readMajorMinor(installed);
-        upgrade = availableParts && installedParts && *availableParts > *installedParts;
-    }
-    return QString::fromLatin1(upgrade ? kUpgrade : kUpToDate);
+    if (available == QLatin1String(kNotAvailable)) return QString::fromLatin1(kUpToDate);
+    const VersionNumber offered = readVersionNumber(available);
+    const VersionNumber have = readVersionNumber(installed);
+    if (offered.unreadable() || have.unreadable()) return QString::fromLatin1(kUnreadable);
+    return QString::fromLatin1(offered.newerThan(have) ? kUpgrade : kUpToDate);
 }
 
 }  // namespace kestrune

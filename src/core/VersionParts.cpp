@@ -1,21 +1,64 @@
 #include "core/VersionParts.h"
 
+#include <utility>
+
 namespace kestrune {
 
-VersionParts versionParts(const QString& version) {
-    VersionParts parts;
-    const qsizetype dot = version.indexOf(QLatin1Char('.'));
-    if (dot < 0) return parts;
-    parts.dotted = true;
-    parts.major = version.left(dot);
-    const qsizetype nextDot = version.indexOf(QLatin1Char('.'), dot + 1);
-    parts.minor = version.mid(dot + 1, nextDot < 0 ? -1 : nextDot - dot - 1);
-    qsizetype digits = 0;
-    while (digits < parts.minor.size() && parts.minor[digits].isDigit() &&
-           parts.minor[digits].unicode() < 128)
-        ++digits;
-    parts.minorDigits = parts.minor.left(digits);
-    return parts;
+namespace {
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The run of ASCII digits at `at`, which moves past it.
+QString digitsAt(const QString& text, qsizetype& at) {
+    const qsizetype start = at;
+    while (at < text.size() && isAsciiDigit(text[at])) ++at;
+    return text.mid(start, at - start);
+}
+
+void skipBlanks(const QString& text, qsizetype& at) {
+    while (at < text.size() && text[at].isSpace()) ++at;
+}
+
+}  // namespace
+
+bool VersionNumber::newerThan(const VersionNumber& other) const {
+    return read() && other.read() &&
+           std::make_pair(major, minor) > std::make_pair(other.major, other.minor);
+}
+
+VersionNumber readVersionNumber(const QString& text) {
+    VersionNumber version;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return version;
+    version.reading = VersionNumber::Reading::Unreadable;
+    version.shown = trimmed;
+
+    qsizetype at = 0;
+    const QString majorDigits = digitsAt(trimmed, at);
+    if (majorDigits.isEmpty()) return version;
+    skipBlanks(trimmed, at);
+    QString minorDigits;
+    if (at < trimmed.size() &&
+        (trimmed[at] == QLatin1Char('.') || trimmed[at] == QLatin1Char(','))) {
+        ++at;
+        skipBlanks(trimmed, at);
+        minorDigits = digitsAt(trimmed, at);
+        if (minorDigits.isEmpty()) return version;
+    }
+    bool majorOk = false;
+    bool minorOk = true;
+    const qulonglong major = majorDigits.toULongLong(&majorOk);
+    const qulonglong minor = minorDigits.isEmpty() ? 0 : minorDigits.toULongLong(&minorOk);
+    if (!majorOk || !minorOk) return version;  // too large to compare
+
+    version.reading = VersionNumber::Reading::Read;
+    version.major = major;
+    version.minor = minor;
+    version.shown =
+        minorDigits.isEmpty() ? majorDigits : majorDigits + QLatin1Char('.') + minorDigits;
+    return version;
 }
 
 }  // namespace kestrune

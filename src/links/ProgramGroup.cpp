@@ -37,7 +37,8 @@ bool holdsForbiddenCharacter(const QString& name) {
 // A name that names no folder of its own would put the links into the
 // Programs folder or above it.
 void refuseUnfitName(const QString& folder, const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    // Blanks alone make a folder that looks like none.
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         refuse(folder, QStringLiteral("the group needs a name of its own."));
     if (holdsForbiddenCharacter(name))
         refuse(folder, QStringLiteral("a group name may not hold any of ") +

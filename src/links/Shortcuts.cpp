@@ -34,10 +34,26 @@ QString historyLine(const LinkRow& row, ShortcutPlace place) {
                                                                : row.quickLaunchLine);
 }
 
-QString allItemsLine(ShortcutPlace place) {
-    return place == ShortcutPlace::Desktop
-               ? QStringLiteral("All items have been placed on desktop")
-               : QStringLiteral("All items have been placed in Quick Launch area");
+QString placeText(ShortcutPlace place) {
+    return place == ShortcutPlace::Desktop ? QStringLiteral("on desktop")
+                                           : QStringLiteral("in Quick Launch area");
+}
+
+// "A", "A and B", "A, B and C".
+QString namesText(const QStringList& names) {
+    if (names.size() < 2) return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           names.last();
+}
+
+// "All items…" only when every one was placed; otherwise which were not.
+QString allItemsLine(ShortcutPlace place, const QStringList& notPlaced) {
+    if (notPlaced.isEmpty())
+        return QStringLiteral("All items have been placed ") + placeText(place);
+    return QStringLiteral("Not all items have been placed ") + placeText(place) +
+           QStringLiteral(": ") + namesText(notPlaced) +
+           (notPlaced.size() == 1 ? QStringLiteral(" was not found")
+                                  : QStringLiteral(" were not found"));
 }
 
 // The suite programs whose links the commands write.
@@ -89,18 +105,24 @@ void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place) {
 void putAllLinks(CommandContext& context, ShortcutPlace place) {
     const QString folder = folderText(context, place);
     if (folder.isEmpty() || refuseSuiteLinksWhileSearching(context)) return;
-    writeSuiteLinks(context, folder);
-    context.AddHistoryLine(allItemsLine(place));
+    const QStringList notPlaced = writeSuiteLinks(context, folder);
+    context.AddHistoryLine(allItemsLine(place, notPlaced));
 }
 
 bool refuseSuiteLinksWhileSearching(CommandContext& context) {
     return refuseWhileSearching(context, kLinkedPrograms);
 }
 
-void writeSuiteLinks(CommandContext& context, const QString& folder) {
+QStringList writeSuiteLinks(CommandContext& context, const QString& folder) {
     writeLink(context, folder, kMaintenanceRow);
-    for (const LinkRow& row : kLinkRows)
-        if (context.programState(row.program).found()) writeLink(context, folder, row);
+    QStringList notFound;
+    for (const LinkRow& row : kLinkRows) {
+        if (context.programState(row.program).found())
+            writeLink(context, folder, row);
+        else
+            notFound << QString::fromLatin1(row.description);
+    }
+    return notFound;
 }
 
 }  // namespace kestrune

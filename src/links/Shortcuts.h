@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "core/SuiteCatalogue.h"
@@ -37,8 +38,9 @@ void putAllLinks(CommandContext& context, ShortcutPlace place);
 bool refuseSuiteLinksWhileSearching(CommandContext& context);
 
 // Writes Kestrune's link, then the link of every suite program that was
-// found, into `folder`. A link that cannot be saved ends it with an error;
-// links written before stay.
-void writeSuiteLinks(CommandContext& context, const QString& folder);
+// found, into `folder`, and returns the names of those that were not found,
+// in the order of the links. A link that cannot be saved ends it with an
+// error; links written before stay.
+QStringList writeSuiteLinks(CommandContext& context, const QString& folder);
 
 }  // namespace kestrune

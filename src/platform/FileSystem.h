@@ -48,6 +48,22 @@ std::optional<FileStatus> fileStatus(const std::string& path);
 
 bool isFolder(const std::string& path);
 
+// A regular file, or a link to one: no folder, pipe, device or socket.
+bool isRegularFile(const std::string& path);
+
+// Why a folder cannot be walked. `reason` is the system's text for
+// Unreadable, empty otherwise.
+enum class FolderAccess { Listable, Missing, NotAFolder, Unreadable };
+struct FolderCheck {
+    FolderAccess access = FolderAccess::Listable;
+    std::string reason;
+};
+FolderCheck checkFolder(const std::string& folder);
+
+// The system's reason why an existing file cannot be opened for reading;
+// empty when it can, or when it does not exist.
+std::string fileReadProblem(const std::string& path);
+
 // One folder level; `error` is the system's reason when it fails.
 enum class FolderCreation { Created, Existing, Failed };
 FolderCreation createFolder(const std::string& path, std::string& error);

@@ -186,19 +186,27 @@ class Walk : public FolderEntrySink {
     bool entry(const FolderEntry& entry) override {
         if (listener_.stopRequested()) return false;
         for (std::size_t i = 0; i < masks_.size(); ++i) {
-            if (masks_[i].matches(entry.name)) listener_.matchFound(i, current_.folder);
+            if (masks_[i].matches(entry.name) && isRegularFile(entry))
+                listener_.matchFound(i, current_.folder);
         }
         if (entry.folder && !entry.skip) current_.subfolders.emplace_back(entry.name);
         return true;
     }
 
   private:
+    // A pipe or a device of the program's name is no program.
+    bool isRegularFile(const FolderEntry& entry) const {
+        if (entry.file != FileKind::Unknown) return entry.file == FileKind::Regular;
+        return platform::isRegularFile(joinPath(onDisk_, std::string(entry.name)));
+    }
+
     // Announces the folder, reports its matches and queues its subfolders.
     // False when the walk was stopped.
     bool visit(const std::string& folder) {
         listener_.folderEntered(folder);
         current_ = Level{folder, {}, 0, nullptr};
-        const std::string onDisk = realStart_ + folder.substr(shownStart_.size());
+        onDisk_ = realStart_ + folder.substr(shownStart_.size());
+        const std::string& onDisk = onDisk_;
         switch (listFolder(onDisk, boundary_, *this)) {
             case Listing::Stopped:
                 return false;
@@ -221,6 +229,7 @@ class Walk : public FolderEntrySink {
     WalkListener& listener_;
     std::vector<Level> stack_;
     Level current_;
+    std::string onDisk_;  // the folder being listed, as it is spelt on disk
     std::string shownStart_;
     std::string realStart_;
     DriveBoundary boundary_;

@@ -31,11 +31,19 @@ std::vector<std::string> searchFolders(const std::string& dirs);
 
 // ---- what a back end supplies
 
+// Whether a listed entry is a regular file, which alone can be a program.
+enum class FileKind {
+    Regular,
+    NotRegular,  // a folder, a pipe, a device, a socket
+    Unknown,     // a link: what it points at is looked up when its name matches
+};
+
 // One entry of a folder listing.
 struct FolderEntry {
     std::string_view name;
     bool folder;  // a folder of its own; a link to one is no folder
     bool skip;    // hidden or system, or on another drive: never entered
+    FileKind file;
 };
 
 class FolderEntrySink {
@@ -81,11 +89,10 @@ class WalkListener {
 };
 
 // Walks each starting folder depth first: announces the folder, reports the
-// entries that match each mask, then enters the subfolders in listing order,
-// leaving out the ones the listing skips and folder links. Folders that
-// cannot be read are passed over. A starting folder that does not exist as
-// spelt is read in the letter case it has on disk and reported as spelt.
-// Returns false when the listener stopped the walk.
+// regular files (or links to one) that match each mask, then enters the subfolders in listing
+// order, leaving out the ones the listing skips and folder links. Folders that cannot be read are
+// passed over. A starting folder that does not exist as spelt is read in the letter case it has on
+// disk and reported as spelt. Returns false when the listener stopped the walk.
 bool walkFolders(const std::vector<std::string>& folders, const std::vector<NameMask>& masks,
                  WalkListener& listener);
 

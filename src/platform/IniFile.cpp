@@ -22,10 +22,31 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::string IniFile::readString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
+    std::string found = defaultValue;
+    forEachKey(section, [&](const std::string& name, const std::string& value) {
+        if (!equalsIgnoringAsciiCase(name, key)) return true;
+        found = value;
+        return false;
+    });
+    return found;
+}
+
+bool IniFile::hasKeys(const std::string& section) const {
+    bool any = false;
+    forEachKey(section, [&any](const std::string& key, const std::string&) {
+        any = !key.empty();
+        return !any;
+    });
+    return any;
+}
+
+void IniFile::forEachKey(
+    const std::string& section,
+    const std::function<bool(const std::string& key, const std::string& value)>& visit) const {
     // Only a regular file is read, so a FIFO or device named like the file
     // cannot hold up the caller.
     const auto bytes = readRegularFile(resolveCaseInsensitive(path_));
-    if (!bytes) return defaultValue;
+    if (!bytes) return;
     std::istringstream in(*bytes);
     bool inSection = false;
     std::string line;
@@ -41,10 +62,8 @@ std::string IniFile::readString(const std::string& section, const std::string& k
         if (!inSection) continue;
         const auto equals = text.find('=');
         if (equals == std::string::npos) continue;
-        if (equalsIgnoringAsciiCase(trimmed(text.substr(0, equals)), key))
-            return trimmed(text.substr(equals + 1));
+        if (!visit(trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1)))) return;
     }
-    return defaultValue;
 }
 
 }  // namespace kestrune::platform

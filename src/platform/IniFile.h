@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kestrune::platform {
@@ -13,8 +14,16 @@ class IniFile {
 
     std::string readString(const std::string& section, const std::string& key,
                            const std::string& defaultValue) const;
+    // Whether the section is there with at least one named key in it.
+    bool hasKeys(const std::string& section) const;
 
   private:
+    // Each key of the section with its value, in file order, until `visit`
+    // returns false.
+    void forEachKey(
+        const std::string& section,
+        const std::function<bool(const std::string& key, const std::string& value)>& visit) const;
+
     std::string path_;
 };
 

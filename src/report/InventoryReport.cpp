@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <utility>
 
+#include "core/ProgramPresence.h"
 #include "core/UpdateCheck.h"
+#include "core/VersionParts.h"
 #include "platform/Errors.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -132,13 +134,32 @@ QStringList reportProblems(const InventoryReport& report) {
     for (const ProgramReport& entry : report.programs) {
         const SuiteProgram& program = SuiteCatalogue::program(entry.id);
         const QString name = QString::fromLatin1(program.name);
-        if (entry.state.notFound())
-            problems << QStringLiteral("%1 was not found: no %2 below %3.")
-                            .arg(name, QString::fromLatin1(program.executable), searched);
-        if (entry.update && entry.update->status == QLatin1String(kUpgrade))
+        if (entry.state.notFound()) {
+            const QString why = notFoundReason(entry.state);
+            problems << (why.isEmpty()
+                             ? QStringLiteral("%1 was not found: no %2 below %3.")
+                                   .arg(name, QString::fromLatin1(program.executable), searched)
+                             : QStringLiteral("%1 was not found: %2.").arg(name, why));
+        }
+        if (entry.record && !entry.record->readProblem.empty())
+            problems << QStringLiteral("%1: %2 could not be read (%3).")
+                            .arg(name, toQt(entry.record->file), toQt(entry.record->readProblem));
+        if (!entry.update) continue;
+        if (entry.update->status == QLatin1String(kUpgrade))
             problems << QStringLiteral("%1 %2 is installed; %3 is available.")
                             .arg(name, entry.update->installed, entry.update->available);
+        if (entry.update->status == QLatin1String(kUnreadable)) {
+            const bool installedUnreadable =
+                readVersionNumber(entry.update->installed).unreadable();
+            problems << QStringLiteral("%1: the %2 version '%3' cannot be read as a version.")
+                            .arg(name,
+                                 installedUnreadable ? QStringLiteral("installed")
+                                                     : QStringLiteral("available"),
+                                 installedUnreadable ? entry.update->installed
+                                                     : entry.update->available);
+        }
     }
+    for (QString& problem : problems) problem = escapedControls(problem);
     return problems;
 }
 

@@ -20,7 +20,7 @@ struct UpdateVerdict {
     QString key;        // in the version file
     QString installed;  // as the check cuts it; empty when not found
     QString available;  // or "n/a"
-    QString status;     // "Upgrade" or "OK"
+    QString status;     // "Upgrade", "OK" or "Unreadable"
 };
 
 struct ProgramReport {
@@ -62,12 +62,18 @@ InventoryReport takeInventory(Services& services);
 // verdict. Throws ReportFailure when it cannot be fetched.
 void checkForUpdates(Services& services, InventoryReport& report);
 
-// One line for each program missing or to upgrade: none when every suite
-// program is found and, when checked, none has a newer release.
+// One line for each program missing, unreadable or to upgrade, and for each
+// version the check could not read: none when every suite program is found
+// and readable and, when checked, none has a newer release. Control
+// characters are escaped as in the text form.
 QStringList reportProblems(const InventoryReport& report);
 
-// Aligned columns, one line per program, after a header line.
+// Aligned columns, one line per program, after a header line; control
+// characters in a cell are written as escapes, so that each program stays on
+// one line and the columns line up.
 QString reportText(const InventoryReport& report);
+// Control characters as C escapes: \n, \t, \r, else \x and two hex digits.
+QString escapedControls(const QString& text);
 // One JSON object (docs/report.schema.json).
 QByteArray reportJson(const InventoryReport& report);
 

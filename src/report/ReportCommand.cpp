@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Paths.h"
 #include "platform/qt/Services.h"
@@ -27,9 +29,14 @@ class ConsoleDialogs : public Dialogs {
     void showError(const QString& text) override { printError(text); }
 };
 
-void printOut(const QByteArray& bytes) {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+// The system's reason when standard output did not take every byte (a full
+// disk, a closed descriptor); empty when it did.
+QString printOut(const QByteArray& bytes) {
+    errno = 0;
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stdout) == size;
+    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return {};
+    return QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
 }
 
 }  // namespace
@@ -46,7 +53,13 @@ int runReport(ReportFormat format, bool checkUpdates) {
         printError(QString::fromStdString(failure.what()));
         return kReportUnreadable;
     }
-    printOut(format == ReportFormat::Json ? reportJson(report) : reportText(report).toUtf8());
+    const QString writeError =
+        printOut(format == ReportFormat::Json ? reportJson(report) : reportText(report).toUtf8());
+    if (!writeError.isEmpty()) {
+        printError(QStringLiteral("The report could not be written to standard output: ") +
+                   writeError + QLatin1Char('.'));
+        return kReportUnreadable;
+    }
     const QStringList problems = reportProblems(report);
     for (const QString& problem : problems) printError(problem);
     return problems.isEmpty() ? kReportClean : kReportProblems;

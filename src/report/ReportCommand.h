@@ -6,10 +6,14 @@ enum class ReportFormat { Text, Json };
 
 // What the report's exit code says.
 enum ReportExit {
-    kReportClean = 0,       // every suite program found (and none to upgrade)
-    kReportProblems = 1,    // a program missing (or one to upgrade)
-    kReportUsage = 2,       // the command line was wrong
-    kReportUnreadable = 3,  // the store or the version file could not be read
+    kReportClean = 0,  // every suite program found (and none to upgrade)
+    // a program missing or unreadable (or one to upgrade, or whose version
+    // cannot be compared)
+    kReportProblems = 1,
+    kReportUsage = 2,  // the command line was wrong
+    // the store or the version file could not be read, or the report could
+    // not be written
+    kReportUnreadable = 3,
 };
 
 // Prints the inventory (and, when asked, the update check's verdicts) to

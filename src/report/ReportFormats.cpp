@@ -87,6 +87,8 @@ QJsonObject programJson(const ProgramReport& entry) {
                                   {QStringLiteral("last_modified"), isoTime(record.lastWrite)}});
         if (entry.record->lastUsedDb)
             object.insert(QStringLiteral("last_used_db"), *entry.record->lastUsedDb);
+        if (!entry.record->readProblem.empty())
+            object.insert(QStringLiteral("read_error"), toQt(entry.record->readProblem));
     }
     if (entry.update)
         object.insert(QStringLiteral("update"),
@@ -103,7 +105,9 @@ QStringList textCells(const ProgramReport& entry, bool withUpdates) {
         return text.isEmpty() ? QStringLiteral("-") : text;
     };
     QStringList cells{QString::fromLatin1(SuiteCatalogue::program(entry.id).name)};
-    if (entry.state.found() && entry.record) {
+    if (entry.state.found() && entry.record && !entry.record->readProblem.empty()) {
+        cells << toQt(entry.state.folder) << QStringLiteral("unreadable") << QStringLiteral("-");
+    } else if (entry.state.found() && entry.record) {
         cells << toQt(entry.state.folder) << orDash(toQt(entry.record->record.fileVersion))
               << orDash(toQt(entry.record->record.productVersion));
     } else {
@@ -116,6 +120,25 @@ QStringList textCells(const ProgramReport& entry, bool withUpdates) {
 
 }  // namespace
 
+QString escapedControls(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control) {
+            escaped += c;
+        } else if (c == QLatin1Char('\n')) {
+            escaped += QStringLiteral("\\n");
+        } else if (c == QLatin1Char('\t')) {
+            escaped += QStringLiteral("\\t");
+        } else if (c == QLatin1Char('\r')) {
+            escaped += QStringLiteral("\\r");
+        } else {
+            escaped += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        }
+    }
+    return escaped;
+}
+
 QString reportText(const InventoryReport& report) {
     std::vector<QStringList> lines{{QStringLiteral("Program"), QStringLiteral("Folder"),
                                     QStringLiteral("File version"),
@@ -123,8 +146,10 @@ QString reportText(const InventoryReport& report) {
     if (report.updatesChecked)
         lines.front() << QStringLiteral("Installed") << QStringLiteral("Available")
                       << QStringLiteral("Status");
-    for (const ProgramReport& entry : report.programs)
+    for (const ProgramReport& entry : report.programs) {
         lines.push_back(textCells(entry, report.updatesChecked));
+        for (QString& cell : lines.back()) cell = escapedControls(cell);
+    }
     std::vector<qsizetype> widths;
     for (const QStringList& cells : lines)
         for (qsizetype column = 0; column < cells.size(); ++column) {

@@ -47,20 +47,18 @@ const char* rootKeyName(RootKey root) {
     return "";
 }
 
-// The major and minor numbers of a version text such as "1.10.0.3": the
-// text before the first dot, and the whole number up to the next dot.
-struct MajorMinor {
-    int major;
-    int minor;
-};
-
-MajorMinor majorMinor(const QString& version) {
-    const VersionParts parts = versionParts(version);
-    // Without a dot the major part is empty, which the conversion refuses.
-    const int major = StrToInt(parts.major);
-    // The digits after the dot count: "1.2 nl" is 1.2. Without a digit there,
-    // the conversion refuses the whole part.
-    return {major, StrToInt(parts.minorDigits.isEmpty() ? parts.minor : parts.minorDigits)};
+// Why the gate cannot compare: the program's file has no version, or one
+// that holds no version number.
+std::string unreadableVersionMessage(const ProgramState& state, ProgramId program) {
+    const std::string file =
+        platform::joinPath(state.folder, SuiteCatalogue::program(program).versionFileName);
+    const std::string why = state.fileVersion.empty()
+                                ? file + " has no file version"
+                                : "The file version '" + state.fileVersion + "' of " + file +
+                                      " holds no version number";
+    return why +
+           ", so it cannot be told whether it takes this shell extension. Nothing was "
+           "written.";
 }
 
 void showAndLog(CommandContext& context, const char* text) {
@@ -99,21 +97,15 @@ std::string folderVerbCommandText(const std::string& suiteFolder, const FolderVe
     return text + "\"%1\"";
 }
 
-int StrToInt(const QString& text) {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok || text.trimmed() != text)
-        throw platform::Error(
-            platform::formatMessage("'%s' is not a valid integer value", text.toStdString()));
-    return value;
-}
-
 bool VersionGate(CommandContext& context, const FolderVerb& verb) {
     if (refuseUnlessFound(context, verb.program)) return false;
-    const MajorMinor version = majorMinor(toQt(context.programState(verb.program).fileVersion));
-    const bool highEnough =
-        version.major > verb.minimumMajor ||
-        (version.major == verb.minimumMajor && version.minor >= verb.minimumMinor);
+    const ProgramState& state = context.programState(verb.program);
+    const VersionNumber version = readVersionNumber(toQt(state.fileVersion));
+    if (!version.read()) throw platform::Error(unreadableVersionMessage(state, verb.program));
+    const auto minimumMajor = static_cast<qulonglong>(verb.minimumMajor);
+    const bool highEnough = version.major > minimumMajor ||
+                            (version.major == minimumMajor &&
+                             version.minor >= static_cast<qulonglong>(verb.minimumMinor));
     if (!highEnough)
         context.services().dialogs().showMessage(QString::fromLatin1(verb.gateMessage));
     return highEnough;

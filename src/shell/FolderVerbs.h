@@ -41,13 +41,10 @@ std::string quotedSuiteProgram(const std::string& suiteFolder, const char* fileN
 // The verb's command text: the quoted program, its switch, then "%1" quoted.
 std::string folderVerbCommandText(const std::string& suiteFolder, const FolderVerb& verb);
 
-// The decimal integer conversion; throws platform::Error
-// "'%s' is not a valid integer value".
-int StrToInt(const QString& text);
-
 // True when the verb's program may get it: found, and of the minimum version
 // at least. A program still being searched or not found, or a version too
-// low, is said in a message.
+// low, is said in a message; a file version that holds no version number
+// throws platform::Error saying so.
 bool VersionGate(CommandContext& context, const FolderVerb& verb);
 void AddFolderVerb(CommandContext& context, const FolderVerb& verb);
 void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb);

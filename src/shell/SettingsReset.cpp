@@ -68,6 +68,7 @@ void ClearProgramSettings(CommandContext& context, const ProgramSettingsRow& row
         return;
     deleteSettingsKey(context, platform::RootKey::LocalMachine, kProgramSettingsParent, row.subkey,
                       row.logLine);
+    context.programSettingsChanged();
 }
 
 void ClearAllProgramSettings(CommandContext& context) {

@@ -1,10 +1,12 @@
 #include "update/VersionFileFetch.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "core/UpdateCheck.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/qt/HttpClient.h"
 #include "platform/qt/Text.h"
@@ -15,46 +17,82 @@ namespace {
 
 constexpr const char* kDownloadSuffix = ".download";
 
-// One step, so the version file is always either the old or the new one.
-void replaceFile(const std::string& from, const std::string& to) {
+// One step, so each file is always either the old or the new one. The
+// rename's error names the file it could not write.
+void replaceFile(const QString& from, const QString& to) {
     std::string error;
-    if (!platform::renameReplacing(from, to, error))
-        throw platform::Error("Cannot replace " + to + ": " + error);
+    if (!platform::renameReplacing(from.toStdString(), to.toStdString(), error))
+        throw platform::Error("Cannot write " + error);
+}
+
+void makeFolder(const std::string& folder) {
+    if (!folder.empty() && !platform::makeFolders(folder))
+        throw platform::Error("Cannot create the folder " + folder +
+                              " for the version file and Head.txt");
+}
+
+// An empty folder is the current one, named in full so that a message about
+// the file says where it is.
+QString keptFilePath(const std::string& folder, const char* name) {
+    if (folder.empty()) return QDir::toNativeSeparators(QDir::current().absoluteFilePath(name));
+    return toQt(folder + name);
+}
+
+void removeDownloads(const platform::Paths& paths) {
+    QFile::remove(versionDownloadPath(paths));
+    QFile::remove(headerDownloadPath(paths));
 }
 
 }  // namespace
 
 QString versionFilePath(const platform::Paths& paths) {
-    return toQt(paths.versionFileFolder + kVersionFileName);
+    return keptFilePath(paths.versionFileFolder, kVersionFileName);
 }
 
 QString versionDownloadPath(const platform::Paths& paths) {
     return versionFilePath(paths) + kDownloadSuffix;
 }
 
+QString headerFilePath(const platform::Paths& paths) {
+    return keptFilePath(paths.headerFileFolder, kHeaderFileName);
+}
+
+QString headerDownloadPath(const platform::Paths& paths) {
+    return headerFilePath(paths) + kDownloadSuffix;
+}
+
 void prepareVersionFileClient(HttpClient& client, const platform::Paths& paths) {
     client.setInputFileMode(true);
-    client.setHeaderFile(toQt(paths.headerFileFolder + kHeaderFileName));
+    client.setHeaderFile(headerDownloadPath(paths));
     client.setOutputFileMode(true);
     client.setReportLevel(0);
     client.setBodyLimit(kVersionFileLimit);
 }
 
+void checkVersionFileBody(const platform::Paths& paths) {
+    if (!platform::IniFile(versionDownloadPath(paths).toStdString()).hasKeys("Versions"))
+        throw platform::Error("The answer from " + versionFileUrl().toStdString() +
+                              " is no version file: it holds no section [Versions] with a "
+                              "version in it. The last version file was kept.");
+}
+
 void fetchVersionFile(HttpClient& client, const platform::Paths& paths,
                       const std::function<bool()>& cancelled) {
-    for (const std::string* folder : {&paths.versionFileFolder, &paths.headerFileFolder})
-        if (!folder->empty()) platform::makeFolders(*folder);
-    const QString download = versionDownloadPath(paths);
-    client.setBodyFile(download);
+    makeFolder(paths.versionFileFolder);
+    makeFolder(paths.headerFileFolder);
+    client.setBodyFile(versionDownloadPath(paths));
     try {
         client.get(versionFileUrl());
-        if (!cancelled() && HttpClient::isSuccess(client.statusCode()) && QFile::exists(download))
-            replaceFile(download.toStdString(), versionFilePath(paths).toStdString());
+        if (!cancelled() && HttpClient::isSuccess(client.statusCode())) {
+            checkVersionFileBody(paths);
+            replaceFile(headerDownloadPath(paths), headerFilePath(paths));
+            replaceFile(versionDownloadPath(paths), versionFilePath(paths));
+        }
     } catch (...) {
-        QFile::remove(download);
+        removeDownloads(paths);
         if (!cancelled()) throw;
     }
-    QFile::remove(download);
+    removeDownloads(paths);
 }
 
 }  // namespace kestrune

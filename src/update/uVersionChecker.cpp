@@ -1,13 +1,16 @@
 #include "update/uVersionChecker.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
+#include <cmath>
 
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
@@ -25,9 +28,21 @@ namespace {
 
 constexpr std::array<const char*, 4> kHeaderTexts{"Program", "Your version", "Avail. version",
                                                   "Status"};
+// The designed widths, the least each column gets: a column is widened where
+// its header or its fixed texts would be cut.
 constexpr std::array<int, 4> kColumnWidths{69, 64, 68, 77};
+constexpr std::array<const char*, 3> kStatusTexts{kUpgrade, kUpToDate, kUnreadable};
 constexpr int kRowHeight = 17;
-constexpr int kClientWidth = 328;
+// The designed layout, in pixels: the client area of the small view, the
+// margin around the controls, and the place of the grid in its group.
+constexpr int kDesignedClientWidth = 328;
+constexpr int kCheckingClientHeight = 81;
+constexpr int kMargin = 8;
+constexpr int kResultsTop = 80;
+constexpr int kGridLeft = 7;
+constexpr int kGridTop = 16;
+constexpr int kButtonLeft = 129;
+constexpr int kButtonWidth = 75;
 // Caption bar and borders of the dialog frame: the outer height 108 holds the
 // 81-pixel client area of the layout.
 constexpr int kFrameHeight = 27;
@@ -48,6 +63,7 @@ TfrmVersionChecker::TfrmVersionChecker(Services& services, const ProgramStateVie
       programs_(programs) {
     buildWindow();
     buildGrid();
+    layOut();
     connectClient();
 }
 
@@ -56,49 +72,52 @@ TfrmVersionChecker::~TfrmVersionChecker() = default;
 void TfrmVersionChecker::buildWindow() {
     setWindowTitle("Kestrune");
     setFont(formFont());
-    setFixedSize(kClientWidth, 81);
 
     Label1 = new QLabel(this);
     Label1->setTextFormat(Qt::PlainText);  // server answers land here
     Label1->setText("Progress");
-    Label1->setGeometry(8, 8, 313, 13);
     Label1->setAlignment(Qt::AlignCenter);
 
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(8, 28, 313, 16);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
 
     Button1 = new QPushButton("Cancel", this);
-    Button1->setGeometry(129, 53, 75, 25);
     connect(Button1, &QPushButton::clicked, this, &TfrmVersionChecker::Button1Click);
 
     GroupBox1 = new QGroupBox("Results: ", this);
-    GroupBox1->setGeometry(8, 80, 313, 156);
 }
 
-// The columns have fixed widths: the header and the program names must fit
-// them also in a font wider than the designed one.
-void TfrmVersionChecker::fitGridFonts() {
-    constexpr int kCellPadding = 10;
-    QFont header = StringGrid1->horizontalHeader()->font();
-    for (std::size_t column = 0; column < kHeaderTexts.size(); ++column)
-        header = fontFitting(header, QString::fromLatin1(kHeaderTexts[column]),
-                             kColumnWidths[column] - kCellPadding);
-    StringGrid1->horizontalHeader()->setFont(header);
-    QFont cells = StringGrid1->font();
-    for (const VersionRow& row : versionRows())
-        cells = fontFitting(cells, QString::fromLatin1(row.programText),
-                            kColumnWidths[0] - kCellPadding);
-    StringGrid1->setFont(cells);
+// The width a cell needs for `text`: the style's text margins on both sides
+// and the grid line.
+int TfrmVersionChecker::cellWidthFor(const QString& text) const {
+    const int margin =
+        StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1;
+    // Fractional widths rounded up, as the cell lays its text out.
+    const int textWidth =
+        static_cast<int>(std::ceil(QFontMetricsF(StringGrid1->font()).horizontalAdvance(text)));
+    return textWidth + 2 * margin + (StringGrid1->showGrid() ? 1 : 0);
+}
+
+// The header and the texts the window itself puts in a column are never cut,
+// whatever the font and the scale; versions from the server may be elided.
+int TfrmVersionChecker::columnWidth(int column) const {
+    int width =
+        std::max(kColumnWidths[column], StringGrid1->horizontalHeader()->sectionSizeHint(column));
+    if (column == 0)
+        for (const VersionRow& row : versionRows())
+            width = std::max(width, cellWidthFor(QString::fromLatin1(row.programText)));
+    if (column == 3)
+        for (const char* status : kStatusTexts)
+            width = std::max(width, cellWidthFor(QString::fromLatin1(status)));
+    return width;
 }
 
 // The grid's fixed first row is the horizontal header, so grid row n is
 // table row n - 1.
 void TfrmVersionChecker::buildGrid() {
     StringGrid1 = new QTableWidget(kRows, static_cast<int>(kHeaderTexts.size()), GroupBox1);
-    StringGrid1->setGeometry(7, 16, 298, 132);
     StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     StringGrid1->verticalHeader()->setMinimumSectionSize(kRowHeight);
@@ -108,18 +127,55 @@ void TfrmVersionChecker::buildGrid() {
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setFixedHeight(kRowHeight);
-    for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
-        StringGrid1->setHorizontalHeaderItem(column, new QTableWidgetItem);
-        StringGrid1->setColumnWidth(column, kColumnWidths[column]);
-    }
-    fitGridFonts();
+    for (int column = 0; column < static_cast<int>(kHeaderTexts.size()); ++column)
+        StringGrid1->setHorizontalHeaderItem(column, new QTableWidgetItem(kHeaderTexts[column]));
     StringGrid1->setShowGrid(true);
     StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid1->setTextElideMode(Qt::ElideRight);
     StringGrid1->selectRow(0);
+}
+
+// The header and the rows are the designed 17 pixels high, or as high as
+// the style draws their text in the font at hand: a header that pads its
+// text more (Windows) would cut the letters below the line.
+void TfrmVersionChecker::fitRowHeights() {
+    QHeaderView* header = StringGrid1->horizontalHeader();
+    header->setFixedHeight(std::max(kRowHeight, header->sizeHint().height()));
+    for (const VersionRow& row : versionRows())
+        setCells(0, row.row, QString::fromLatin1(row.programText));
+    const QAbstractItemView& view = *StringGrid1;
+    const int rowHeight = std::max(kRowHeight, view.sizeHintForRow(0));
+    StringGrid1->verticalHeader()->setMinimumSectionSize(rowHeight);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+// The designed places, grown where the grid needs more room: every row is
+// seen without scrolling, and every column holds its texts.
+void TfrmVersionChecker::layOut() {
+    fitRowHeights();
+    int gridWidth = 2 * StringGrid1->frameWidth();
+    for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
+        StringGrid1->setColumnWidth(column, columnWidth(column));
+        gridWidth += StringGrid1->columnWidth(column);
+    }
+    const int gridHeight = StringGrid1->horizontalHeader()->height() +
+                           kRows * StringGrid1->rowHeight(0) + 2 * StringGrid1->frameWidth();
+    const int groupWidth = std::max(kDesignedClientWidth - kMargin - 7, kGridLeft + gridWidth + 8);
+    const int groupHeight = kGridTop + gridHeight + 8;
+    clientWidth_ = kMargin + groupWidth + 7;
+    resultsHeight_ = kResultsTop + groupHeight + 5 + kFrameHeight;
+
+    Label1->setGeometry(kMargin, 8, groupWidth, 13);
+    ProgressBar1->setGeometry(kMargin, 28, groupWidth, 16);
+    Button1->setGeometry(kButtonLeft + (clientWidth_ - kDesignedClientWidth) / 2, 53, kButtonWidth,
+                         25);
+    GroupBox1->setGeometry(kMargin, kResultsTop, groupWidth, groupHeight);
+    StringGrid1->setGeometry(kGridLeft, kGridTop, gridWidth, gridHeight);
+    setFixedSize(clientWidth_, kCheckingClientHeight);
 }
 
 void TfrmVersionChecker::connectClient() {
@@ -144,22 +200,30 @@ QString TfrmVersionChecker::Cells(int column, int row) const {
     return item ? item->text() : QString();
 }
 
+// A text too long for its column is elided; its tool tip then holds it whole.
 void TfrmVersionChecker::setCells(int column, int row, const QString& text) {
     if (row == 0) {
         StringGrid1->horizontalHeaderItem(column)->setText(text);
-    } else if (QTableWidgetItem* item = StringGrid1->item(row - 1, column)) {
-        item->setText(text);
-    } else {
-        StringGrid1->setItem(row - 1, column, new QTableWidgetItem(text));
+        return;
     }
+    QTableWidgetItem* item = StringGrid1->item(row - 1, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        StringGrid1->setItem(row - 1, column, item);
+    }
+    item->setText(text);
+    item->setToolTip(cellWidthFor(text) > StringGrid1->columnWidth(column) ? text : QString());
 }
 
 int TfrmVersionChecker::outerHeight() const {
     return height() + kFrameHeight;
 }
 
+// The results exist for the user, and for a screen reader, only in the view
+// that shows them: the small view hides those of an earlier showing.
 void TfrmVersionChecker::setOuterHeight(int height) {
-    setFixedSize(kClientWidth, height - kFrameHeight);
+    setFixedSize(clientWidth_, height - kFrameHeight);
+    GroupBox1->setVisible(height == resultsHeight_);
 }
 
 QString TfrmVersionChecker::versionFilePath() const {
@@ -176,10 +240,22 @@ QString TfrmVersionChecker::downloadPath() const {
 void TfrmVersionChecker::centreOnScreen() {
     const QScreen* desktop = screen();
     if (!desktop) return;
-    const QSize checking(kClientWidth, kCheckingHeight - kFrameHeight);
+    const QSize checking(clientWidth_, kCheckingHeight - kFrameHeight);
     QRect inside(QPoint(), checking);
     inside.moveCenter(desktop->geometry().center());
     setGeometry(inside);
+}
+
+// The results view grows downwards from where the small view was centred:
+// on a small or strongly scaled screen it is moved up so that none of it
+// falls below the screen's edge.
+void TfrmVersionChecker::keepOnScreen() {
+    const QScreen* desktop = screen();
+    if (!desktop) return;
+    const QRect available = desktop->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int below = frame.bottom() - available.bottom();
+    if (below > 0) move(pos().x(), std::max(available.top(), pos().y() - below));
 }
 
 // The window is laid out for this showing before it reaches the screen, so
@@ -198,6 +274,16 @@ void TfrmVersionChecker::showEvent(QShowEvent* event) {
 
 void TfrmVersionChecker::reject() {
     Button1Click();
+}
+
+void TfrmVersionChecker::showProgress(const QString& text) {
+    Label1->setText(text);
+    failureShown_ = false;
+}
+
+void TfrmVersionChecker::showFailureText(const QString& text) {
+    Label1->setText(text);
+    failureShown_ = true;
 }
 
 void TfrmVersionChecker::setBar(int bar) {
@@ -219,13 +305,35 @@ void TfrmVersionChecker::FormActivate() {
 }
 
 // The rest of the activation: the transfer, which the client's events drive.
+// A check that ends without results says so before any error is shown.
 void TfrmVersionChecker::runDownload() {
     runHandler(services_.dialogs(), [this] {
         letEventsRun();
         if (cancelled_) return;
-        download();
+        try {
+            download();
+        } catch (...) {
+            if (!cancelled_) showFailedCheck();
+            throw;
+        }
     });
+    if (!cancelled_ && !CheckDone) showFailedCheck();
     emit activationFinished();
+}
+
+// Also after results were shown from a body whose files could not be saved:
+// the check has failed, and nothing of it stays in view.
+void TfrmVersionChecker::showFailedCheck() {
+    if (CheckDone) {
+        CheckDone = false;
+        for (int row = 1; row <= kRows; ++row) {
+            setCells(2, row, {});
+            setCells(3, row, {});
+        }
+        setOuterHeight(kCheckingHeight);
+    }
+    if (!failureShown_) showFailureText(QStringLiteral("The version check failed"));
+    setBar(0);
 }
 
 // A check the user cancelled reports nothing afterwards, in whatever state
@@ -235,7 +343,7 @@ void TfrmVersionChecker::download() {
 }
 
 void TfrmVersionChecker::ReadInstalledVersions() {
-    Label1->setText("Reading installed versions...");
+    showProgress("Reading installed versions...");
     for (int rowNumber : versionReadOrder()) {
         const VersionRow& row = versionRow(rowNumber);
         InstalledVersion[row.row] = installedVersion(programs_.programState(row.program));
@@ -243,23 +351,25 @@ void TfrmVersionChecker::ReadInstalledVersions() {
 }
 
 void TfrmVersionChecker::CheckVersions() {
-    Label1->setText("Checking versions...");
+    showProgress("Checking versions...");
     setBar(60);
     letEventsRun();
     setBar(75);
     if (cancelled_) return;
     // The body just received; it replaces the version file once the
-    // transfer has ended.
+    // transfer has ended, if it is one.
+    checkVersionFileBody(services_.paths());
     const platform::IniFile versions(downloadPath().toStdString());
     for (const VersionRow& row : versionRows())
         setCells(2, row.row, availableVersion(versions, row));
-    Label1->setText("Comparing versions...");
+    showProgress("Comparing versions...");
     setBar(90);
     CompareVersions();
-    Label1->setText("Ready");
+    showProgress("Ready");
     Button1->setText("Close");
     CheckDone = true;
-    setOuterHeight(kResultsHeight);
+    setOuterHeight(resultsHeight_);
+    keepOnScreen();
     setBar(100);
 }
 
@@ -275,33 +385,33 @@ void TfrmVersionChecker::Button1Click() {
 }
 
 void TfrmVersionChecker::NMHTTP1HostResolved() {
-    Label1->setText("Host succesfully resolved...");
+    showProgress("Host succesfully resolved...");
 }
 
 void TfrmVersionChecker::NMHTTP1InvalidHost(bool& handled) {
-    Label1->setText("Invalid host...");
+    showFailureText("Invalid host...");
     handled = true;
 }
 
 void TfrmVersionChecker::NMHTTP1Connect() {
-    Label1->setText("Connected to ORBISK HomePage...");
+    showProgress("Connected to ORBISK HomePage...");
 }
 
 void TfrmVersionChecker::NMHTTP1ConnectionFailed() {
-    Label1->setText("Not connected to the internet or unsuccesfull");
+    showFailureText("Not connected to the internet or unsuccesfull");
 }
 
 void TfrmVersionChecker::NMHTTP1Status(const QString& status) {
-    Label1->setText(status);
+    showProgress(status);
 }
 
 void TfrmVersionChecker::NMHTTP1Redirect(bool& handled) {
-    Label1->setText("Redirecting...");
+    showFailureText("Redirecting...");
     handled = true;
 }
 
 void TfrmVersionChecker::NMHTTP1PacketRecvd(qint64 received, qint64 announced) {
-    Label1->setText("Retrieving version info...");
+    showProgress("Retrieving version info...");
     setBar(40);
     letEventsRun();
     if (cancelled_) return;
@@ -311,12 +421,12 @@ void TfrmVersionChecker::NMHTTP1PacketRecvd(qint64 received, qint64 announced) {
 }
 
 void TfrmVersionChecker::NMHTTP1Success() {
-    Label1->setText("Retrieval succesfull...");
+    showProgress("Retrieval succesfull...");
     if (!CheckDone) CheckVersions();
 }
 
 void TfrmVersionChecker::NMHTTP1Failure(int statusCode, const QString& reason) {
-    Label1->setText(QString("Server answered: %1 %2").arg(statusCode).arg(reason).trimmed());
+    showFailureText(QString("Server answered: %1 %2").arg(statusCode).arg(reason).trimmed());
 }
 
 }  // namespace kestrune

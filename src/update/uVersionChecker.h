@@ -29,7 +29,8 @@ class TfrmVersionChecker : public QDialog {
 
     static constexpr int kRows = kVersionRowCount;  // grid rows below the header
     static constexpr int kCheckingHeight = 108;
-    static constexpr int kResultsHeight = 268;
+    // The outer height once the results are shown: all rows of the grid.
+    int resultsHeight() const { return resultsHeight_; }
 
     // The grid's cells by column and row; row 0 is the header.
     QString Cells(int column, int row) const;
@@ -58,13 +59,20 @@ class TfrmVersionChecker : public QDialog {
   private:
     void buildWindow();
     void buildGrid();
-    void fitGridFonts();
+    void layOut();
+    void fitRowHeights();
+    int cellWidthFor(const QString& text) const;
+    int columnWidth(int column) const;
     void connectClient();
     void setOuterHeight(int height);
     void centreOnScreen();
+    void keepOnScreen();
     void download();
     void setCells(int column, int row, const QString& text);
     void setBar(int bar);
+    void showFailedCheck();
+    void showProgress(const QString& text);
+    void showFailureText(const QString& text);
 
     void FormActivate();
     void runDownload();
@@ -87,7 +95,11 @@ class TfrmVersionChecker : public QDialog {
     const ProgramStateView& programs_;
     std::array<QString, kRows + 1> InstalledVersion;  // index = grid row
     bool CheckDone = false;
+    int clientWidth_ = 0;
+    int resultsHeight_ = 0;
     bool cancelled_ = false;  // by the user, during the current showing
+    // The label already tells how the current showing's check failed.
+    bool failureShown_ = false;
 };
 
 }  // namespace kestrune

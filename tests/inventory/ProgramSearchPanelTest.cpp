@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "inventory/ProgramSearchSupport.h"
 #include "inventory/VersionPanel.h"
 
@@ -44,7 +46,7 @@ TEST_F(ProgramSearchPanel, LetterCaseOfTheInstalledFileDoesNotMatter) {
     EXPECT_EQ(main.fileVersionText(P::Quenta), "3.1");
 }
 
-TEST_F(ProgramSearchPanel, LastUsedDatabaseJoinsPathAndNameAsTheyStand) {
+TEST_F(ProgramSearchPanel, LastUsedDatabaseJoinsPathAndNameAsAPath) {
     installSuite(env.tree(), "suite");
     TfrmMain& main = start();
     ASSERT_TRUE(waitForSearches());
@@ -53,11 +55,12 @@ TEST_F(ProgramSearchPanel, LastUsedDatabaseJoinsPathAndNameAsTheyStand) {
         const char* path;  // null: value missing
         const char* name;
         bool keyExists;
-        const char* shown;
+        QString shown;
     } cases[] = {
         {"C:\\Data\\", "music.db", true, "C:\\Data\\music.db"},
         {"/home/u/Data/", "music.db", true, "/home/u/Data/music.db"},
-        {"/home/u/Data", "music.db", true, "/home/u/Datamusic.db"},
+        {"/home/u/Data", "music.db", true,
+         "/home/u/Data" + QString(QDir::separator()) + "music.db"},
         {nullptr, "music.db", true, "music.db"},
         {"/home/u/Data/", nullptr, true, "/home/u/Data/"},
         {nullptr, nullptr, false, ""},
@@ -70,7 +73,8 @@ TEST_F(ProgramSearchPanel, LastUsedDatabaseJoinsPathAndNameAsTheyStand) {
         if (c.name)
             setStoreString(env.registry(), RootKey::LocalMachine, key, "LastDataBase", c.name);
         searchSynchronously(main, P::Orbisk, suite);
-        EXPECT_EQ(main.versionPanel(P::Orbisk)->text(Value::LastUsedDb), c.shown) << c.shown;
+        EXPECT_EQ(main.versionPanel(P::Orbisk)->text(Value::LastUsedDb), c.shown)
+            << c.shown.toStdString();
     }
     EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
 }

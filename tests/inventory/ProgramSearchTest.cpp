@@ -110,6 +110,38 @@ TEST_F(ProgramSearch, CopiesInOrBelowAHiddenFolderAreNotFound) {
     EXPECT_EQ(prompts()[0].value, suite);
 }
 
+// A suite folder that gave nothing to walk is named in the prompt with the
+// reason, so it is not taken for a folder without the program.
+TEST_F(ProgramSearch, PromptSaysWhyTheFolderGaveNothing) {
+    const QString file = env.tree().file("Suite.txt", "not a folder");
+    const struct {
+        const char* name;
+        QString suite;
+        QString reason;  // empty: the folder was searched
+    } cases[] = {
+        {"a file", file + QDir::separator(), file + " is not a folder.\n"},
+        {"a file, as typed", file, file + " is not a folder.\n"},
+        {"missing", env.tree().absolute("Gone") + QDir::separator(),
+         "The folder " + env.tree().absolute("Gone") + QDir::separator() + " does not exist.\n"},
+        {"searched", env.tree().mkdir("Empty") + QDir::separator(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        suite = c.suite;
+        env.dialogs().shown.clear();
+        TfrmMain& main = startAndWait();
+        EXPECT_EQ(main.programLocation(P::Orbisk), "ORBISK.EXE not found!");
+        for (const auto& prompt : prompts()) {
+            if (prompt.caption == "ORBISK.exe not found") {
+                EXPECT_EQ(prompt.text, "ORBISK.exe not found\n" + c.reason +
+                                           "Enter other drive to search again:");
+            }
+        }
+        EXPECT_EQ(prompts().size(), 7u);
+        this->main.reset();
+    }
+}
+
 TEST_F(ProgramSearch, EveryMissingProgramShowsItsOwnTextsAndPrompt) {
     TfrmMain& main = startAndWait();
     QStringList captions;

@@ -140,16 +140,20 @@ TEST_F(VersionPanelFill, LumericRecordIsReadThroughItsOwnSpelling) {
     EXPECT_EQ(panel.text(Value::FileVersion), "1.5.0.13");
 }
 
-TEST_F(VersionPanelFill, OrbiskLastUsedDatabaseJoinsTheTwoValuesAsTheyStand) {
+// A folder without its final separator is still the database's folder.
+TEST_F(VersionPanelFill, OrbiskLastUsedDatabaseJoinsTheTwoValuesAsAPath) {
+    const QString nativeJoined = "/data" + QString(QDir::separator()) + "music.db";
     struct Case {
         const char* path;
         const char* name;
-        const char* shown;
+        QString shown;
     } cases[] = {
         {"/data/", "music.db", "/data/music.db"},
-        {"/data", "music.db", "/datamusic.db"},
+        {"/data", "music.db", nativeJoined},
+        {"C:\\Data\\", "music.db", "C:\\Data\\music.db"},
         {nullptr, "music.db", "music.db"},
         {"/data/", nullptr, "/data/"},
+        {"/data", nullptr, "/data"},
     };
     start();
     for (const Case& c : cases) {

@@ -215,6 +215,8 @@ TEST_F(ProgramGroup, FolderThatCannotBeMadeIsReportedAndNothingWritten) {
         {"pipe|", forbidden},
         {"line\nbreak", forbidden},
         {"", noName},
+        {" ", noName},
+        {"   ", noName},
         {".", noName},
         {"..", noName},
         {"Missing/../x", forbidden},

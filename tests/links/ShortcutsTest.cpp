@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <algorithm>
 #include <functional>
 
 #include "links/LinkCommandFixture.h"
@@ -159,36 +161,62 @@ TEST_F(Shortcuts, NoShellFolderBehavesAsMissingForEveryItem) {
     }
 }
 
-TEST_F(Shortcuts, AllWritesKestruneAndTheFoundProgramsWithOneLine) {
-    ready();
-    placeSuite();
-    setMissing(ProgramId::Vendrix);
-    for (const Place& place : places) {
-        SCOPED_TRACE(place.menu);
-        run(place, "&All");
-        const QString folder = place.folder();
-        EXPECT_EQ(linkFiles(folder),
-                  suiteLinks([](const Item& item) { return item.program != ProgramId::Vendrix; }));
-        // Each link starts in its own target's folder, not in Kestrune's.
-        for (const Item& item : kItems)
-            if (item.program != ProgramId::Vendrix)
-                expectLink(folder + QDir::separator() + item.linkFile, item);
-        EXPECT_EQ(newHistory().value(newHistory().size() - 1), place.allLine);
-        EXPECT_TRUE(lastLineSelected());
+// "&All" writes Kestrune's link and those of the programs found, and its
+// line says "All items…" only when none was left out; otherwise it names
+// the programs not placed.
+TEST_F(Shortcuts, AllWritesTheFoundProgramsAndNamesThoseLeftOut) {
+    struct Case {
+        const char* name;
+        std::vector<ProgramId> missing;
+        const char* desktopLine;
+        const char* quickLaunchLine;
+    };
+    const Case cases[] = {
+        {"none missing",
+         {},
+         "All items have been placed on desktop",
+         "All items have been placed in Quick Launch area"},
+        {"one missing",
+         {P::Vendrix},
+         "Not all items have been placed on desktop: Vendrix was not found",
+         "Not all items have been placed in Quick Launch area: Vendrix was not found"},
+        {"three missing",
+         {P::Quenta, P::Sleevit, P::Vendrix},
+         "Not all items have been placed on desktop: Sleevit, Vendrix and Quenta were not found",
+         "Not all items have been placed in Quick Launch area: Sleevit, Vendrix and Quenta were "
+         "not found"},
+        {"every one missing",
+         {P::Orbisk, P::Sleevit, P::Talvano, P::Lumeric, P::Vendrix, P::Quenta},
+         "Not all items have been placed on desktop: Orbisk, Sleevit, Talvano, Lumeric, Vendrix "
+         "and Quenta were not found",
+         "Not all items have been placed in Quick Launch area: Orbisk, Sleevit, Talvano, "
+         "Lumeric, Vendrix and Quenta were not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ready();
+        placeSuite();
+        for (ProgramId id : c.missing) setMissing(id);
+        const auto placed = [&c](const Item& item) {
+            return std::find(c.missing.begin(), c.missing.end(), item.program) == c.missing.end();
+        };
+        for (const Place& place : places) {
+            SCOPED_TRACE(place.menu);
+            run(place, "&All");
+            const QString folder = place.folder();
+            EXPECT_EQ(linkFiles(folder), suiteLinks(placed));
+            // Each link starts in its own target's folder, not in Kestrune's.
+            for (const Item& item : kItems)
+                if (placed(item)) expectLink(folder + QDir::separator() + item.linkFile, item);
+            EXPECT_TRUE(lastLineSelected());
+        }
+        EXPECT_EQ(newHistory(), QStringList({c.desktopLine, c.quickLaunchLine}));
+        EXPECT_TRUE(env.dialogs().shown.empty());
+        for (const Place& place : places)
+            for (const QString& file : linkFiles(place.folder()))
+                QFile::remove(place.folder() + QDir::separator() + file);
+        main.reset();
     }
-    EXPECT_EQ(newHistory().size(), 2);
-    EXPECT_TRUE(env.dialogs().shown.empty());
-}
-
-TEST_F(Shortcuts, AllWithEveryProgramMissingWritesOnlyKestrune) {
-    ready();
-    setAllMissing();
-    for (const Place& place : places) {
-        run(place, "&All");
-        EXPECT_EQ(linkFiles(place.folder()), QStringList{"Kestrune.lnk"});
-    }
-    EXPECT_EQ(newHistory(), QStringList({places[0].allLine, places[1].allLine}));
-    EXPECT_TRUE(env.dialogs().shown.empty());
 }
 
 // A search still running has no folder to link: each item that needs it

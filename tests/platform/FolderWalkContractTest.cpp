@@ -83,15 +83,18 @@ TEST_F(WalkContract, AFolderThatCannotBeReadIsPassedOver) {
                                         "enter " + deeper_, "match 0 " + deeper_}));
 }
 
-// What a listing said of each entry: name, folder, skip.
-using Listed = std::tuple<std::string, bool, bool>;
+// What a listing said of each entry: name, folder, skip, whether it is a
+// regular file.
+using Listed = std::tuple<std::string, bool, bool, platform::FileKind>;
+constexpr auto kRegular = platform::FileKind::Regular;
+constexpr auto kNotRegular = platform::FileKind::NotRegular;
 
 struct ListingRecorder : platform::FolderEntrySink {
     std::vector<Listed> entries;
     std::size_t stopAfter = std::numeric_limits<std::size_t>::max();
 
     bool entry(const platform::FolderEntry& entry) override {
-        entries.emplace_back(std::string(entry.name), entry.folder, entry.skip);
+        entries.emplace_back(std::string(entry.name), entry.folder, entry.skip, entry.file);
         return entries.size() < stopAfter;
     }
     std::vector<Listed> sorted() const {
@@ -109,16 +112,29 @@ TEST_F(WalkContract, ListingOneFolderGivesEveryEntryButDotAndDotDot) {
     const auto boundary = platform::driveBoundary(tree_.path());
     EXPECT_FALSE(boundary.bounded);  // a folder below a drive's root
     EXPECT_EQ(platform::listFolder(tree_.path(), boundary, recorder), platform::Listing::Done);
-    std::vector<Listed> expected{
-        {"Bin", true, false}, {"readme.txt", false, false}, {hiddenName, true, true}};
+    std::vector<Listed> expected{{"Bin", true, false, kNotRegular},
+                                 {"readme.txt", false, false, kRegular},
+                                 {hiddenName, true, true, kNotRegular}};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(recorder.sorted(), expected);
 
     ListingRecorder inner;
     EXPECT_EQ(platform::listFolder(sub_, boundary, inner), platform::Listing::Done);
-    EXPECT_EQ(inner.sorted(), std::vector<Listed>({{"Data", true, false},
-                                                   {"ORBISK.EXE", false, false},
-                                                   {"notes.TXT", false, false}}));
+    EXPECT_EQ(inner.sorted(), std::vector<Listed>({{"Data", true, false, kNotRegular},
+                                                   {"ORBISK.EXE", false, false, kRegular},
+                                                   {"notes.TXT", false, false, kRegular}}));
+}
+
+// Only a file can be a program: a folder of the program's name is entered,
+// never found.
+TEST(WalkMatches, AFolderNamedLikeTheProgramIsNoMatch) {
+    test::TempFolder tree;
+    const std::string named = tree.folder("orbisk.exe");
+    tree.file(std::string("orbisk.exe") + platform::kSeparator + "readme.txt");
+    Recorder recorder;
+    EXPECT_TRUE(platform::walkFolders({tree.path()}, {platform::NameMask("orbisk.exe")}, recorder));
+    EXPECT_EQ(recorder.events,
+              std::vector<std::string>({"enter " + tree.path(), "enter " + named}));
 }
 
 TEST_F(WalkContract, ListingEndsWhereTheSinkSaysOrWhenTheFolderCannotBeRead) {

@@ -120,8 +120,9 @@ TEST_F(ReportTest, UpdateVerdictsAreTheVersionCheckersRows) {
     laySuite();
     ASSERT_TRUE(QFile::remove(env.tree().absolute("suite/lumeric.exe")));
     TestHttpServer server;
-    // Orbisk 1.5 against 1.6, Sleevit 1.1 against 1.1, Talvano 2.0 against a
-    // comma, Lumeric missing against a newer one, Quenta without a key.
+    // Orbisk 1.5 against 1.6, Sleevit 1.1 against 1.1, Talvano 2.0 against
+    // 2.1 written with a comma, Lumeric missing against a newer one, Quenta
+    // without a key.
     server.respond(ScriptedResponse::ok(
         versionFile("orbisk=1.6\r\nSleevit=1.1\r\nTALVANO=2,1\r\nLUMERIC=9.9\r\n"
                     "Mirondel= 1.7 \r\nKestrune=0.9\r\nVendrix=1.10\r\n")
@@ -152,11 +153,12 @@ TEST_F(ReportTest, UpdateVerdictsAreTheVersionCheckersRows) {
         statuses << row.programText + QStringLiteral("=") + entry.update->status;
     }
     EXPECT_EQ(statuses,
-              QStringList({"ORBISK=Upgrade", "Mirondel=Upgrade", "Talvano=OK", "Sleevit=OK",
+              QStringList({"ORBISK=Upgrade", "Mirondel=Upgrade", "Talvano=Upgrade", "Sleevit=OK",
                            "Kestrune Utility=OK", "Lumeric=OK", "Vendrix=Upgrade", "Quenta=OK"}));
     EXPECT_EQ(reportProblems(report),
               QStringList({"Orbisk 1.5 is installed; 1.6 is available.",
                            "Mirondel 1.6 is installed; 1.7 is available.",
+                           "Talvano 2.0 is installed; 2,1 is available.",
                            "Lumeric was not found: no lumeric.exe below " + suite + ".",
                            "Vendrix 1.2 is installed; 1.10 is available."}));
     const QJsonObject json = jsonOf(report);
@@ -238,6 +240,33 @@ TEST_F(ReportTest, VersionFileThatCannotBeFetchedFails) {
              return server.hostAndPort();
          },
          "the server answered with status 404"},
+        {"an empty body",
+         [](TestHttpServer& server) {
+             server.respond(ScriptedResponse::ok(""));
+             return server.hostAndPort();
+         },
+         "is no version file"},
+        {"bytes that are no version file",
+         [](TestHttpServer& server) {
+             QByteArray noise;
+             for (int i = 0; i < 2000; ++i) noise.append(static_cast<char>((i * 7919) % 251));
+             server.respond(ScriptedResponse::ok(noise));
+             return server.hostAndPort();
+         },
+         "is no version file"},
+        {"no section of versions",
+         [](TestHttpServer& server) {
+             server.respond(ScriptedResponse::ok("[Other]\r\nORBISK=1.6\r\n"));
+             return server.hostAndPort();
+         },
+         "is no version file"},
+        {"a header file that cannot be written",
+         [this](TestHttpServer& server) {
+             QDir().mkpath(headerFilePath(env.services().paths()) + "/inside");
+             server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+             return server.hostAndPort();
+         },
+         "Cannot write Head.txt"},
     };
     laySuite();
     start();
@@ -253,11 +282,13 @@ TEST_F(ReportTest, VersionFileThatCannotBeFetchedFails) {
         TestHttpServer server;
         pointUpdatesAt(c.host(server));
         InventoryReport report = takeInventory(env.services());
+        const QString why =
+            QString(c.why).replace("Head.txt", headerFilePath(env.services().paths()));
         try {
             checkForUpdates(env.services(), report);
             ADD_FAILURE() << "the check passed";
         } catch (const ReportFailure& failure) {
-            EXPECT_TRUE(QString(failure.what()).contains(c.why)) << failure.what();
+            EXPECT_TRUE(QString(failure.what()).contains(why)) << failure.what();
             EXPECT_TRUE(QString(failure.what()).contains(versionFileUrl())) << failure.what();
         }
         EXPECT_FALSE(report.updatesChecked);
@@ -297,6 +328,97 @@ TEST_F(ReportTest, TextLinesUpItsColumns) {
         EXPECT_EQ(line.mid(versionColumn, productColumn - versionColumn).trimmed(), expected[i][2]);
         EXPECT_EQ(line.mid(productColumn), expected[i][3]);
     }
+}
+
+// A suite folder that gave nothing to walk is named with the reason, not
+// taken for a folder without the programs.
+TEST_F(ReportTest, NotFoundSaysWhyTheSuiteFolderGaveNothing) {
+    const QString file = env.tree().file("Suite.txt", "not a folder");
+    const QString gone = env.tree().absolute("Gone") + QDir::separator();
+    const struct {
+        const char* name;
+        QString location;
+        QString why;
+    } cases[] = {
+        {"a file", file + QDir::separator(), file + " is not a folder"},
+        {"missing", gone, "the folder " + gone + " does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Nalvor",
+                       "Location", c.location.toStdString());
+        const InventoryReport report = takeInventory(env.services());
+        QStringList expected;
+        for (ProgramId id : SuiteCatalogue::tabOrder())
+            if (id != ProgramId::Kestrune)
+                expected << QString::fromLatin1(SuiteCatalogue::program(id).name) +
+                                " was not found: " + c.why + ".";
+        EXPECT_EQ(reportProblems(report), expected);
+    }
+}
+
+// A version the check cannot compare is a problem of its own, never "OK".
+TEST_F(ReportTest, UnreadableVersionIsNamed) {
+    laySuite();
+    setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
+                   suite.toStdString());
+    TestHttpServer server;
+    server.respond(ScriptedResponse::ok(
+        versionFile("ORBISK=99999999999999999999.1\r\nSleevit=2.0.1\r\n").toLatin1()));
+    pointUpdatesAt(server.hostAndPort());
+    InventoryReport report = takeInventory(env.services());
+    checkForUpdates(env.services(), report);
+    EXPECT_EQ(report.program(ProgramId::Orbisk).update->status, "Unreadable");
+    EXPECT_EQ(report.program(ProgramId::Sleevit).update->status, "Upgrade");
+    EXPECT_EQ(reportProblems(report),
+              QStringList({"Orbisk: the available version '99999999999999999999.1' cannot be "
+                           "read as a version.",
+                           "Sleevit 1.1 is installed; 2.0.1 is available."}));
+    EXPECT_EQ(schemaComplaint(reportJson(report)), "");
+}
+
+// A program found whose file could not be read says why, in every form.
+TEST_F(ReportTest, UnreadableProgramFileSaysWhy) {
+    laySuite();
+    setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
+                   suite.toStdString());
+    InventoryReport report = takeInventory(env.services());
+    ProgramReport& sleevit = report.program(ProgramId::Sleevit);
+    ASSERT_TRUE(sleevit.record);
+    EXPECT_EQ(sleevit.record->readProblem, "");
+    sleevit.record->record = {};
+    sleevit.record->readProblem = "Permission denied";
+
+    const QJsonObject json = programOf(jsonOf(report), ProgramId::Sleevit);
+    EXPECT_EQ(json["read_error"].toString(), "Permission denied");
+    EXPECT_FALSE(programOf(jsonOf(report), ProgramId::Orbisk).contains("read_error"));
+    EXPECT_EQ(schemaComplaint(reportJson(report)), "");
+    const QStringList lines = reportText(report).split('\n');
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_TRUE(lines[3].startsWith("Sleevit ")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains(" unreadable ")) << lines[3].toStdString();
+    EXPECT_EQ(reportProblems(report),
+              QStringList{"Sleevit: " + QString::fromStdString(sleevit.record->file) +
+                          " could not be read (Permission denied)."});
+}
+
+TEST(ReportText, EscapesControlCharacters) {
+    const struct {
+        QString text;
+        QString escaped;
+    } cases[] = {
+        {"plain", "plain"},
+        {"two\nlines", "two\\nlines"},
+        {"a\tb", "a\\tb"},
+        {"cr\r", "cr\\r"},
+        {QString("bell") + QChar(7), "bell\\x07"},
+        {QString("esc") + QChar(0x1b) + "[31m", "esc\\x1b[31m"},
+        {QString("del") + QChar(0x7f), "del\\x7f"},
+        {QString("c1") + QChar(0x85), "c1\\x85"},
+        {"C:\\Suite\\", "C:\\Suite\\"},  // a backslash stays as it is
+        {"Soci\u00e9t\u00e9 \u266b", "Soci\u00e9t\u00e9 \u266b"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escapedControls(c.text), c.escaped);
 }
 
 }  // namespace kestrune::test

@@ -140,37 +140,55 @@ const QString kLumericGate = "This option only works with Lumeric version 1.2 or
 struct GateCase {
     FolderVerbId verb;
     QString version;
-    QString gateMessage;  // empty when the gate passes or the conversion fails
-    QString error;        // the conversion error, if any
+    QString gateMessage;  // empty when the gate passes or the version cannot be read
+    bool unreadable;      // the version holds no version number
 };
 
 // clang-format off
 const std::vector<GateCase> kGateCases{
-    {FolderVerbId::Import,  "1.5.0.0",  {}, {}},
-    {FolderVerbId::Compare, "1.5",      {}, {}},
-    {FolderVerbId::Import,  "2.0.0.0",  {}, {}},
-    {FolderVerbId::Import,  "1.10.0.0", {}, {}},  // the whole minor number counts
-    {FolderVerbId::Compare, "1.4.9.0",  kOrbiskGate, {}},
-    {FolderVerbId::Import,  "0.9",      kOrbiskGate, {}},
-    {FolderVerbId::Import,  "1.05.0.0", {}, {}},
-    {FolderVerbId::Lumeric, "1.2.0.0",  {}, {}},
-    {FolderVerbId::Lumeric, "1.1.0.0",  kLumericGate, {}},
-    {FolderVerbId::Lumeric, "1.12",     {}, {}},
-    {FolderVerbId::Import,  "",         {}, "'' is not a valid integer value"},
-    {FolderVerbId::Import,  "1,5,0,13", {}, "'' is not a valid integer value"},
-    {FolderVerbId::Import,  "15",       {}, "'' is not a valid integer value"},
-    {FolderVerbId::Import,  "1.",       {}, "'' is not a valid integer value"},
-    {FolderVerbId::Import,  "1.x.0.0",  {}, "'x' is not a valid integer value"},
-    {FolderVerbId::Lumeric, "v1.2.0.0", {}, "'v1' is not a valid integer value"},
+    {FolderVerbId::Import,  "1.5.0.0",  {}, false},
+    {FolderVerbId::Compare, "1.5",      {}, false},
+    {FolderVerbId::Import,  "2.0.0.0",  {}, false},
+    {FolderVerbId::Import,  "1.10.0.0", {}, false},  // the whole minor number counts
+    {FolderVerbId::Compare, "1.4.9.0",  kOrbiskGate, false},
+    {FolderVerbId::Import,  "0.9",      kOrbiskGate, false},
+    {FolderVerbId::Import,  "1.05.0.0", {}, false},
+    {FolderVerbId::Lumeric, "1.2.0.0",  {}, false},
+    {FolderVerbId::Lumeric, "1.1.0.0",  kLumericGate, false},
+    {FolderVerbId::Lumeric, "1.12",     {}, false},
+    // Versions written with commas, as many version records hold them.
+    {FolderVerbId::Import,  "1,5,0,13",    {}, false},
+    {FolderVerbId::Import,  "1, 5, 0, 13", {}, false},
+    {FolderVerbId::Compare, "1, 4, 0, 9",  kOrbiskGate, false},
+    {FolderVerbId::Lumeric, "1, 2",        {}, false},
+    // A lone major number: 15 is 15.0.
+    {FolderVerbId::Import,  "15",       {}, false},
+    {FolderVerbId::Import,  "1",        kOrbiskGate, false},
+    {FolderVerbId::Import,  "",         {}, true},
+    {FolderVerbId::Import,  "1.",       {}, true},
+    {FolderVerbId::Import,  "1.x.0.0",  {}, true},
+    {FolderVerbId::Lumeric, "v1.2.0.0", {}, true},
+    {FolderVerbId::Import,  "99999999999999999999.5", {}, true},
     // The minor number ends at the first character that is not a digit.
-    {FolderVerbId::Lumeric, "1.2 bet",  {}, {}},
-    {FolderVerbId::Lumeric, "1.2 nl",   {}, {}},
-    {FolderVerbId::Import,  "1.5beta.1", {}, {}},
-    {FolderVerbId::Import,  "1.4 bet",  kOrbiskGate, {}},
-    {FolderVerbId::Import,  "1. bet",   {}, "' bet' is not a valid integer value"},
-    {FolderVerbId::Import,  "1.x5",     {}, "'x5' is not a valid integer value"},
+    {FolderVerbId::Lumeric, "1.2 bet",  {}, false},
+    {FolderVerbId::Lumeric, "1.2 nl",   {}, false},
+    {FolderVerbId::Import,  "1.5beta.1", {}, false},
+    {FolderVerbId::Import,  "1.4 bet",  kOrbiskGate, false},
+    {FolderVerbId::Import,  "1. bet",   {}, true},
+    {FolderVerbId::Import,  "1.x5",     {}, true},
 };
 // clang-format on
+
+// What the error report says of a version the gate cannot read: the file
+// and the text, never a bare conversion error.
+QString unreadableVersionError(const QString& file, const QString& version) {
+    const QString why = version.isEmpty() ? file + " has no file version"
+                                          : "The file version '" + version + "' of " + file +
+                                                " holds no version number";
+    return why +
+           ", so it cannot be told whether it takes this shell extension. Nothing was "
+           "written.";
+}
 
 }  // namespace
 
@@ -184,9 +202,11 @@ TEST_F(FolderVerbs, VersionGateComparesWholeMajorAndMinorNumbers) {
             c.verb == FolderVerbId::Lumeric ? ProgramId::Lumeric : ProgramId::Orbisk;
         setInstalled(program, c.version);
         add(c.verb);
-        const bool passes = c.gateMessage.isEmpty() && c.error.isEmpty();
+        const bool passes = c.gateMessage.isEmpty() && !c.unreadable;
         EXPECT_EQ(exists(RootKey::ClassesRoot, "Folder"), passes);
-        EXPECT_EQ(errors(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        const QString file = suite + (program == ProgramId::Orbisk ? "orbisk.exe" : "LUMERIC.exe");
+        EXPECT_EQ(errors(), c.unreadable ? QStringList{unreadableVersionError(file, c.version)}
+                                         : QStringList());
         if (passes) {
             EXPECT_EQ(messages().size(), 1);
             EXPECT_EQ(newLines().size(), linesBefore + 1);

@@ -1,4 +1,6 @@
 #include <QFile>
+#include <deque>
+#include <functional>
 
 #include "shell/SettingsResetFixture.h"
 
@@ -33,6 +35,38 @@ TEST_F(SettingsReset, OrbiskResetTakesTheLastUsedDatabaseAndKeepsLocation) {
     EXPECT_EQ(questions(), QStringList{question("Orbisk")});
     EXPECT_EQ(text(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase"), "<missing>");
     expectUntouchedNeighbours();
+}
+
+// The Orbisk tab shows what the store holds after the reset, not the last
+// database that was deleted; No leaves it as it was.
+TEST_F(SettingsReset, OrbiskResetRefreshesTheLastUsedDatabaseOnItsTab) {
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        std::deque<bool> answers;
+        QString shown;
+    } cases[] = {
+        {"ORBISK, yes", [this] { ClearProgramSettings(*main, programRow("ORBISK")); }, {true}, ""},
+        {"ORBISK, no",
+         [this] { ClearProgramSettings(*main, programRow("ORBISK")); },
+         {false},
+         "music.db"},
+        {"All, yes to Orbisk only",
+         [this] { ClearAllProgramSettings(*main); },
+         {true, false, false, false, false},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase", "music.db");
+        setFound(ProgramId::Orbisk, suite.toStdString(), "1.5.0.13");
+        main->FillVersionPanel(ProgramId::Orbisk);
+        VersionPanel* orbisk = main->versionPanel(ProgramId::Orbisk);
+        ASSERT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), "music.db");
+        env.dialogs().yesNoAnswers = c.answers;
+        run(c.command);
+        EXPECT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), c.shown);
+    }
 }
 
 TEST_F(SettingsReset, AllAsksFiveQuestionsInOrderAndNoSkipsOnlyThatProgram) {

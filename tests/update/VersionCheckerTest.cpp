@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <map>
@@ -155,6 +157,27 @@ class VersionCheckerTest : public ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    // The response header of an earlier check.
+    void keepHeaderFile(const QByteArray& content) {
+        QDir().mkpath(QFileInfo(headerFile()).path());
+        QFile file(headerFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    // What the window shows once a check has failed.
+    void expectFailedCheck() {
+        EXPECT_FALSE(window->checkDone());
+        EXPECT_EQ(window->outerHeight(), 108);
+        EXPECT_EQ(window->ProgressBar1->value(), 0);
+        EXPECT_TRUE(window->isVisible());
+        // Nor are the results of an earlier check left for a screen reader.
+        EXPECT_FALSE(window->GroupBox1->isVisible());
+        for (const char* progress :
+             {"Connected to ORBISK HomePage...", "Retrieving version info...",
+              "Checking versions...", "Host succesfully resolved...", "Retrieval succesfull...",
+              "Ready"})
+            EXPECT_NE(label(), progress);
+    }
     QString label() const { return window->Label1->text(); }
 
     test::TestServices services;
@@ -166,30 +189,44 @@ class VersionCheckerTest : public ::testing::Test {
     QString previousFolder_;
 };
 
+// The designed places, grown only where the texts need room: the small view
+// keeps its 81-pixel client area, and the results below it hold every row.
 TEST_F(VersionCheckerTest, LaysOutTheSmallViewWithTheResultsBelow) {
     EXPECT_EQ(window->windowTitle(), "Kestrune");
     // No caption-bar buttons, not even a close box.
     test::expectFixedDialogFrame(*window, false);
-    EXPECT_EQ(window->size(), QSize(328, 81));
-    EXPECT_EQ(window->Label1->geometry(), QRect(8, 8, 313, 13));
+    EXPECT_GE(window->width(), 328);
+    EXPECT_EQ(window->height(), 81);
+    const int inner = window->GroupBox1->width();
+    EXPECT_GE(inner, 313);
+    EXPECT_EQ(window->width(), 8 + inner + 7);
+    EXPECT_EQ(window->Label1->geometry(), QRect(8, 8, inner, 13));
     EXPECT_EQ(window->Label1->alignment(), Qt::AlignCenter);
     EXPECT_EQ(label(), "Progress");
-    EXPECT_EQ(window->ProgressBar1->geometry(), QRect(8, 28, 313, 16));
+    EXPECT_EQ(window->ProgressBar1->geometry(), QRect(8, 28, inner, 16));
     EXPECT_EQ(window->ProgressBar1->maximum(), 100);
-    EXPECT_EQ(window->Button1->geometry(), QRect(129, 53, 75, 25));
+    EXPECT_EQ(window->Button1->geometry().size(), QSize(75, 25));
+    EXPECT_EQ(window->Button1->geometry().top(), 53);
+    EXPECT_LE(std::abs(window->Button1->geometry().center().x() - window->width() / 2), 3);
     EXPECT_EQ(window->Button1->text(), "Cancel");
-    EXPECT_EQ(window->GroupBox1->geometry(), QRect(8, 80, 313, 156));
+    EXPECT_EQ(window->GroupBox1->geometry().topLeft(), QPoint(8, 80));
     EXPECT_EQ(window->GroupBox1->title(), "Results: ");
     QTableWidget* grid = window->StringGrid1;
-    EXPECT_EQ(grid->geometry(), QRect(7, 16, 298, 132));
+    EXPECT_EQ(grid->geometry().topLeft(), QPoint(7, 16));
     EXPECT_EQ(grid->columnCount(), 4);
     EXPECT_EQ(grid->rowCount() + 1, 9);  // the header is the fixed first row
     const int widths[] = {69, 64, 68, 77};
-    for (int column = 0; column < 4; ++column) EXPECT_EQ(grid->columnWidth(column), widths[column]);
-    EXPECT_EQ(grid->rowHeight(0), 17);
-    EXPECT_EQ(grid->horizontalHeader()->height(), 17);
+    for (int column = 0; column < 4; ++column) EXPECT_GE(grid->columnWidth(column), widths[column]);
+    EXPECT_GE(grid->rowHeight(0), 17);
+    EXPECT_GE(grid->horizontalHeader()->height(), 17);
     EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // The whole grid, its group and the window's results view, one inside
+    // the other.
+    EXPECT_EQ(grid->height(),
+              grid->horizontalHeader()->height() + 8 * grid->rowHeight(0) + 2 * grid->frameWidth());
+    EXPECT_EQ(window->GroupBox1->height(), 16 + grid->height() + 8);
+    EXPECT_EQ(window->resultsHeight(), 80 + window->GroupBox1->height() + 5 + 27);
 }
 
 TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
@@ -218,7 +255,8 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
     EXPECT_EQ(row(7), QStringList({"Vendrix", "1.0", "0.9", "OK"}));
     EXPECT_EQ(row(8), QStringList({"Quenta", "", "n/a", "OK"}));
 
-    EXPECT_EQ(window->outerHeight(), 268);
+    EXPECT_EQ(window->outerHeight(), window->resultsHeight());
+    EXPECT_TRUE(window->GroupBox1->isVisible());
     EXPECT_EQ(window->Button1->text(), "Close");
     EXPECT_EQ(label(), "Retrieval succesfull...");
     EXPECT_EQ(window->ProgressBar1->value(), 100);
@@ -269,7 +307,7 @@ TEST_P(VersionCheckerCompare, ShowsTheOrbiskRow) {
     showAndWait();
 
     EXPECT_EQ(row(1), GetParam().expectedRow);
-    EXPECT_EQ(window->outerHeight(), 268);
+    EXPECT_EQ(window->outerHeight(), window->resultsHeight());
 }
 
 CompareCase orbisk(const char* name, const QByteArray& value, const QString& installed,
@@ -283,8 +321,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(orbisk("Newer", "1.6", "1.5.0.13", "1.5", "Upgrade"),
                       orbisk("Same", "1.5", "1.5.0.13", "1.5", "OK"),
                       orbisk("Older", "1.4", "1.5.0.13", "1.5", "OK"),
-                      orbisk("Comma", "1,6", "1.5.0.13", "1.5", "OK"),
-                      orbisk("SecondPoint", "1.6.1", "1.5.0.13", "1.5", "OK"),
+                      orbisk("Comma", "1,6", "1.5.0.13", "1.5", "Upgrade"),
+                      orbisk("SecondPoint", "1.6.1", "1.5.0.13", "1.5", "Upgrade"),
+                      orbisk("PatchOfANewerMajor", "2.0.1", "1.5.0.13", "1.5", "Upgrade"),
+                      orbisk("CommasInstalled", "1.6", "1, 5, 0, 13", "1.5", "Upgrade"),
                       // Major and minor are whole numbers, as the folder verbs' gate reads them.
                       orbisk("TwoDigitMinorInstalled", "1.2", "1.12.0.3", "1.12", "OK"),
                       orbisk("TwoDigitMinorOffered", "1.10", "1.9.0.0", "1.9", "Upgrade"),
@@ -292,12 +332,13 @@ INSTANTIATE_TEST_SUITE_P(
                       orbisk("NewerMajor", "2", "1.15.0.0", "1.15", "Upgrade"),
                       orbisk("LeadingZeroInTheMinor", "1.05", "1.5.0.13", "1.5", "OK"),
                       orbisk("TextAfterTheMinorDigits", "1.3", "1.2 nl.0", "1.2", "Upgrade"),
-                      orbisk("MinorWithoutDigits", "1.6", "1.beta", "1.", "Upgrade"),
-                      orbisk("NotANumberOffered", "1.x", "1.5.0.13", "1.5", "OK"),
-                      orbisk("SignedOffered", "+2.0", "1.5.0.13", "1.5", "OK"),
-                      orbisk("HugeOffered", "99999999999999999999.1", "1.5.0.13", "1.5", "OK"),
+                      orbisk("MinorWithoutDigits", "1.6", "1.beta", "1.beta", "Unreadable"),
+                      orbisk("NotANumberOffered", "1.x", "1.5.0.13", "1.5", "Unreadable"),
+                      orbisk("SignedOffered", "+2.0", "1.5.0.13", "1.5", "Unreadable"),
+                      orbisk("HugeOffered", "99999999999999999999.1", "1.5.0.13", "1.5",
+                             "Unreadable"),
                       orbisk("NoVersionRecord", "1.6", "", "", "OK"),
-                      orbisk("UndottedVersion", "1.6", "15", "", "OK"),
+                      orbisk("UndottedVersion", "1.6", "15", "15", "OK"),
                       CompareCase{"ProgramMissing",
                                   "[Versions]\r\nORBISK=1.6\r\n",
                                   "ORBISK.EXE not found!",
@@ -318,8 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   "/suite/",
                                   "1.5.0.13",
                                   {"ORBISK", "1.5", "n/a", "OK"}},
-                      CompareCase{"SectionMissing",
-                                  "[Other]\r\nORBISK=9\r\n",
+                      // A file without the section is no version file at all:
+                      // see VersionCheckerBadBody.
+                      CompareCase{"SectionWithOtherKeysOnly",
+                                  "[Versions]\r\nOther=9\r\n",
                                   "/suite/",
                                   "1.5.0.13",
                                   {"ORBISK", "1.5", "n/a", "OK"}}),
@@ -393,7 +436,7 @@ TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     EXPECT_EQ(heightDuringTransfer, 108);
     EXPECT_EQ(captionDuringTransfer, "Close");
     EXPECT_EQ(row(1), QStringList({"ORBISK", "1.6", "1.6", "OK"}));
-    EXPECT_EQ(window->outerHeight(), 268);
+    EXPECT_EQ(window->outerHeight(), window->resultsHeight());
     EXPECT_EQ(server.requests.size(), 2);
 }
 
@@ -450,8 +493,7 @@ TEST_F(VersionCheckerTest, RefusedConnectionLeavesTheSmallViewAndReportsTheError
     ASSERT_EQ(errors().size(), 1);
     EXPECT_TRUE(errors()[0].startsWith("Unable to connect to 127.0.0.1:"))
         << errors()[0].toStdString();
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->outerHeight(), 108);
+    expectFailedCheck();
     EXPECT_EQ(window->Button1->text(), "Cancel");
 }
 
@@ -509,8 +551,7 @@ TEST_P(VersionCheckerServerAnswer, IsShownInsteadOfResults) {
     showAndWait();
 
     EXPECT_EQ(label(), GetParam().label);
-    EXPECT_FALSE(window->checkDone());
-    EXPECT_EQ(window->outerHeight(), 108);
+    expectFailedCheck();
     EXPECT_EQ(window->Button1->text(), "Cancel");
     EXPECT_EQ(row(1), QStringList({"ORBISK", "1.5", "", ""}));
     EXPECT_TRUE(errors().isEmpty());
@@ -658,10 +699,13 @@ void PrintTo(const FailedDownloadCase& value, std::ostream* out) {
 class VersionCheckerFailedDownload : public VersionCheckerTest,
                                      public ::testing::WithParamInterface<FailedDownloadCase> {};
 
-// Only a whole success answer replaces the version file of the last check.
+// Only a whole success answer replaces the version file and the header of
+// the last check.
 TEST_P(VersionCheckerFailedDownload, KeepsThePreviousVersionFile) {
     const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
+    const QByteArray goodHeader = "HTTP/1.0 200 OK\r\nContent-Length: 23\r\n\r\n";
     keepVersionFile(good);
+    keepHeaderFile(goodHeader);
     if (GetParam().response)
         server.respond(*GetParam().response);
     else
@@ -669,9 +713,11 @@ TEST_P(VersionCheckerFailedDownload, KeepsThePreviousVersionFile) {
 
     showAndWait();
 
-    EXPECT_FALSE(window->checkDone());
+    expectFailedCheck();
     EXPECT_EQ(readFile(versionFile()), good);
+    EXPECT_EQ(readFile(headerFile()), goodHeader);
     EXPECT_FALSE(QFile::exists(window->downloadPath()));
+    EXPECT_FALSE(QFile::exists(headerFile() + ".download"));
 }
 
 ScriptedResponse tooLarge() {
@@ -690,6 +736,103 @@ INSTANTIATE_TEST_SUITE_P(
                                                                   "Location: /elsewhere")},
         FailedDownloadCase{"TooLarge", tooLarge()}, FailedDownloadCase{"Refused", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct BadBodyCase {
+    const char* name;
+    QByteArray body;
+    bool announceLength;
+};
+void PrintTo(const BadBodyCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class VersionCheckerBadBody : public VersionCheckerTest,
+                              public ::testing::WithParamInterface<BadBodyCase> {};
+
+// A success answer that holds no versions is no version file: the check
+// fails with a message, shows no results, and the last good files stay.
+TEST_P(VersionCheckerBadBody, FailsTheCheckAndKeepsTheLastGoodFiles) {
+    const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
+    const QByteArray goodHeader = "HTTP/1.0 200 OK\r\n\r\n";
+    keepVersionFile(good);
+    keepHeaderFile(goodHeader);
+    server.respond(ScriptedResponse::ok(GetParam().body, GetParam().announceLength));
+
+    showAndWait();
+
+    EXPECT_EQ(errors(),
+              QStringList{"The answer from " + versionFileUrl() +
+                          " is no version file: it holds no section [Versions] with a version "
+                          "in it. The last version file was kept."});
+    expectFailedCheck();
+    EXPECT_EQ(label(), "The version check failed");
+    EXPECT_EQ(window->Cells(2, 1), "");
+    EXPECT_EQ(window->Cells(3, 1), "");
+    EXPECT_EQ(readFile(versionFile()), good);
+    EXPECT_EQ(readFile(headerFile()), goodHeader);
+    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+}
+
+QByteArray randomBytes(int size) {
+    QByteArray bytes;
+    quint32 state = 2463534242u;  // xorshift: the same bytes every run
+    for (int i = 0; i < size; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        bytes.append(static_cast<char>(state & 0xff));
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionCheckerBadBody,
+    ::testing::Values(BadBodyCase{"Empty", "", true}, BadBodyCase{"EmptyUnannounced", "", false},
+                      BadBodyCase{"RandomBytes", randomBytes(2000), true},
+                      BadBodyCase{"HtmlPage", "<html><body>Moved</body></html>", true},
+                      BadBodyCase{"OtherSectionOnly", "[Other]\r\nORBISK=1.6\r\n", true},
+                      BadBodyCase{"EmptySection", "[Versions]\r\n; none yet\r\n[Other]\r\nA=1\r\n",
+                                  true},
+                      BadBodyCase{"KeyBeforeTheSection", "ORBISK=1.6\r\n[Versions]\r\n", false},
+                      BadBodyCase{"NoKeyName", "[Versions]\r\n=1.6\r\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UnwritableCase {
+    const char* name;
+    const char* file;  // made a folder with something in it, which no rename replaces
+};
+void PrintTo(const UnwritableCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class VersionCheckerUnwritable : public VersionCheckerTest,
+                                 public ::testing::WithParamInterface<UnwritableCase> {};
+
+// A file the check cannot write fails it with an error naming that file;
+// the window does not stay at a progress text.
+TEST_P(VersionCheckerUnwritable, FailsTheCheckNamingTheFile) {
+    const QString blocked =
+        std::string(GetParam().file) == "version.ini" ? versionFile() : headerFile();
+    ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+    server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+
+    showAndWait();
+
+    ASSERT_EQ(errors().size(), 1);
+    EXPECT_TRUE(errors()[0].startsWith("Cannot write " + blocked + ": "))
+        << errors()[0].toStdString();
+    EXPECT_EQ(errors()[0].count(blocked), 1) << errors()[0].toStdString();
+    expectFailedCheck();
+    EXPECT_EQ(label(), "The version check failed");
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+    EXPECT_FALSE(QFile::exists(headerFile() + ".download"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerUnwritable,
+                         ::testing::Values(UnwritableCase{"VersionFile", "version.ini"},
+                                           UnwritableCase{"HeaderFile", "Head.txt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SilentServerCase {
     const char* name;
@@ -738,7 +881,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerSilentServer,
 TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
     showAndWait();
-    ASSERT_EQ(window->outerHeight(), 268);
+    ASSERT_EQ(window->outerHeight(), window->resultsHeight());
     window->Button1->click();
 
     int centreDuringTransfer = 0;
@@ -789,7 +932,7 @@ TEST_F(VersionCheckerTest, EveryShowingOpensSmallAndCleanInTheSamePlace) {
         EXPECT_EQ(painted.label, "Reading installed versions...");
         EXPECT_EQ(painted.bar, 20);
         places << painted.place;
-        EXPECT_EQ(window->outerHeight(), 268);
+        EXPECT_EQ(window->outerHeight(), window->resultsHeight());
         window->Button1->click();
         ASSERT_FALSE(window->isVisible());
     }
@@ -819,15 +962,72 @@ TEST_F(VersionCheckerTest, ServerTextsAreShownLiterally) {
     EXPECT_LE(window->Label1->sizeHint().height(), window->Label1->fontMetrics().height() + 4);
 }
 
-TEST(CutInstalledVersion, KeepsTheMajorAndTheWholeMinorNumber) {
-    EXPECT_EQ(cutInstalledVersion("1.5.0.13"), "1.5");
-    EXPECT_EQ(cutInstalledVersion("1.12.0.3"), "1.12");
-    EXPECT_EQ(cutInstalledVersion("10.0"), "10.0");
-    EXPECT_EQ(cutInstalledVersion("1.2 nl.0"), "1.2");
-    EXPECT_EQ(cutInstalledVersion("1."), "1.");
-    EXPECT_EQ(cutInstalledVersion("15"), "");
-    EXPECT_EQ(cutInstalledVersion("1, 5, 0, 13"), "");
-    EXPECT_EQ(cutInstalledVersion(""), "");
+// What a user sees once the results are in, at whatever scale the tests
+// run (ctest runs this suite again at 150% and 200%): every row without
+// scrolling, and no text of the window's own cut.
+class VersionCheckerLayout : public VersionCheckerTest {
+  protected:
+    static int textMargin(const QWidget& widget, QStyle::PixelMetric metric) {
+        return widget.style()->pixelMetric(metric, nullptr, &widget);
+    }
+};
+
+TEST_F(VersionCheckerLayout, ResultsShowEveryRowAndCutNoText) {
+    server.respond(ScriptedResponse::ok(
+        "[Versions]\r\nORBISK=1.6\r\nMirondel=2.0\r\nTALVANO=99999999999999999999.1\r\n"
+        "Sleevit=1.0\r\nKestrune=1.1\r\nLUMERIC=3.0\r\nVendrix=0.9\r\nQuenta=12.10\r\n"));
+    programs.versions[ProgramId::Quenta] = "12.10.0.0";
+
+    showAndWait();
+    ASSERT_TRUE(window->checkDone());
+    // The run at a scale is drawn at that scale.
+    if (const QString scale = qEnvironmentVariable("KESTRUNE_TEST_SCALE_FACTOR");
+        !scale.isEmpty()) {
+        EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), scale.toDouble());
+    }
+    EXPECT_EQ(window->Cells(0, 5), "Kestrune Utility");
+    EXPECT_EQ(window->Cells(3, 3), "Unreadable");
+
+    QTableWidget* grid = window->StringGrid1;
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    const QRect lastRow = grid->visualRect(grid->model()->index(grid->rowCount() - 1, 0));
+    EXPECT_LE(lastRow.bottom(), grid->viewport()->height() - 1);
+    // Wholly on the screen, also where the screen is small for the scale.
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->frameGeometry()))
+        << window->frameGeometry().bottom() << " below " << screen.bottom();
+    const QRect gridInWindow(grid->mapTo(window.get(), QPoint()), grid->size());
+    EXPECT_TRUE(window->rect().contains(gridInWindow))
+        << gridInWindow.bottom() << " below " << window->rect().bottom();
+
+    const QAbstractItemView& view = *grid;
+    // No letter is cut below its line, in the header or in a row.
+    EXPECT_LE(grid->horizontalHeader()->sizeHint().height(), grid->horizontalHeader()->height());
+    for (int row = 0; row < grid->rowCount(); ++row)
+        EXPECT_LE(view.sizeHintForRow(row), grid->rowHeight(row)) << "row " << row;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_LE(grid->horizontalHeader()->sectionSizeHint(column), grid->columnWidth(column));
+        // The versions of this file fit as well; only the huge one may be elided.
+        if (column != 2) {
+            EXPECT_LE(view.sizeHintForColumn(column), grid->columnWidth(column));
+        }
+    }
+    EXPECT_EQ(grid->item(2, 2)->toolTip(), "99999999999999999999.1");
+    EXPECT_EQ(grid->item(0, 2)->toolTip(), "");
+
+    const auto fits = [](const QWidget& widget, const QString& text, int margin) {
+        return widget.fontMetrics().horizontalAdvance(text) + 2 * margin <= widget.width();
+    };
+    EXPECT_TRUE(fits(*window->Label1, label(), 0)) << label().toStdString();
+    EXPECT_TRUE(fits(*window->Label1, "The version check failed", 0));
+    EXPECT_TRUE(fits(*window->Label1, "Not connected to the internet or unsuccesfull", 0));
+    for (const QString& caption : {QString("Cancel"), QString("Close")})
+        EXPECT_TRUE(
+            fits(*window->Button1, caption, textMargin(*window->Button1, QStyle::PM_ButtonMargin)))
+            << caption.toStdString();
+    EXPECT_LE(window->GroupBox1->fontMetrics().horizontalAdvance(window->GroupBox1->title()) + 16,
+              window->GroupBox1->width());
 }
 
 }  // namespace

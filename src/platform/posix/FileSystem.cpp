@@ -201,6 +201,33 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+FolderCheck checkFolder(const std::string& folder) {
+    std::string path = folder;
+    // "file/" would fail as "not a directory", which is what is to be told.
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {FolderAccess::Missing, {}};
+        return {FolderAccess::Unreadable, errorText(errno)};
+    }
+    if (!S_ISDIR(info.st_mode)) return {FolderAccess::NotAFolder, {}};
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return {FolderAccess::Unreadable, errorText(errno)};
+    ::closedir(dir);
+    return {};
+}
+
+std::string fileReadProblem(const std::string& path) {
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd || errno == ENOENT) return {};
+    return errorText(errno);
+}
+
 FolderCreation createFolder(const std::string& path, std::string& error) {
     if (::mkdir(path.c_str(), 0777) == 0) return FolderCreation::Created;
     const int reason = errno;

@@ -28,6 +28,25 @@ bool isRealFolder(DIR* dir, const dirent* entry) {
     return S_ISDIR(info.st_mode);
 }
 
+// A link may point at a regular file: that is looked up only for a name that
+// matches, as most links never do.
+FileKind fileKind(DIR* dir, const dirent* entry) {
+    switch (entry->d_type) {
+        case DT_REG:
+            return FileKind::Regular;
+        case DT_LNK:
+        case DT_UNKNOWN:
+            break;
+        default:
+            return FileKind::NotRegular;
+    }
+    struct stat info {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return FileKind::Unknown;
+    if (S_ISLNK(info.st_mode)) return FileKind::Unknown;
+    return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::NotRegular;
+}
+
 bool onDevice(DIR* dir, const dirent* entry, std::uint64_t device) {
     struct stat info {};
     return ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -70,7 +89,7 @@ Listing listFolder(const std::string& folder, const DriveBoundary& boundary,
         const bool folder = isRealFolder(dir.get(), entry);
         const bool skip = isHidden(entry->d_name) || (folder && boundary.bounded &&
                                                       !onDevice(dir.get(), entry, boundary.device));
-        if (!sink.entry({name, folder, skip})) return Listing::Stopped;
+        if (!sink.entry({name, folder, skip, fileKind(dir.get(), entry)})) return Listing::Stopped;
     }
     return Listing::Done;
 }

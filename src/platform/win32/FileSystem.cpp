@@ -156,6 +156,47 @@ bool isFolder(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool isRegularFile(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(filePath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
+}
+
+FolderCheck checkFolder(const std::string& folder) {
+    std::string path = folder;
+    // A drive's root keeps its separator: "C:" alone is that drive's
+    // current folder.
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    const DWORD attributes = ::GetFileAttributesW(filePath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD code = ::GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+            code == ERROR_INVALID_NAME || code == ERROR_BAD_NETPATH)
+            return {FolderAccess::Missing, {}};
+        return {FolderAccess::Unreadable, errorText(code)};
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return {FolderAccess::NotAFolder, {}};
+    std::string pattern = folder;
+    if (pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileExW(filePath(pattern + '*').c_str(), FindExInfoBasic, &entry,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE)
+        return {FolderAccess::Unreadable, errorText(::GetLastError())};
+    ::FindClose(find);
+    return {};
+}
+
+std::string fileReadProblem(const std::string& path) {
+    File file(::CreateFileW(filePath(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return {};
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
+    return errorText(code);
+}
+
 FolderCreation createFolder(const std::string& path, std::string& error) {
     if (::CreateDirectoryW(filePath(path).c_str(), nullptr)) return FolderCreation::Created;
     const DWORD code = ::GetLastError();

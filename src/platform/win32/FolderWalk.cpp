@@ -50,7 +50,10 @@ Listing listFolder(const std::string& folder, const DriveBoundary&, FolderEntryS
         if (wideName == L"." || wideName == L"..") continue;
         const std::string name = win32::narrow(wideName);
         const DWORD attributes = entry.dwFileAttributes;
-        if (!sink.entry({name, isRealFolder(attributes), isHiddenOrSystem(attributes)}))
+        const FileKind file = attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)
+                                  ? FileKind::NotRegular
+                                  : FileKind::Regular;
+        if (!sink.entry({name, isRealFolder(attributes), isHiddenOrSystem(attributes), file}))
             return Listing::Stopped;
     } while (::FindNextFileW(find.get(), &entry));
     return Listing::Done;

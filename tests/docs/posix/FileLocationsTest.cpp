@@ -16,6 +16,7 @@
 #include "platform/qt/HttpClient.h"
 #include "platform/qt/Services.h"
 #include "support/ScriptedDialogs.h"
+#include "update/VersionFileFetch.h"
 #include "update/uVersionChecker.h"
 
 using namespace kestrune;
@@ -101,7 +102,7 @@ std::set<QString> programFiles(const platform::Paths& paths) {
             QString::fromStdString(paths.dataDir) + "/",
             QString::fromStdString(paths.systemDir) + "/",
             checker.versionFilePath(),
-            checker.NMHTTP1->headerFile()};
+            headerFilePath(services.paths())};
 }
 
 // Sets the variables for the test's time and puts back what was there.

@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -242,7 +244,7 @@ TEST_F(FileGrepTest, OddEntriesNeitherStopNorLoopTheWalk) {
     const QByteArray base = tree.folder().toLocal8Bit();
     ASSERT_EQ(::symlink("..", base + "links/parent"), 0);
     ASSERT_EQ(::symlink(".", base + "links/self"), 0);
-    ASSERT_EQ(::symlink(base + "links", base + "links/orbisk.exe"), 0);  // matches, not entered
+    ASSERT_EQ(::symlink(base + "links", base + "links/orbisk.exe"), 0);  // no file, not entered
     ASSERT_EQ(::mkfifo(base + "links/ORBISK.exe.fifo", 0600), 0);
     tree.mkdir("pipes");
     ASSERT_EQ(::mkfifo(base + "pipes/Orbisk.EXE", 0600), 0);
@@ -257,11 +259,56 @@ TEST_F(FileGrepTest, OddEntriesNeitherStopNorLoopTheWalk) {
     Probe& probe = run.probe;
     ::chmod(tree.absolute("closed").toLocal8Bit().constData(), 0700);
     EXPECT_EQ(probe.finished, 1);
-    const auto& lines = grep.results();
-    for (const std::string& expected : {root() + "links/;", root() + "pipes/;", raw + "/;"}) {
-        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
-    }
+    // A link to a folder and a pipe of the program's name are no program.
+    std::vector<std::string> lines = grep.results();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, std::vector<std::string>({root() + "closed/;", raw + "/;"}));
     EXPECT_EQ(probe.folders.size(), 5u);  // links are not entered
+}
+
+// A program is a regular file, or a link to one (as a shortcut to a file is
+// on Windows); a pipe, a device, a folder or a link to none of these is not,
+// whatever its name.
+TEST_F(FileGrepTest, OnlyRegularFilesAndLinksToThemArePrograms) {
+    struct Case {
+        const char* folder;
+        std::function<int(const std::string& path)> make;
+        bool program;
+    };
+    tree.file("target.bin", "MZ");
+    tree.mkdir("targetdir");
+    const std::string base = root();
+    ASSERT_EQ(::mkfifo((base + "target.fifo").c_str(), 0600), 0);
+    const Case cases[] = {
+        {"plain", [](const std::string& p) { return ::close(::creat(p.c_str(), 0600)); }, true},
+        {"fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600); }, false},
+        {"folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700); }, false},
+        {"tofile",
+         [&](const std::string& p) { return ::symlink((base + "target.bin").c_str(), p.c_str()); },
+         true},
+        {"tofolder",
+         [&](const std::string& p) { return ::symlink((base + "targetdir").c_str(), p.c_str()); },
+         false},
+        {"tofifo",
+         [&](const std::string& p) { return ::symlink((base + "target.fifo").c_str(), p.c_str()); },
+         false},
+        {"todevice", [](const std::string& p) { return ::symlink("/dev/null", p.c_str()); }, false},
+        {"dangling",
+         [&](const std::string& p) { return ::symlink((base + "gone").c_str(), p.c_str()); },
+         false},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        tree.mkdir(c.folder);
+        ASSERT_EQ(c.make(base + c.folder + "/ORBISK.exe"), 0) << c.folder;
+        if (c.program) expected.push_back(base + c.folder + "/;");
+    }
+
+    SearchToItsEnd run(engine, root(), "orbisk.exe");
+    std::vector<std::string> lines = run.grep.results();
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(FileGrepTest, SearchesStartedTogetherShareAWalkWithTheResultsOfSeparateOnes) {

@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include "platform/Registry.h"
 #include "report/ReportFixture.h"
@@ -123,6 +124,24 @@ TEST_F(ReportProgram, ExitStatusTellsWhatIsWrong) {
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
         EXPECT_EQ(!run.out.isEmpty(), c.printed) << run.out.toStdString();
+    }
+}
+
+// Standard output that takes nothing (a full disk) fails the report: it
+// says so and exits 3, in either form.
+TEST_F(ReportProgram, AnOutputThatCannotBeWrittenFails) {
+    for (const QStringList& format : {QStringList{}, QStringList{"--format", "json"}}) {
+        SCOPED_TRACE(format.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setStandardOutputFile("/dev/full");
+        program.start(QStringLiteral(KESTRUNE_EXECUTABLE_PATH), QStringList{"--report"} + format);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 3);
+        EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
+                  "Kestrune: The report could not be written to standard output: No space left "
+                  "on device.\n");
     }
 }
 
