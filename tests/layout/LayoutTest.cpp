@@ -13,20 +13,19 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/CaptionBar.h"
-#include "core/FitText.h"
 #include "dialogs/SuiteLocationCommand.h"
 #include "dialogs/uAbout.h"
 #include "dialogs/uBrowse.h"
 #include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
 #include "inventory/VersionPanel.h"
-#include "platform/qt/FileTimeText.h"
 #include "support/MainWindowFixture.h"
 #include "support/SampleSuite.h"
 #include "support/Tooltips.h"
@@ -50,6 +49,14 @@ QString nameOf(const QLabel* label) {
     const QString name =
         label->accessibleName().isEmpty() ? label->text().left(40) : label->accessibleName();
     return name + QStringLiteral(" [") + label->text().left(60) + QStringLiteral("]");
+}
+
+// The width of the widest line.
+int textWidth(const QFont& font, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split('\n'))
+        widest = std::max(widest, QFontMetrics(font).horizontalAdvance(QString(line).remove('\r')));
+    return widest;
 }
 
 int lineCount(const QString& text) {
@@ -108,12 +115,15 @@ QStringList cutTexts(QWidget* window, const QList<QRect>& covered = {},
     return problems;
 }
 
+// The form's sizes: captions in 12 pixels, window texts in 11.
+constexpr int kCaptionPixels = 12;
+constexpr int kTextPixels = 11;
+
 // Captions in the caption font, values in the window's, none drawn smaller.
 void expectDesignedFonts(QWidget* panel) {
     for (QLabel* label : panel->findChildren<QLabel*>()) {
         if (!label->pixmap().isNull()) continue;
-        const int expected =
-            isCaptionLabel(label) ? captionFont().pixelSize() : formFont().pixelSize();
+        const int expected = isCaptionLabel(label) ? kCaptionPixels : kTextPixels;
         EXPECT_EQ(label->font().pixelSize(), expected) << nameOf(label).toStdString();
     }
 }
@@ -153,6 +163,20 @@ const QStringList kOpenEndedValues = {"Location:",
                                       "Folder for writing WMA-files:",
                                       "Skinfolder:",
                                       "Last opened folder:"};
+
+// The date in the long form of the user's locale.
+QString longDate(const QDate& date) {
+    return QLocale().toString(date, "dddd d MMMM yyyy");
+}
+
+// A file time: the locale's short date and its long time without the zone.
+QString createdText(const QDateTime& time) {
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QRegularExpression("\\s*t+"));
+    return locale.toString(time.date(), QLocale::ShortFormat) + ' ' +
+           locale.toString(time.time(), timeFormat);
+}
 
 const QString kWinampIni =
     "[Winamp]\r\nSkin=Bento.wsz\r\nSkinDir=/home/ana/Winamp/Skins/\r\ncwd=/home/ana/Music/\r\n"
@@ -226,9 +250,9 @@ TEST_F(LayoutAtThisScale, EveryTabShowsItsTextsWholeAtTheDefaultAndTheSmallestSi
             for (int day = 22; day <= 28; ++day) {
                 const QDate date(2000, month, day);
                 for (const QTime time : {QTime(10, 58, 58), QTime(22, 58, 58)}) {
-                    panel->setText(V::Created, fileTimeText(QDateTime(date, time)));
-                    panel->setText(V::LastAccessed, longDateText(date));
-                    panel->setText(V::LastModified, longDateText(date));
+                    panel->setText(V::Created, createdText(QDateTime(date, time)));
+                    panel->setText(V::LastAccessed, longDate(date));
+                    panel->setText(V::LastModified, longDate(date));
                     const QStringList cut = cutTexts(main.get(), historyBox(), kOpenEndedValues);
                     if (!cut.isEmpty()) {
                         ADD_FAILURE() << size.width() << " wide: " << cut.join("; ").toStdString();
@@ -302,8 +326,7 @@ TEST_F(LayoutAtThisScale, TheAboutWindowShowsEveryLineWhole) {
         EXPECT_LE(about.LMDSimpleLabel9->geometry().right(), about.width() - 8);
         for (QLabel* line : {about.LMDSimpleLabel1, about.LMDSimpleLabel2, about.LMDSimpleLabel3,
                              about.LMDSimpleLabel4, about.LMDSimpleLabel5})
-            EXPECT_EQ(line->font().pixelSize(), formFont().pixelSize())
-                << nameOf(line).toStdString();
+            EXPECT_EQ(line->font().pixelSize(), kTextPixels) << nameOf(line).toStdString();
         EXPECT_TRUE(about.rect().contains(about.Button1->geometry()));
     }
 }
@@ -326,8 +349,9 @@ TEST_F(LayoutAtThisScale, TheSuiteLocationDialogShowsItsTextsWholeOverTheMainWin
         EXPECT_DOUBLE_EQ(browse.devicePixelRatioF(), scaleOfThisProcess());
         EXPECT_EQ(browse.Label2->text(), folder);
         EXPECT_EQ(cutTexts(&browse), QStringList());
-        EXPECT_EQ(browse.StaticText1->font().pixelSize(), formFont().pixelSize());
-        EXPECT_EQ(browse.Label1->font().pixelSize(), formFont().pixelSize());
+        EXPECT_EQ(browse.StaticText1->font().pixelSize(), kTextPixels);
+        for (QLabel* label : browse.findChildren<QLabel*>())
+            EXPECT_EQ(label->font().pixelSize(), kTextPixels) << nameOf(label).toStdString();
         EXPECT_GE(browse.width(), 330);
         EXPECT_GE(browse.height(), 170);
         for (QWidget* control : std::initializer_list<QWidget*>{browse.SpeedButton1, browse.Button1,

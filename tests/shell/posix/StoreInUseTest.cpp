@@ -1,8 +1,8 @@
 // Commands of the window while another program holds the store's lock (as
 // `flock -x machine.reg.lock sleep 30` does): each gives up after its bound
-// with a message that the store is in use, naming the file; no success line,
-// nothing written; meanwhile the window goes on painting under a busy
-// cursor.
+// (the program's own, a few seconds) with a message that the store is in
+// use, naming the file; no success line, nothing written; meanwhile the
+// window goes on painting under a busy cursor.
 
 #include <QAction>
 #include <QCursor>
@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <chrono>
 
 #include "dialogs/uBrowse.h"
 #include "shell/DbAssociation.h"
@@ -82,7 +81,6 @@ TEST_F(StoreInUse, EveryCommandGivesUpSaysSoAndWritesNothingWhileTheWindowPaints
     ASSERT_TRUE(errors().isEmpty()) << errors().join("; ").toStdString();
 
     const std::string hive = env.registry().hiveFile(RootKey::LocalMachine);
-    env.registry().setWaitLimit(std::chrono::milliseconds(400));
     main->show();
     PaintCounter counter(main.get());
     for (const InUseCase& c : cases) {
