@@ -211,7 +211,8 @@ void TfrmAbout::fitToLines() {
         widestLinkRow = std::max(
             widestLinkRow, caption->width() + kLinkGap + textWidth(link->font(), link->text()));
     }
-    const int wanted = std::max({kDesignedSize.width(), kTextLeft + widestLine + kLineMargin,
+    // Grown, the lines keep the links' margin.
+    const int wanted = std::max({kDesignedSize.width(), kTextLeft + widestLine + kLinkMargin,
                                  kTextLeft + widestLinkRow + kLinkMargin});
     const int width = std::min(wanted, std::max(kWidestWindow, kDesignedSize.width()));
     setFixedSize(width, kDesignedSize.height());
