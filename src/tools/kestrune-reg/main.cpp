@@ -278,8 +278,7 @@ class Tool {
         // could not be written.
         if (!store_.lastRefusal().empty()) std::cerr << "  " << store_.lastRefusal() << '\n';
         for (const auto& problem : store_.problems()) std::cerr << "  " << problem << '\n';
-        if (store_.lastRefusal().empty() && store_.problems().empty() &&
-            !store_.writable(key.root))
+        if (store_.lastRefusal().empty() && store_.problems().empty() && !store_.writable(key.root))
             std::cerr << "  " << store_.hiveFile(key.root) << " may not be written\n";
         return kRefused;
     }
