@@ -1,5 +1,7 @@
 #include "inventory/PlayerPanel.h"
 
+#include <QLocale>
+
 #include "core/FitText.h"
 #include "inventory/PanelColumns.h"
 #include "inventory/PanelLabels.h"
@@ -38,7 +40,6 @@ constexpr std::array<Row, PlayerPanel::kValueCount> kRows{{
     {V::LastAccessed, "Last accessed:", Column::Left, 72, 12},
     {V::Skin, "Last used skin:", Column::Left, 100, 12},
     {V::WavFolder, "Folder for writing WAV-files:", Column::Left, 116, 12},
-    // The form repeats the WAV caption here, above the WMA folder.
     {V::WmaFolder, "Folder for writing WMA-files:", Column::Left, 132, 12},
     {V::SkinFolder, "Skinfolder:", Column::Left, 148, 12},
     {V::LastOpenedFolder, "Last opened folder:", Column::Left, 164, 12},
@@ -51,7 +52,7 @@ struct Layout {
 
 // Of the values only the last-access date has a bounded width; it has no
 // right-hand neighbour.
-Layout panelLayout() {
+Layout measuredLayout() {
     ColumnContents contents;
     for (const Row& row : kRows)
         (row.column == Column::Left ? contents.leftCaptions : contents.rightCaptions)
@@ -59,6 +60,17 @@ Layout panelLayout() {
     contents.leftValuesAlone = widestLongDate(formFont());
     const ColumnPlaces columns = placeColumns(kDesigned, contents);
     return {columns, panelWidths(kDesigned, columns, contents)};
+}
+
+// Measured once for the fonts and the locale's dates.
+const Layout& panelLayout() {
+    static QString measuredFor;
+    static Layout layout;
+    if (measuredFor != QLocale().name()) {
+        layout = measuredLayout();
+        measuredFor = QLocale().name();
+    }
+    return layout;
 }
 
 constexpr std::size_t indexOf(V value) {

@@ -1,10 +1,11 @@
 #include "inventory/VersionPanel.h"
 
+#include <QLocale>
+
 #include "core/FitText.h"
 #include "core/ProgramRecord.h"
 #include "inventory/PanelColumns.h"
 #include "inventory/PanelLabels.h"
-#include "platform/qt/FileTimeText.h"
 
 namespace kestrune {
 
@@ -14,9 +15,8 @@ constexpr int kImageSize = 41;
 constexpr int kImageMargin = 8;
 constexpr int kDescriptionHeight = 33;
 
-// Captions at 8 and 288, values at 104 and 384, on every tab: the Orbisk
-// and Talvano tabs of the form stood 8 pixels to the right, and a column
-// that moves between tabs reads as a fault.
+// Captions at 8 and 288, values at 104 and 384, the same on every tab: a
+// column that moves between tabs reads as a fault.
 constexpr ColumnPlaces kDesigned{8, 104, 288, 384};
 
 using V = VersionPanel::Value;
@@ -77,10 +77,21 @@ struct Layout {
     PanelWidths widths;
 };
 
-Layout panelLayout() {
+Layout measuredLayout() {
     const ColumnContents contents = columnContents();
     const ColumnPlaces columns = placeColumns(kDesigned, contents);
     return {columns, panelWidths(kDesigned, columns, contents)};
+}
+
+// Measured once for the fonts and the locale's dates: every tab has the same.
+const Layout& panelLayout() {
+    static QString measuredFor;
+    static Layout layout;
+    if (measuredFor != QLocale().name()) {
+        layout = measuredLayout();
+        measuredFor = QLocale().name();
+    }
+    return layout;
 }
 
 }  // namespace
