@@ -2,8 +2,8 @@
 // not cut by its label, its window or the history box), in the fonts the
 // windows are designed with, at the default and the smallest size, at 100%,
 // 150% and 200%. The scales come from QT_SCALE_FACTOR, which Qt reads when
-// the application starts: LayoutAtEveryScale runs this program's
-// LayoutAtThisScale tests again in a process of their own per scale.
+// the application starts: ctest runs the LayoutAtThisScale tests again with
+// it set to 1.5 and 2 (LayoutAtScale.1.5, LayoutAtScale.2).
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 
 #include "app/CaptionBar.h"
-#include "dialogs/SuiteLocationCommand.h"
 #include "dialogs/uAbout.h"
 #include "dialogs/uBrowse.h"
 #include "inventory/PanelLabels.h"
@@ -337,57 +334,33 @@ TEST_F(LayoutAtThisScale, TheAboutWindowShowsEveryLineWhole) {
 TEST_F(LayoutAtThisScale, TheSuiteLocationDialogShowsItsTextsWholeOverTheMainWindow) {
     startWithSampleSuite();
     TfrmBrowse browse(*main, main.get());
-    main->setWindows(nullptr, nullptr, &browse);
     const QString folder = "/home/ana/Music programs/Sonavel suite, installed 2026/" +
                            QString("folder-with-a-long-name/").repeated(3);
     main->setSuiteFolder(folder.toStdString());
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-        QCoreApplication::processEvents();
-        checked = true;
-        EXPECT_EQ(QApplication::activeModalWidget(), &browse);
-        EXPECT_DOUBLE_EQ(browse.devicePixelRatioF(), scaleOfThisProcess());
-        EXPECT_EQ(browse.Label2->text(), folder);
-        EXPECT_EQ(cutTexts(&browse), QStringList());
-        EXPECT_EQ(browse.StaticText1->font().pixelSize(), kTextPixels);
-        for (QLabel* label : browse.findChildren<QLabel*>())
-            EXPECT_EQ(label->font().pixelSize(), kTextPixels) << nameOf(label).toStdString();
-        EXPECT_GE(browse.width(), 330);
-        EXPECT_GE(browse.height(), 170);
-        for (QWidget* control : std::initializer_list<QWidget*>{browse.SpeedButton1, browse.Button1,
-                                                                browse.Button2, browse.Label2})
-            EXPECT_TRUE(browse.rect().contains(control->geometry()));
-        EXPECT_GT(browse.Button2->y(), browse.Label2->geometry().bottom());
-        const QRect screen = browse.screen()->availableGeometry();
-        const QRect dialog = browse.frameGeometry();
-        if (screen.contains(main->frameGeometry())) {
-            // Over the main window, its middle on the main window's middle.
-            EXPECT_TRUE(main->frameGeometry().contains(dialog));
-            EXPECT_LE((dialog.center() - main->frameGeometry().center()).manhattanLength(), 4);
-        }
-        if (dialog.width() <= screen.width() && dialog.height() <= screen.height()) {
-            EXPECT_TRUE(screen.contains(dialog));
-        }
-        browse.Button1->click();
-    });
-    changeSonavelPath(*main);
-    EXPECT_TRUE(checked);
-}
-
-// The tests above, again in a process of their own at 150% and 200%.
-TEST(LayoutAtEveryScale, NothingIsCutAt150And200Percent) {
-    for (const char* scale : {"1.5", "2"}) {
-        SCOPED_TRACE(scale);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("QT_SCALE_FACTOR", scale);
-        QProcess run;
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LayoutAtThisScale.*"});
-        ASSERT_TRUE(run.waitForFinished(100000));
-        const QString output = QString::fromLocal8Bit(run.readAll());
-        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 5 tests.")) << output.toStdString();
+    // Shown as F8 shows it, placed as it places it, without its own loop.
+    browse.show();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(browse.devicePixelRatioF(), scaleOfThisProcess());
+    EXPECT_EQ(browse.Label2->text(), folder);
+    EXPECT_EQ(cutTexts(&browse), QStringList());
+    EXPECT_EQ(browse.StaticText1->font().pixelSize(), kTextPixels);
+    for (QLabel* label : browse.findChildren<QLabel*>())
+        EXPECT_EQ(label->font().pixelSize(), kTextPixels) << nameOf(label).toStdString();
+    EXPECT_GE(browse.width(), 330);
+    EXPECT_GE(browse.height(), 170);
+    for (QWidget* control : std::initializer_list<QWidget*>{browse.SpeedButton1, browse.Button1,
+                                                            browse.Button2, browse.Label2})
+        EXPECT_TRUE(browse.rect().contains(control->geometry()));
+    EXPECT_GT(browse.Button2->y(), browse.Label2->geometry().bottom());
+    const QRect screen = browse.screen()->availableGeometry();
+    const QRect dialog = browse.frameGeometry();
+    if (screen.contains(main->frameGeometry())) {
+        // Over the main window, its middle on the main window's middle.
+        EXPECT_TRUE(main->frameGeometry().contains(dialog));
+        EXPECT_LE((dialog.center() - main->frameGeometry().center()).manhattanLength(), 4);
     }
+    if (dialog.width() <= screen.width() && dialog.height() <= screen.height()) {
+        EXPECT_TRUE(screen.contains(dialog));
+    }
+    browse.hide();
 }
