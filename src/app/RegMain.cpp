@@ -43,6 +43,11 @@ namespace kestrune {
 
 namespace {
 
+constexpr QSize kDesignedSize(626, 385);
+constexpr QSize kDesignedMinimum(506, 385);
+constexpr int kHistoryHeight = 21;
+constexpr int kHistoryMargin = 2;
+
 std::size_t indexOf(ProgramId id) {
     return static_cast<std::size_t>(id);
 }
@@ -85,8 +90,6 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent)
     setWindowIcon(ownIcon(QStringLiteral("kestrune.png")));
     setFont(formFont());
     QToolTip::setFont(formFont());
-    resize(626, 385);
-    setMinimumSize(506, 385);
 
     ShellLink = new TShellLink(this);
     ShellLink->setObjectName(QStringLiteral("ShellLink"));
@@ -96,6 +99,7 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent)
     buildHistory();
     buildMenu();
     connectInventory();
+    sizeToContents();
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::noteFocusWindow);
     FormCreate();
 }
@@ -273,6 +277,23 @@ void TfrmMain::buildTabs() {
     setCentralWidget(central);
 }
 
+// 626 x 385, never smaller than 506 x 385, where the designed fonts are at
+// hand. Where a wider one stands in, never narrower or lower than the tabs
+// need to show every caption and every value of bounded width whole, and
+// by default as much wider as the tabs' columns moved right.
+void TfrmMain::sizeToContents() {
+    const int width = std::max(
+        {kDesignedMinimum.width(), VersionPanel::narrowestWidth(), PlayerPanel::narrowestWidth()});
+    const int content = std::max(VersionPanel::contentHeight(), PlayerPanel::contentHeight());
+    const int chrome = menuWidget()->sizeHint().height() +
+                       findChild<QToolBar*>(QStringLiteral("ToolBar1"))->height() +
+                       tabRows_->heightForWidth(width) + kHistoryHeight + 2 * kHistoryMargin;
+    const QSize minimum(width, std::max(kDesignedMinimum.height(), chrome + content));
+    setMinimumSize(minimum);
+    const int preferred = std::max(VersionPanel::preferredWidth(), PlayerPanel::preferredWidth());
+    resize(kDesignedSize.expandedTo(minimum).expandedTo(QSize(preferred, 0)));
+}
+
 void TfrmMain::buildHistory() {
     History = new HistoryBox(centralWidget());
     History->setObjectName(QStringLiteral("History"));
@@ -285,7 +306,8 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
     if (!History) return;
     const QWidget* area = centralWidget();
     // Lies across the lower edge of the tab control, stretched with the window.
-    History->setGeometry(2, area->height() - 21 - 2, area->width() - 12, 21);
+    History->setGeometry(kHistoryMargin, area->height() - kHistoryHeight - kHistoryMargin,
+                         area->width() - 12, kHistoryHeight);
 }
 
 QAction* TfrmMain::makeCommand(const QString& caption, const QKeySequence& shortcut,

@@ -60,9 +60,19 @@ QString megabytes(std::uint64_t kilobytes, const QLocale& locale) {
     return plain.toString(value, 'f', 3);
 }
 
-// System facts come from the system and the store: plain text, drawn
-// smaller where that makes them fit the window's fixed width in the font at
-// hand, else elided with the whole line in a tooltip.
+constexpr QSize kDesignedSize(368, 250);
+constexpr int kTextLeft = 95;
+// From the window's right edge: the designed text lines end 3 pixels
+// before it, the links and the separator 10.
+constexpr int kLineMargin = 3;
+constexpr int kLinkMargin = 10;
+constexpr int kLinkGap = 8;  // between a link's caption and the link
+// The window grows to show its lines whole, up to this width; a line wider
+// still is elided, with the whole line in its tooltip.
+constexpr int kWidestWindow = 600;
+
+// System facts come from the system and the store: plain text in the
+// window's font.
 QLabel* textLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new ValueLabel(text, parent);
     label->move(x, y);
@@ -135,6 +145,7 @@ TfrmAbout::TfrmAbout(Services& services, const AboutLines& lines, QWidget* paren
     : QDialog(parent), services_(services) {
     buildLayout();
     showLines(lines);
+    fitToLines();
 }
 
 void TfrmAbout::buildLayout() {
@@ -144,7 +155,7 @@ void TfrmAbout::buildLayout() {
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                    Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
     setFont(formFont());
-    setFixedSize(368, 250);
+    setFixedSize(kDesignedSize);
     setMouseTracking(true);
 
     auto* frame = new QFrame(this);  // Bevel2
@@ -162,22 +173,17 @@ void TfrmAbout::buildLayout() {
     LMDSimpleLabel4 =
         textLabel(this, QStringLiteral("Version 1.0 (build 13), October 1999"), 95, 74);
     LMDSimpleLabel5 = textLabel(this, kCreditLine, 95, 92);
-    textLabel(this, QStringLiteral("Our homepage:"), 95, 112);
+    LMDSimpleLabel6 = textLabel(this, QStringLiteral("Our homepage:"), 95, 112);
     LMDSimpleLabel9 = new LinkLabel(kWebAddress, services_, this);
-    LMDSimpleLabel9->place(QRect(235, 113, 123, 16));
-    textLabel(this, QStringLiteral("My e-mail address:"), 95, 128);
+    LMDSimpleLabel7 = textLabel(this, QStringLiteral("My e-mail address:"), 95, 128);
     LMDSimpleLabel8 = new LinkLabel(kMailAddress, services_, this);
-    LMDSimpleLabel8->place(QRect(235, 128, 105, 16));
-    auto* separator = new QFrame(this);  // Bevel1
-    separator->setGeometry(95, 146, 262, 6);
-    separator->setFrameShape(QFrame::HLine);
-    separator->setFrameShadow(QFrame::Sunken);
+    Bevel1 = new QFrame(this);
+    Bevel1->setGeometry(95, 146, 262, 6);
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setFrameShadow(QFrame::Sunken);
     LMDSimpleLabel1 = textLabel(this, QString(), 95, 160);
     LMDSimpleLabel2 = textLabel(this, QString(), 95, 176);
     LMDSimpleLabel3 = textLabel(this, QString(), 95, 192);
-    for (QLabel* line :
-         {LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3, LMDSimpleLabel4, LMDSimpleLabel5})
-        line->setFixedWidth(270);
 
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(288, 217, 75, 25);
@@ -186,7 +192,40 @@ void TfrmAbout::buildLayout() {
 
     LMDSimpleLabel8->installEventFilter(this);
     LMDSimpleLabel9->installEventFilter(this);
-    if (const QScreen* screen = this->screen()) move(screen->geometry().center() - rect().center());
+}
+
+// As designed where the lines fit: 368 pixels wide, the links right-aligned
+// one above the other. Where a line is wider (a long system name, a font
+// wider than the designed one) the window grows, and the links, the
+// separator and the button keep to its right edge.
+void TfrmAbout::fitToLines() {
+    const QList<QLabel*> lines{LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3, LMDSimpleLabel4,
+                               LMDSimpleLabel5};
+    int widestLine = 0;
+    for (const QLabel* line : lines)
+        widestLine = std::max(widestLine, textWidth(line->font(), line->text()));
+    int widestLinkRow = 0;
+    for (const auto& [caption, link] : {std::pair{LMDSimpleLabel6, LMDSimpleLabel9},
+                                        std::pair{LMDSimpleLabel7, LMDSimpleLabel8}}) {
+        caption->setFixedWidth(textWidth(caption->font(), caption->text()));
+        widestLinkRow = std::max(
+            widestLinkRow, caption->width() + kLinkGap + textWidth(link->font(), link->text()));
+    }
+    // Grown, the lines keep the links' margin.
+    const int wanted = std::max({kDesignedSize.width(), kTextLeft + widestLine + kLinkMargin,
+                                 kTextLeft + widestLinkRow + kLinkMargin});
+    const int width = std::min(wanted, std::max(kWidestWindow, kDesignedSize.width()));
+    setFixedSize(width, kDesignedSize.height());
+    for (QLabel* line : lines) line->setFixedWidth(width - kTextLeft - kLineMargin);
+    const int linkRight = width - kLinkMargin;
+    LMDSimpleLabel9->place(QRect(linkRight - 122, 113, 123, 16));
+    LMDSimpleLabel8->place(QRect(linkRight - 122, 128, 123, 16));
+    Bevel1->setFixedWidth(linkRight - 1 - kTextLeft);
+    Button1->move(width - 80, Button1->y());
+    // Centred on the desktop that shows the main window.
+    const QWidget* main = parentWidget();
+    if (const QScreen* screen = main ? main->screen() : this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 QString TfrmAbout::systemLine1(const platform::SystemInfo& system) {
@@ -246,17 +285,9 @@ void TfrmAbout::showLines(const AboutLines& lines) {
         {LMDSimpleLabel1, lines.system1},
         {LMDSimpleLabel2, lines.system2},
         {LMDSimpleLabel3, lines.system3}};
-    for (const auto& [label, text] : systemLines) {
-        if (!text) continue;
-        label->setText(*text);
-        const QFont smaller = fontFitting(font(), *text, label->width());
-        if (QFontMetrics(smaller).horizontalAdvance(*text) <= label->width())
-            label->setFont(smaller);
-    }
-    if (lines.version) {
-        LMDSimpleLabel4->setText(*lines.version);
-        LMDSimpleLabel4->adjustSize();
-    }
+    for (const auto& [label, text] : systemLines)
+        if (text) label->setText(*text);
+    if (lines.version) LMDSimpleLabel4->setText(*lines.version);
 }
 
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "platform/SystemInfo.h"
 
+class QFrame;
 class QPushButton;
 
 namespace kestrune {
@@ -59,8 +60,11 @@ class TfrmAbout : public QDialog {
     QLabel* LMDSimpleLabel3 = nullptr;
     QLabel* LMDSimpleLabel4 = nullptr;     // version line
     QLabel* LMDSimpleLabel5 = nullptr;     // credit line
+    QLabel* LMDSimpleLabel6 = nullptr;     // web caption
+    QLabel* LMDSimpleLabel7 = nullptr;     // e-mail caption
     LinkLabel* LMDSimpleLabel8 = nullptr;  // e-mail link
     LinkLabel* LMDSimpleLabel9 = nullptr;  // web link
+    QFrame* Bevel1 = nullptr;              // separator
     QPushButton* Button1 = nullptr;
 
     static QString systemLine1(const platform::SystemInfo& system);
@@ -77,6 +81,7 @@ class TfrmAbout : public QDialog {
   private:
     void buildLayout();
     void showLines(const AboutLines& lines);
+    void fitToLines();
     void LMDSimpleLabel9MouseMove();
     void LMDSimpleLabel8MouseMove();
     void FormMouseMove();

@@ -18,6 +18,7 @@ class TfrmBrowse : public QDialog {
     explicit TfrmBrowse(CommandContext& context, QWidget* parent = nullptr);
 
     QLabel* StaticText1 = nullptr;
+    QLabel* Label1 = nullptr;  // "Current Sonavel location:"
     QLabel* Label2 = nullptr;  // the folder the dialog works on
     QToolButton* SpeedButton1 = nullptr;
     QPushButton* Button2 = nullptr;  // OK
@@ -26,11 +27,14 @@ class TfrmBrowse : public QDialog {
     void SpeedButton1Click();
     void Button2Click();
 
+    void setVisible(bool visible) override;
+
   protected:
-    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void FormActivate();
+    void fitToTexts();
     // The folder Label2 shows, as bytes: the label's text when the user has
     // not changed it may differ from them (a path need not be UTF-8).
     std::string chosenFolder() const;

@@ -17,11 +17,6 @@ namespace kestrune {
 
 namespace {
 
-// The captions stand a pixel larger than the window texts.
-QFont captionFont() {
-    return formFont(12);
-}
-
 constexpr const char* kImageProperty = "kestruneImage";
 
 QColor highlightColour() {
@@ -39,6 +34,10 @@ class ValueLabelAccessible : public AccessibleTextWidget {
 
 }  // namespace
 
+QFont captionFont() {
+    return formFont(12);
+}
+
 ValueLabel::ValueLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     installAccessibleFactory(accessibleFor<ValueLabel, ValueLabelAccessible>);
     setTextFormat(Qt::PlainText);
@@ -47,38 +46,70 @@ ValueLabel::ValueLabel(const QString& text, QWidget* parent) : QLabel(parent) {
     addCopyMenu(this, [this] { return this->text(); });
 }
 
-// The lines of a word-wrapped text as they fit the label: broken at blanks,
-// or anywhere in a word longer than a line (a path), the last line that fits
-// elided when text remains.
-QStringList ValueLabel::wrappedLines(bool* whole) const {
-    const QRect area = contentsRect();
-    const QFontMetrics metrics = fontMetrics();
-    QTextLayout layout(text(), font());
+namespace {
+
+struct LineSpan {
+    int start;
+    int length;
+};
+
+// Where a word-wrapped text breaks at `width`: at blanks, or anywhere in a
+// word longer than a line (a path).
+QList<LineSpan> wrappedSpans(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    QList<LineSpan> spans;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        spans.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    return spans;
+}
+
+}  // namespace
+
+// The lines of a word-wrapped text as they fit the label, the last line that
+// fits elided when text remains.
+QStringList ValueLabel::wrappedLines(bool* whole) const {
+    const QRect area = contentsRect();
+    const QFontMetrics metrics = fontMetrics();
     QStringList lines;
     int height = 0;
     int lastStart = 0;
     bool complete = true;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
+    for (const LineSpan& span : wrappedSpans(text(), font(), area.width())) {
         if (height + metrics.height() > area.height() && !lines.isEmpty()) {
             complete = false;
             lines.last() = metrics.elidedText(text().mid(lastStart).simplified(), Qt::ElideRight,
                                               area.width());
             break;
         }
-        lastStart = line.textStart();
-        QString shown = text().mid(line.textStart(), line.textLength());
+        lastStart = span.start;
+        QString shown = text().mid(span.start, span.length);
         while (shown.endsWith(QLatin1Char(' '))) shown.chop(1);  // where the line breaks
         lines << shown;
         height += metrics.lineSpacing();
     }
-    layout.endLayout();
     if (whole) *whole = complete;
     return lines;
+}
+
+bool ValueLabel::hasHeightForWidth() const {
+    return wordWrap() || QLabel::hasHeightForWidth();
+}
+
+int ValueLabel::heightForWidth(int width) const {
+    if (!wordWrap()) return QLabel::heightForWidth(width);
+    const QMargins margins = contentsMargins();
+    const auto lines = static_cast<int>(
+        wrappedSpans(text(), font(), width - margins.left() - margins.right()).size());
+    const QFontMetrics metrics = fontMetrics();
+    return (std::max(lines, 1) - 1) * metrics.lineSpacing() + metrics.height() + margins.top() +
+           margins.bottom();
 }
 
 bool ValueLabel::fits() const {
@@ -132,10 +163,10 @@ void addCopyMenu(QWidget* widget, std::function<QString()> value) {
     widget->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y, int maxWidth) {
+QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(fontFitting(captionFont(), text, maxWidth));
+    label->setFont(captionFont());
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, highlightColour());
     label->setPalette(palette);

@@ -16,6 +16,11 @@ class ValueLabel : public QLabel {
   public:
     explicit ValueLabel(const QString& text, QWidget* parent = nullptr);
 
+    // Word-wrapped: the height of all the lines the text needs at `width`,
+    // broken as the label breaks them.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
     // True when the whole text fits the label as it is laid out.
     bool fits() const;
     // The text as drawn: elided at the right when a one-line text does not
@@ -34,10 +39,13 @@ class ValueLabel : public QLabel {
 // It has no shortcut: Ctrl+C is a menu command of the main window.
 void addCopyMenu(QWidget* widget, std::function<QString()> value);
 
+// The captions stand a pixel larger than the window texts.
+QFont captionFont();
+
 // Captions are drawn in the highlight colour, values in the window's own
 // colour; clearing a tab empties exactly the labels that are not captions.
-// A caption wider than `maxWidth` is drawn smaller (0: no limit).
-QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y, int maxWidth = 0);
+// A caption is as wide as its text: its panel gives it the room.
+QLabel* makeCaptionLabel(QWidget* parent, const QString& text, int x, int y);
 // A value read by assistive technology under `caption`.
 ValueLabel* makeValueLabel(QWidget* parent, const QString& caption, const QString& text, int x,
                            int y, int width = 0);

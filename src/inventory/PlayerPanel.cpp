@@ -1,5 +1,9 @@
 #include "inventory/PlayerPanel.h"
 
+#include <QLocale>
+
+#include "core/FitText.h"
+#include "inventory/PanelColumns.h"
 #include "inventory/PanelLabels.h"
 
 namespace kestrune {
@@ -10,21 +14,10 @@ constexpr int kImageSize = 41;
 constexpr int kImageMargin = 8;
 constexpr int kSeparatorTop = 88;
 constexpr int kSeparatorHeight = 7;
-constexpr int kColumnGap = 4;
+
+constexpr ColumnPlaces kDesigned{8, 158, 322, 410};
 
 enum class Column { Left, Right };
-
-struct ColumnPlace {
-    int captionX;
-    int valueX;
-};
-
-constexpr ColumnPlace kLeft{8, 158};
-constexpr ColumnPlace kRight{322, 410};
-
-constexpr ColumnPlace place(Column column) {
-    return column == Column::Left ? kLeft : kRight;
-}
 
 using V = PlayerPanel::Value;
 
@@ -47,11 +40,38 @@ constexpr std::array<Row, PlayerPanel::kValueCount> kRows{{
     {V::LastAccessed, "Last accessed:", Column::Left, 72, 12},
     {V::Skin, "Last used skin:", Column::Left, 100, 12},
     {V::WavFolder, "Folder for writing WAV-files:", Column::Left, 116, 12},
-    // The WMA output folder, under the same caption as the WAV one.
-    {V::WmaFolder, "Folder for writing WAV-files:", Column::Left, 132, 12},
+    {V::WmaFolder, "Folder for writing WMA-files:", Column::Left, 132, 12},
     {V::SkinFolder, "Skinfolder:", Column::Left, 148, 12},
     {V::LastOpenedFolder, "Last opened folder:", Column::Left, 164, 12},
 }};
+
+struct Layout {
+    ColumnPlaces columns;
+    PanelWidths widths;
+};
+
+// Of the values only the last-access date has a bounded width; it has no
+// right-hand neighbour.
+Layout measuredLayout() {
+    ColumnContents contents;
+    for (const Row& row : kRows)
+        (row.column == Column::Left ? contents.leftCaptions : contents.rightCaptions)
+            << QString::fromLatin1(row.caption);
+    contents.leftValuesAlone = widestLongDate(formFont());
+    const ColumnPlaces columns = placeColumns(kDesigned, contents);
+    return {columns, panelWidths(kDesigned, columns, contents)};
+}
+
+// Measured once for the fonts and the locale's dates.
+const Layout& panelLayout() {
+    static QString measuredFor;
+    static Layout layout;
+    if (measuredFor != QLocale().name()) {
+        layout = measuredLayout();
+        measuredFor = QLocale().name();
+    }
+    return layout;
+}
 
 constexpr std::size_t indexOf(V value) {
     return static_cast<std::size_t>(value);
@@ -69,14 +89,28 @@ PlayerPanel::PlayerPanel(QWidget* parent) : LazyPanel(kValueCount, parent) {
     for (const Row& row : kRows) setText(row.value, QString(row.blanks, QLatin1Char(' ')));
 }
 
+int PlayerPanel::narrowestWidth() {
+    return panelLayout().widths.narrowest;
+}
+
+int PlayerPanel::preferredWidth() {
+    return panelLayout().widths.preferred;
+}
+
+int PlayerPanel::contentHeight() {
+    return kRows.back().top + panelRowHeight();
+}
+
 void PlayerPanel::build() {
+    columns_ = panelLayout().columns;
     separator_ = new QGroupBox(this);
     separator_->move(0, kSeparatorTop);
     winampBlock_ << separator_;
     for (const Row& row : kRows) {
-        const ColumnPlace at = place(row.column);
-        addRow(row.value, QString::fromLatin1(row.caption), QPoint(at.captionX, row.top),
-               QPoint(at.valueX, row.top), row.blanks);
+        const bool left = row.column == Column::Left;
+        addRow(row.value, QString::fromLatin1(row.caption),
+               QPoint(left ? columns_.leftCaption : columns_.rightCaption, row.top),
+               QPoint(left ? columns_.leftValue : columns_.rightValue, row.top), row.blanks);
     }
 
     QLabel* image = makeImageLabel(this, kImageSize);
@@ -89,13 +123,8 @@ void PlayerPanel::build() {
 
 void PlayerPanel::addRow(Value value, const QString& caption, QPoint captionAt, QPoint valueAt,
                          int blanks) {
-    QLabel* captionLabel = makeCaptionLabel(this, caption, captionAt.x(), captionAt.y(),
-                                            valueAt.x() - captionAt.x() - 2);
-    // Two rows share a caption; the second holds the WMA folder.
-    const QString spokenCaption = value == Value::WmaFolder
-                                      ? QStringLiteral("Folder for writing WMA-files")
-                                      : caption.trimmed();
-    QLabel* valueLabel = makeValueLabel(this, spokenCaption, QString(blanks, QLatin1Char(' ')),
+    QLabel* captionLabel = makeCaptionLabel(this, caption, captionAt.x(), captionAt.y());
+    QLabel* valueLabel = makeValueLabel(this, caption.trimmed(), QString(blanks, QLatin1Char(' ')),
                                         valueAt.x(), valueAt.y());
     captions_[indexOf(value)] = captionLabel;
     setValueLabel(indexOf(value), valueLabel);
@@ -142,7 +171,7 @@ void PlayerPanel::fitValueWidths() {
         QLabel* value = valueLabel(row.value);
         int right = row.top > kSeparatorTop ? width() - kImageMargin : imageLeft - kColumnGap;
         if (row.column == Column::Left && hasRightNeighbour(row))
-            right = kRight.captionX - kColumnGap;
+            right = columns_.rightCaption - kColumnGap;
         value->resize(std::max(right - value->x(), 0), value->height());
     }
 }

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "inventory/LazyPanel.h"
+#include "inventory/PanelColumns.h"
 
 namespace kestrune {
 
@@ -35,6 +36,15 @@ class PlayerPanel : public LazyPanel {
 
     explicit PlayerPanel(QWidget* parent = nullptr);
 
+    // The narrowest tab on which every caption and the last-access date are
+    // shown whole, in the fonts at hand.
+    static int narrowestWidth();
+    // The default tab width: every value has at least the room the form's
+    // default tab gave it.
+    static int preferredWidth();
+    // Down to the lower edge of the lowest row.
+    static int contentHeight();
+
     QString text(Value value) const;
     void setText(Value value, const QString& text);
     QLabel* valueLabel(Value value) const;
@@ -55,6 +65,7 @@ class PlayerPanel : public LazyPanel {
     void fitValueWidths();
     void layOutToWidth();
 
+    ColumnPlaces columns_;
     std::array<QLabel*, kValueCount> captions_{};
     QGroupBox* separator_ = nullptr;
     QList<QWidget*> winampBlock_;

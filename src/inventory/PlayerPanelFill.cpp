@@ -1,6 +1,8 @@
 #include "inventory/PlayerPanelFill.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "core/CommandContext.h"
 #include "inventory/PlayerPanel.h"
@@ -47,6 +49,28 @@ QString playerPathFromCommand(QString command) {
     return trimmedOfControls(command);
 }
 
+// The command of the verb that plays the type's files: "Play", else the
+// verb a double click runs (the one the "shell" key names first, else
+// "open"), as a type registered by a newer player often has no Play verb.
+// Empty when the class has none of them.
+QString playCommand(platform::Registry& registry, const std::string& className) {
+    std::vector<std::string> verbs{"Play"};
+    if (registry.openKey(className + "\\shell", false)) {
+        const std::string named = registry.readString("");
+        const std::string first = named.substr(0, named.find(','));
+        if (!first.empty()) verbs.push_back(first);
+        registry.closeKey();
+    }
+    verbs.push_back("open");
+    for (const std::string& verb : verbs) {
+        if (!registry.openKey(className + "\\shell\\" + verb + "\\Command", false)) continue;
+        const QString command = toQt(registry.readString(""));
+        registry.closeKey();
+        return command;
+    }
+    return {};
+}
+
 // Reads the MP3 file type: sets the description when the class key opens and
 // returns the player path, or an empty text when no program is registered
 // to play the type.
@@ -59,10 +83,8 @@ QString registeredPlayer(Services& services, PlayerPanel& panel) {
     // An empty class name would open the root itself, which is no file type.
     if (className.empty() || !registry.openKey(className, false)) return {};
     panel.setText(Value::TypeDescription, toQt(registry.readString("")));
-    if (!registry.openKey("shell\\Play\\Command", false)) return {};
-    const QString command = toQt(registry.readString(""));
     registry.closeKey();
-    return playerPathFromCommand(command);
+    return playerPathFromCommand(playCommand(registry, className));
 }
 
 struct WinampSetting {

@@ -36,6 +36,16 @@ class VersionPanel : public LazyPanel {
 
     VersionPanel(ProgramId program, QWidget* parent = nullptr);
 
+    // The narrowest tab on which every caption and every value of bounded
+    // width (dates, attribute and release words) is shown whole, in the
+    // fonts at hand; the same for every program.
+    static int narrowestWidth();
+    // The default tab width: every value has at least the room the form's
+    // default tab gave it.
+    static int preferredWidth();
+    // Down to the lower edge of the lowest row.
+    static int contentHeight();
+
     ProgramId program() const { return program_; }
     QString text(Value value) const;
     void setText(Value value, const QString& text);

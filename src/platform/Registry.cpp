@@ -33,7 +33,7 @@ const std::string& Registry::refusal() const {
 }
 
 void Registry::noteRefusal(const std::string& path, bool creating) {
-    refusal_ = hiveProblem(store_, root_);
+    if (refusal_.empty()) refusal_ = hiveProblem(store_, root_);
     if (refusal_.empty() && creating) refusal_ = keyPathProblem(path).value_or(std::string());
 }
 
@@ -49,6 +49,13 @@ void Registry::failedToSet(const std::string& name) const {
     std::string message = formatMessage("Failed to set data for '%s'", name);
     if (!refusal_.empty()) message += "\n" + refusal_;
     throw Error(message);
+}
+
+// The store refused the write: another program held it, or its file could
+// not be written.
+void Registry::failedToSetIn(const std::string& name) {
+    refusal_ = store_.lastRefusal();
+    failedToSet(name);
 }
 
 Registry::Registry(RegistryStore& store) : store_(store) {}
@@ -71,7 +78,10 @@ bool Registry::openKey(const std::string& path, bool canCreate) {
     const std::string target = resolve(path);
     refusal_.clear();
     bool ready = store_.writable(root_) && store_.keyExists(root_, target);
-    if (!ready && canCreate) ready = store_.writable(root_) && store_.createKey(root_, target);
+    if (!ready && canCreate && store_.writable(root_)) {
+        ready = store_.createKey(root_, target);
+        if (!ready) refusal_ = store_.lastRefusal();
+    }
     if (ready) ready = store_.opensForFullAccess(root_, target);
     if (!ready) {
         noteRefusal(target, canCreate);
@@ -113,7 +123,8 @@ void Registry::writeString(const std::string& name, const std::string& text) {
     RegValue value;
     value.type = ValueType::String;
     value.text = text;
-    if (!open_ || !store_.setValue(root_, current_, name, value)) failedToSet(name);
+    if (!open_) failedToSet(name);
+    if (!store_.setValue(root_, current_, name, value)) failedToSetIn(name);
 }
 
 void Registry::writeBinary(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -121,7 +132,8 @@ void Registry::writeBinary(const std::string& name, const std::vector<std::uint8
     RegValue value;
     value.type = ValueType::Binary;
     value.bytes = bytes;
-    if (!open_ || !store_.setValue(root_, current_, name, value)) failedToSet(name);
+    if (!open_) failedToSet(name);
+    if (!store_.setValue(root_, current_, name, value)) failedToSetIn(name);
 }
 
 std::vector<std::string> Registry::getValueNames() const {
@@ -132,6 +144,7 @@ DeleteOutcome Registry::deleteKey(const std::string& path) {
     refusal_.clear();
     const DeleteOutcome outcome = store_.deleteKey(root_, resolve(path));
     if (outcome == DeleteOutcome::Denied) refusal_ = hiveProblem(store_, root_);
+    if (outcome == DeleteOutcome::Denied && refusal_.empty()) refusal_ = store_.lastRefusal();
     return outcome;
 }
 

@@ -6,6 +6,7 @@
 // commands use, is portable (Registry.cpp) and reaches the store only through
 // RegistryStore's public functions.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -34,6 +35,17 @@ enum class DeleteOutcome {
     Deleted,  // the key and everything below it are gone
     Absent,   // there was no such key
     Denied,   // the key exists but may not be changed
+};
+
+// Told while a change waits for another program that holds the store (on
+// POSIX the lock file beside a hive), so that a window can go on painting.
+class StoreWaitListener {
+  public:
+    virtual ~StoreWaitListener() = default;
+    // Again and again while the wait lasts, a few milliseconds apart.
+    virtual void waiting() = 0;
+    // Once when the wait is over, whether the store came free or not.
+    virtual void waitEnded() = 0;
 };
 
 // The persistent store behind every registry accessor: on POSIX two `.reg`
@@ -85,6 +97,19 @@ class RegistryStore {
     // empty, refuses changes and is never overwritten.
     std::vector<std::string> problems() const;
 
+    // A change waits at most this long for another program that holds the
+    // store; then it is refused, and nothing is written.
+    static constexpr std::chrono::milliseconds kDefaultWaitLimit{3000};
+    void setWaitLimit(std::chrono::milliseconds limit) { waitLimit_ = limit; }
+    std::chrono::milliseconds waitLimit() const { return waitLimit_; }
+    void setWaitListener(StoreWaitListener* listener) { waitListener_ = listener; }
+    StoreWaitListener* waitListener() const { return waitListener_; }
+    // Why the last change (createKey, setValue, deleteValue, deleteKey) was
+    // refused where the store as a whole was the reason, naming its file:
+    // another program held it longer than the wait limit, or the file could
+    // not be written. Empty otherwise.
+    const std::string& lastRefusal() const { return lastRefusal_; }
+
     // Where a store of this back end keeps its data, in words for a user
     // (the store tool's help).
     static std::string description();
@@ -92,6 +117,9 @@ class RegistryStore {
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::chrono::milliseconds waitLimit_ = kDefaultWaitLimit;
+    StoreWaitListener* waitListener_ = nullptr;
+    std::string lastRefusal_;  // set by the back end
 };
 
 // An accessor with the semantics the commands rely on (root key, one open
@@ -125,8 +153,9 @@ class Registry {
     DeleteOutcome deleteKey(const std::string& path);
 
     // Why the last open, write or delete was refused, where the store tells:
-    // a name or text it cannot hold, or the "file:line: what" of a store that
-    // did not parse. Empty otherwise.
+    // a name or text it cannot hold, the "file:line: what" of a store that
+    // did not parse, or a store another program held too long. Empty
+    // otherwise.
     const std::string& refusal() const;
 
   private:
@@ -134,6 +163,7 @@ class Registry {
     void noteRefusal(const std::string& path, bool creating);
     void refuseUnholdable(const std::string& name, const std::string& text);
     [[noreturn]] void failedToSet(const std::string& name) const;
+    [[noreturn]] void failedToSetIn(const std::string& name);
 
     RegistryStore& store_;
     RootKey root_ = RootKey::CurrentUser;

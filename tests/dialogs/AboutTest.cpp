@@ -101,7 +101,9 @@ TEST_F(AboutWindow, BuildsItsLinesOnceAtCreation) {
     EXPECT_EQ(about.LMDSimpleLabel2->text(), "Company: (Unknown), user: Ann");
     EXPECT_TRUE(about.LMDSimpleLabel4->text().startsWith("Version: "));
     EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
-    EXPECT_EQ(about.size(), QSize(368, 250));
+    // As designed, wider where a line needs it in the font at hand.
+    EXPECT_GE(about.width(), 368);
+    EXPECT_EQ(about.height(), 250);
     expectFixedDialogFrame(about, true);
     EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(about.Button1->isDefault());

@@ -336,8 +336,9 @@ TEST_F(SuiteLocation, TheDialogShowsAFolderNameLiterally) {
     });
 }
 
-// A long folder is wrapped wherever it must be; one longer than the two
-// lines is elided, with the whole folder in the tooltip and for readers.
+// A long folder is wrapped wherever it must be, on as many lines as it needs
+// up to eight; one longer than that is elided, with the whole folder in the
+// tooltip and for readers.
 TEST_F(SuiteLocation, ALongFolderIsWrappedOrElidedButNeverCut) {
     startWithSuite();
     struct Case {
@@ -345,10 +346,11 @@ TEST_F(SuiteLocation, ALongFolderIsWrappedOrElidedButNeverCut) {
         bool whole;
     } cases[] = {
         {"/home/u/Suite/", true},
-        // Two lines with room to spare whatever the font's hinting.
         {"/home/someone/Music/Sonavel-suite-2026/bin/", true},
-        {"/srv/" + QString("very-long-folder-name/").repeated(8), false},
-        {"/home/u/" + QString("A folder with blanks ").repeated(6) + "/", false},
+        {"/srv/" + QString("very-long-folder-name/").repeated(8), true},
+        {"/home/u/" + QString("A folder with blanks ").repeated(6) + "/", true},
+        {"/srv/" + QString("very-long-folder-name/").repeated(30), false},
+        {"/home/u/" + QString("A folder with blanks ").repeated(30) + "/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
@@ -358,7 +360,7 @@ TEST_F(SuiteLocation, ALongFolderIsWrappedOrElidedButNeverCut) {
             EXPECT_EQ(location->text(), c.folder);
             EXPECT_EQ(location->fits(), c.whole);
             const QStringList lines = location->shownText().split('\n');
-            EXPECT_LE(lines.size(), 2);
+            EXPECT_LE(lines.size(), 8);
             for (const QString& line : lines)
                 EXPECT_LE(location->fontMetrics().horizontalAdvance(line),
                           location->contentsRect().width())
@@ -382,7 +384,9 @@ TEST_F(SuiteLocation, ALongFolderIsWrappedOrElidedButNeverCut) {
 TEST_F(SuiteLocation, DialogLayout) {
     startWithSuite();
     EXPECT_EQ(browse->windowTitle(), "Kestrune");
-    EXPECT_EQ(browse->size(), QSize(330, 170));
+    // As designed, larger where the texts need it in the font at hand.
+    EXPECT_GE(browse->width(), 330);
+    EXPECT_GE(browse->height(), 170);
     expectFixedDialogFrame(*browse, true);
     EXPECT_EQ(browse->StaticText1->text().split("\r\n").size(), 6);
     EXPECT_TRUE(browse->StaticText1->text().startsWith(

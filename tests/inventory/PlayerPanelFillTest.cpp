@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QLocale>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "inventory/PlayerPanel.h"
 #include "support/MainWindowFixture.h"
@@ -108,6 +111,53 @@ TEST_F(PlayerPanelFill, PlayCommandIsReducedToThePlayerPath) {
         EXPECT_EQ(value(Value::TypeDescription), "MP3 File");
     }
     EXPECT_EQ(main->History->count(), lines);  // the fill logs nothing
+    EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
+}
+
+// A type that a newer player registered often has no Play verb: the program
+// of the verb a double click runs (the one the "shell" key names first, else
+// "open") plays the files, and the panel names it beside the type's own
+// description. A Play verb still comes first.
+TEST_F(PlayerPanelFill, WithoutAPlayVerbTheVerbOfADoubleClickNamesThePlayer) {
+    const QString player = copyPlayer("pe/winamp/winamp.exe", "Players/winamp.exe");
+    const QString other = copyPlayer("pe/all-fields/orbisk.exe", "Players/other.exe");
+    const std::string plays = quoted(player) + R"( "%1")";
+    const std::string opens = quoted(other) + R"( "%1")";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> keys;  // below the class key
+    };
+    const Case cases[] = {
+        {"open only", {{"shell\\open\\command", plays}}},
+        {"open in other capitals", {{"Shell\\Open\\Command", plays}}},
+        {"the verb the shell key names",
+         {{"shell", "Enqueue"},
+          {"shell\\Enqueue\\command", plays},
+          {"shell\\open\\command", opens}}},
+        {"the first of several named verbs",
+         {{"shell", "Enqueue,open"},
+          {"shell\\Enqueue\\command", plays},
+          {"shell\\open\\command", opens}}},
+        {"a named verb that is missing falls back on open",
+         {{"shell", "Burn"}, {"shell\\open\\command", plays}}},
+        {"Play before open", {{"shell\\Play\\Command", plays}, {"shell\\open\\command", opens}}},
+    };
+    start();
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string type = "mp3type" + std::to_string(++index);
+        auto& store = env.registry();
+        setStoreString(store, RootKey::ClassesRoot, ".MP3", "", type);
+        setStoreString(store, RootKey::ClassesRoot, type, "", "MP3 audio file");
+        for (const auto& [key, text] : c.keys)
+            setStoreString(store, RootKey::ClassesRoot, type + "\\" + key, "", text);
+        main->FillPlayerPanel();
+        EXPECT_EQ(value(Value::Player), player);
+        EXPECT_EQ(value(Value::TypeDescription), "MP3 audio file");
+        EXPECT_EQ(value(Value::ProductName), "Classic Winamp Lite");
+        EXPECT_TRUE(panel().winampBlockVisible());
+    }
     EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
 }
 
@@ -264,11 +314,11 @@ const UnusableCase kUnusableCases[] = {
     {"MissingClassKey",
      [](platform::RegistryStore& store, TempTree&) { seedString(store, ".MP3", "mp3file"); },
      kNoPlayer, kShortBlank, kLongBlank},
-    {"NoPlayCommand",
+    {"NoVerbAtAll",
      [](platform::RegistryStore& store, TempTree&) {
          seedString(store, ".MP3", "mp3file");
          seedString(store, "mp3file", "MP3 File");
-         seedString(store, "mp3file\\shell\\Open\\Command", "/bin/true \"%1\"");
+         seedString(store, "mp3file\\shell", "");
      },
      kNoPlayer, "MP3 File", kLongBlank},
     {"EmptyClassName",

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QMap>
+#include <QSet>
+
 #include "inventory/PanelLabels.h"
 #include "inventory/PlayerPanel.h"
 
@@ -28,24 +31,41 @@ const RowCase kRowCases[] = {
     {Value::LastAccessed, "Last accessed:", 8, 158, 72, 12, false},
     {Value::Skin, "Last used skin:", 8, 158, 100, 12, true},
     {Value::WavFolder, "Folder for writing WAV-files:", 8, 158, 116, 12, true},
-    {Value::WmaFolder, "Folder for writing WAV-files:", 8, 158, 132, 12, true},
+    {Value::WmaFolder, "Folder for writing WMA-files:", 8, 158, 132, 12, true},
     {Value::SkinFolder, "Skinfolder:", 8, 158, 148, 12, true},
     {Value::LastOpenedFolder, "Last opened folder:", 8, 158, 164, 12, true},
 };
 
 }  // namespace
 
+// Each column at the form's place, or as much further right as its captions
+// need in the font at hand: a caption is never drawn smaller than its
+// neighbours, nor does it touch its value.
 TEST(PlayerPanelLayout, RowsStandWhereTheFormPutsThem) {
     PlayerPanel panel;
-    panel.resize(600, 300);
+    panel.resize(700, 300);
     panel.show();
+    QMap<int, QSet<int>> captionPlaces;  // by the form's place
+    QMap<int, QSet<int>> valuePlaces;
+    const int rightCaption = panel.captionLabel(Value::LegalCopyright)->x();
     for (const RowCase& row : kRowCases) {
         SCOPED_TRACE(row.caption);
         QLabel* caption = panel.captionLabel(row.value);
         QLabel* value = panel.valueLabel(row.value);
         EXPECT_EQ(caption->text(), row.caption);
-        EXPECT_EQ(caption->pos(), QPoint(row.captionX, row.top));
-        EXPECT_EQ(value->pos(), QPoint(row.valueX, row.top));
+        EXPECT_EQ(caption->y(), row.top);
+        EXPECT_EQ(value->y(), row.top);
+        EXPECT_GE(caption->x(), row.captionX);
+        EXPECT_GE(value->x(), row.valueX);
+        if (row.captionX == 8) {
+            EXPECT_EQ(caption->x(), 8);
+        }
+        captionPlaces[row.captionX] << caption->x();
+        valuePlaces[row.valueX] << value->x();
+        EXPECT_EQ(caption->font().pixelSize(), 12);
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        EXPECT_GE(value->x() - caption->x(),
+                  caption->fontMetrics().horizontalAdvance(caption->text().trimmed()) + 3);
         EXPECT_EQ(value->text(), QString(row.blanks, ' '));
         EXPECT_TRUE(isCaptionLabel(caption));
         EXPECT_FALSE(isCaptionLabel(value));
@@ -55,12 +75,14 @@ TEST(PlayerPanelLayout, RowsStandWhereTheFormPutsThem) {
         EXPECT_EQ(panel.winampBlock().contains(value), row.winamp);
         // Values never run into the right-hand column or under the icon.
         if (row.captionX == 8 && (row.top == 40 || row.top == 56)) {
-            EXPECT_LT(value->geometry().right(), 322);
+            EXPECT_LT(value->geometry().right(), rightCaption);
         }
         if (row.top < 50) {
             EXPECT_LT(value->geometry().right(), panel.image()->x());
         }
     }
+    for (const QSet<int>& places : captionPlaces) EXPECT_EQ(places.size(), 1);
+    for (const QSet<int>& places : valuePlaces) EXPECT_EQ(places.size(), 1);
 }
 
 TEST(PlayerPanelLayout, WinampBlockIsTheSeparatorAndTheTenLowerLabels) {

@@ -184,7 +184,7 @@ TEST_F(PanelsFixture, EveryValueIsReadAsCaptionAndText) {
                                      "Last accessed:",
                                      "Last used skin:",
                                      "Folder for writing WAV-files:",
-                                     "Folder for writing WMA-files",
+                                     "Folder for writing WMA-files:",
                                      "Skinfolder:",
                                      "Last opened folder:"};
     const QList<QLabel*> player = valueLabels(playerPanel);
@@ -211,7 +211,7 @@ TEST_F(PanelsFixture, AValueThatDoesNotFitIsElidedWithTheWholeTextInItsTooltip) 
         {"ReleaseWordsOnAWideTab", 1000, release, true},
         {"ReleaseWordsOnANarrowTab", 480, release, false},
         {"HostileTextInTheTooltip", 626, longHostile, false},
-        {"ShortText", 480, "Private Build ", true},
+        {"ShortText", 560, "Private Build ", true},
     };
     programPanel.show();
     QLabel* label = programPanel.valueLabel(VersionPanel::Value::TypeOfRelease);

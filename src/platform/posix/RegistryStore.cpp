@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/CaseFold.h"
 #include "platform/FileSystem.h"
@@ -94,23 +96,67 @@ bool mayCreateFolder(const std::string& folder) {
     }
 }
 
+// How long a change waits for the hive's lock, and who is told meanwhile.
+struct LockWait {
+    std::chrono::milliseconds limit;
+    StoreWaitListener* listener;
+};
+
+constexpr std::chrono::milliseconds kLockPoll{20};
+
+std::string durationText(std::chrono::milliseconds duration) {
+    const auto ms = duration.count();
+    if (ms % 1000 != 0) return std::to_string(ms) + " milliseconds";
+    return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+}
+
 // flock on a file beside the hive; released when the descriptor closes,
-// also when the process dies.
+// also when the process dies. Another program may hold it as long as it
+// likes: the wait for it is bounded, and the listener is told meanwhile.
 class HiveLock {
   public:
-    explicit HiveLock(const std::string& path)
+    HiveLock(const std::string& path, const LockWait& wait)
         : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-        while (fd_ && ::flock(fd_.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                fd_.close();
+        if (!fd_) {
+            refusal_ = path + ": " + errorText();
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + wait.limit;
+        bool waited = false;
+        for (;;) {
+            if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) break;
+            if (errno == EINTR) continue;
+            if (errno != EWOULDBLOCK) {
+                refusal_ = path + ": " + errorText();
                 break;
             }
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                refusal_ = busyText(path, wait.limit);
+                break;
+            }
+            waited = true;
+            if (wait.listener) wait.listener->waiting();
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                kLockPoll, deadline - std::chrono::steady_clock::now()));
         }
+        if (waited && wait.listener) wait.listener->waitEnded();
+        if (!refusal_.empty()) fd_.close();
     }
     bool held() const { return static_cast<bool>(fd_); }
+    // Why it is not held.
+    const std::string& refusal() const { return refusal_; }
 
   private:
+    static std::string busyText(const std::string& lockFile, std::chrono::milliseconds limit) {
+        const std::string hive = lockFile.substr(0, lockFile.size() - std::strlen(".lock"));
+        return hive + " is in use by another program, which holds " + lockFile +
+               ", and did not come free within " + durationText(limit) +
+               ": nothing was changed. Try again when that program is done.";
+    }
+
     Descriptor fd_;
+    std::string refusal_;
 };
 
 enum class Applied { Changed, Unchanged, Refused };
@@ -205,19 +251,26 @@ struct Hive {
         return errno == ENOENT && mayCreateFolder(folder);
     }
 
-    bool save() {
+    bool save(std::string& refusal) {
         std::string error;
-        if (!replaceFileAtomically(file, reg::formatRegText(*root, rootName), error)) return false;
+        if (!replaceFileAtomically(file, reg::formatRegText(*root, rootName), error)) {
+            refusal = file + ": " + error + ": nothing was changed.";
+            return false;
+        }
         struct stat info;
         loaded = ::stat(file.c_str(), &info) == 0;
         if (loaded) identity = FileIdentity::of(info);
         return true;
     }
 
-    // One change under the hive's lock, on the file's latest state.
-    bool transact(const std::function<Applied(reg::Key&)>& change) {
+    // One change under the hive's lock, on the file's latest state; why it
+    // was refused goes to `refusal` where the file as a whole is the reason.
+    bool transact(const std::function<Applied(reg::Key&)>& change, const LockWait& wait,
+                  std::string& refusal) {
+        refusal.clear();
         if (!writable() || !makeFolders(folder)) return false;
-        HiveLock lock(file + ".lock");
+        HiveLock lock(file + ".lock", wait);
+        refusal = lock.refusal();
         if (!lock.held() || !writable()) return false;
         switch (change(*root)) {
             case Applied::Refused:
@@ -227,7 +280,7 @@ struct Hive {
             case Applied::Changed:
                 break;
         }
-        if (save()) return true;
+        if (save(refusal)) return true;
         loaded = false;  // the tree no longer matches the file
         return false;
     }
@@ -301,6 +354,10 @@ std::vector<std::string> valueNamesOf(const reg::Key& key) {
     return names;
 }
 
+LockWait lockWait(const RegistryStore& store) {
+    return {store.waitLimit(), store.waitListener()};
+}
+
 std::vector<std::string> subkeyNamesOf(const reg::Key& key) {
     std::vector<std::string> names;
     for (const auto& subkey : key.subkeys()) names.push_back(subkey->name());
@@ -335,15 +392,18 @@ bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
 }
 
 bool RegistryStore::createKey(RootKey root, const std::string& path) {
+    lastRefusal_.clear();
     const auto parts = Impl::inHive(root, path);
     if (parts.size() > reg::kMaxKeyDepth || keyPathProblem(path)) return false;
     for (const auto& part : parts)
         if (!reg::isStorableName(part)) return false;
-    return impl_->hive(root).transact([&](reg::Key& top) {
-        if (top.find(parts)) return Applied::Unchanged;
-        top.ensure(parts);
-        return Applied::Changed;
-    });
+    return impl_->hive(root).transact(
+        [&](reg::Key& top) {
+            if (top.find(parts)) return Applied::Unchanged;
+            top.ensure(parts);
+            return Applied::Changed;
+        },
+        lockWait(*this), lastRefusal_);
 }
 
 std::optional<RegValue> RegistryStore::value(RootKey root, const std::string& path,
@@ -356,29 +416,35 @@ std::optional<RegValue> RegistryStore::value(RootKey root, const std::string& pa
 
 bool RegistryStore::setValue(RootKey root, const std::string& path, const std::string& name,
                              const RegValue& value) {
+    lastRefusal_.clear();
     if (!reg::isStorableName(name) || textProblem(name)) return false;
     if (value.type == ValueType::String && textProblem(value.text)) return false;
     const auto parts = Impl::inHive(root, path);
     // A class key only the user has gets its machine twin, where writes land.
     const bool classOfUser = root == RootKey::ClassesRoot && keyExists(root, path);
-    return impl_->hive(root).transact([&](reg::Key& top) {
-        reg::Key* key = classOfUser ? &top.ensure(parts) : top.find(parts);
-        if (!key) return Applied::Refused;
-        key->setValue(name, value);
-        return Applied::Changed;
-    });
+    return impl_->hive(root).transact(
+        [&](reg::Key& top) {
+            reg::Key* key = classOfUser ? &top.ensure(parts) : top.find(parts);
+            if (!key) return Applied::Refused;
+            key->setValue(name, value);
+            return Applied::Changed;
+        },
+        lockWait(*this), lastRefusal_);
 }
 
 bool RegistryStore::deleteValue(RootKey root, const std::string& path, const std::string& name) {
+    lastRefusal_.clear();
     const auto parts = Impl::inHive(root, path);
     bool found = false;
-    const bool done = impl_->hive(root).transact([&](reg::Key& top) {
-        reg::Key* key = top.find(parts);
-        if (!key || !key->value(name)) return Applied::Unchanged;
-        key->removeValue(name);
-        found = true;
-        return Applied::Changed;
-    });
+    const bool done = impl_->hive(root).transact(
+        [&](reg::Key& top) {
+            reg::Key* key = top.find(parts);
+            if (!key || !key->value(name)) return Applied::Unchanged;
+            key->removeValue(name);
+            found = true;
+            return Applied::Changed;
+        },
+        lockWait(*this), lastRefusal_);
     return done && found;
 }
 
@@ -395,6 +461,7 @@ std::vector<std::string> RegistryStore::subkeyNames(RootKey root, const std::str
 // Under HKEY_CLASSES_ROOT only the machine classes are deleted, where writes
 // land; a class key of the user's own stays.
 DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
+    lastRefusal_.clear();
     auto parts = splitKeyPath(path);
     if (parts.empty()) return DeleteOutcome::Denied;  // a hive's root stays
     // A hive that did not parse may hold the key; it refuses every change.
@@ -406,12 +473,14 @@ DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
     const std::string last = parts.back();
     parts.pop_back();
     DeleteOutcome outcome = DeleteOutcome::Absent;
-    const bool done = impl_->hive(root).transact([&](reg::Key& top) {
-        reg::Key* parent = top.find(parts);
-        if (!parent || !parent->removeSubkey(last)) return Applied::Unchanged;
-        outcome = DeleteOutcome::Deleted;
-        return Applied::Changed;
-    });
+    const bool done = impl_->hive(root).transact(
+        [&](reg::Key& top) {
+            reg::Key* parent = top.find(parts);
+            if (!parent || !parent->removeSubkey(last)) return Applied::Unchanged;
+            outcome = DeleteOutcome::Deleted;
+            return Applied::Changed;
+        },
+        lockWait(*this), lastRefusal_);
     return done ? outcome : DeleteOutcome::Denied;
 }
 

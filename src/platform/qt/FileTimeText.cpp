@@ -28,8 +28,10 @@ QString timeFormatWithoutZone(const QString& format) {
 }
 
 QString fileTimeText(const std::optional<platform::FileTime>& time) {
-    if (!time) return {};
-    const QDateTime local = toLocalDateTime(*time);
+    return time ? fileTimeText(toLocalDateTime(*time)) : QString();
+}
+
+QString fileTimeText(const QDateTime& local) {
     const QLocale locale;
     QString text = locale.toString(local.date(), locale.dateFormat(QLocale::ShortFormat));
     if (local.time() != QTime(0, 0))
@@ -40,8 +42,11 @@ QString fileTimeText(const std::optional<platform::FileTime>& time) {
 }
 
 QString longDateText(const std::optional<platform::FileTime>& time) {
-    if (!time) return {};
-    return QLocale().toString(toLocalDateTime(*time).date(), QStringLiteral("dddd d MMMM yyyy"));
+    return time ? longDateText(toLocalDateTime(*time).date()) : QString();
+}
+
+QString longDateText(const QDate& date) {
+    return QLocale().toString(date, QStringLiteral("dddd d MMMM yyyy"));
 }
 
 }  // namespace kestrune

@@ -15,6 +15,7 @@ QDateTime toLocalDateTime(const platform::FileTime& time);
 // format, a blank and its long time format without the time zone; the time is
 // left out at exactly midnight. Empty when the time is unknown.
 QString fileTimeText(const std::optional<platform::FileTime>& time);
+QString fileTimeText(const QDateTime& local);
 
 // A time format of the locale with its time-zone fields (and the blank
 // before them) taken out.
@@ -23,5 +24,6 @@ QString timeFormatWithoutZone(const QString& format);
 // The date alone in the long form "dddd d mmmm yyyy" of the user's locale;
 // empty when the time is unknown.
 QString longDateText(const std::optional<platform::FileTime>& time);
+QString longDateText(const QDate& date);
 
 }  // namespace kestrune

@@ -7,8 +7,13 @@ Services::Services(platform::Paths paths, std::unique_ptr<Dialogs> dialogs)
       registry_(std::make_unique<platform::RegistryStore>(paths_.configDir)),
       dialogs_(std::move(dialogs)),
       events_(std::make_unique<QtEventSink>()),
-      searchEngine_(std::make_unique<platform::SearchEngine>(*events_)) {}
+      storeWait_(std::make_unique<StoreWaitInWindows>(*events_)),
+      searchEngine_(std::make_unique<platform::SearchEngine>(*events_)) {
+    registry_->setWaitListener(storeWait_.get());
+}
 
-Services::~Services() = default;
+Services::~Services() {
+    registry_->setWaitListener(nullptr);
+}
 
 }  // namespace kestrune

@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 #include "platform/qt/Dialogs.h"
 #include "platform/qt/QtEventSink.h"
+#include "platform/qt/StoreWait.h"
 
 namespace kestrune {
 
@@ -36,6 +37,7 @@ class Services {
     std::unique_ptr<platform::RegistryStore> registry_;
     std::unique_ptr<Dialogs> dialogs_;
     std::unique_ptr<QtEventSink> events_;
+    std::unique_ptr<StoreWaitInWindows> storeWait_;
     std::unique_ptr<platform::SearchEngine> searchEngine_;
 };
 

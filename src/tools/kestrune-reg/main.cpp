@@ -42,7 +42,9 @@ constexpr const char* kUsage =
 constexpr const char* kExitStatus =
     "\n"
     "Exit status: 0 done, 1 no such key or value, 2 wrong use,\n"
-    "3 the store refused the change or could not be read.\n";
+    "3 the store refused the change or could not be read. A change waits at\n"
+    "most three seconds for another program that holds the store; then it is\n"
+    "refused and writes nothing.\n";
 
 std::string usage() {
     return kUsage + RegistryStore::description() + kExitStatus;
@@ -272,8 +274,11 @@ class Tool {
 
     int refused(const KeyName& key, const std::string& what) {
         say(key, what);
+        // Another program that held the store too long, or a file that
+        // could not be written.
+        if (!store_.lastRefusal().empty()) std::cerr << "  " << store_.lastRefusal() << '\n';
         for (const auto& problem : store_.problems()) std::cerr << "  " << problem << '\n';
-        if (store_.problems().empty() && !store_.writable(key.root))
+        if (store_.lastRefusal().empty() && store_.problems().empty() && !store_.writable(key.root))
             std::cerr << "  " << store_.hiveFile(key.root) << " may not be written\n";
         return kRefused;
     }

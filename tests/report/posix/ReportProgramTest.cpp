@@ -11,6 +11,7 @@
 #include "support/ProgramRun.h"
 #include "support/SampleSuite.h"
 #include "support/TestHttpServer.h"
+#include "support/posix/OtherProgramLock.h"
 
 namespace kestrune::test {
 
@@ -66,6 +67,19 @@ TEST_F(ReportProgram, PrintsTheWholeSuiteWithoutADisplay) {
     EXPECT_EQ(document["suite_folder"].toString(), suite);
     for (const QJsonValue& program : document["programs"].toArray())
         EXPECT_EQ(program["state"], "found") << program["name"].toString().toStdString();
+}
+
+// The report writes nothing to the store, so another program that holds the
+// store's lock keeps it from nothing: the report ends as it would anyway.
+TEST_F(ReportProgram, AStoreHeldByAnotherProgramDoesNotHoldTheReportUp) {
+    OtherProgramLock other(home.absolute("XDG_CONFIG_HOME/kestrune/machine.reg").toStdString() +
+                           ".lock");
+    ASSERT_TRUE(other.holding());
+    const ProgramRun text = report({});
+    EXPECT_TRUE(other.holding());
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.out.split('\n', Qt::SkipEmptyParts).size(), 9);
 }
 
 // Each outcome has its exit status and says why on standard error.

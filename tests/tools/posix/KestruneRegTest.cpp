@@ -9,6 +9,7 @@
 #include "support/RegValues.h"
 #include "support/StoreAccess.h"
 #include "support/TempTree.h"
+#include "support/posix/OtherProgramLock.h"
 
 using namespace kestrune;
 using platform::RegValue;
@@ -193,6 +194,33 @@ TEST_F(KestruneReg, AStoreThatRefusesTheChangeFailsTheCommand) {
     }();
     EXPECT_EQ(broken.exitCode, 3);
     EXPECT_NE(broken.err.find("machine.reg:1"), std::string::npos) << broken.err;
+}
+
+// While another program holds the store's lock, a change gives up after a
+// bounded wait with the status of a refused change and says why, naming the
+// file; the store stays as it was, and reads go on.
+TEST_F(KestruneReg, AStoreHeldByAnotherProgramRefusesTheChangeAfterABoundedWait) {
+    ASSERT_EQ(run({"set", "HKLM\\Software\\Nalvor", "Location", "string", "/a/"}).exitCode, 0);
+    const QString hive = tree_.absolute("config/kestrune/machine.reg");
+    const QByteArray before = test::readFile(hive);
+    test::OtherProgramLock other(hive.toStdString() + ".lock");
+    ASSERT_TRUE(other.holding());
+    for (const QStringList& change :
+         {QStringList{"set", "HKLM\\Software\\Nalvor", "Location", "string", "/b/"},
+          QStringList{"delete", "HKLM\\Software\\Nalvor", "Location"},
+          QStringList{"delete", "HKLM\\Software\\Nalvor"}}) {
+        SCOPED_TRACE(change.join(' ').toStdString());
+        const ToolRun refused = run(change);
+        EXPECT_TRUE(other.holding());
+        EXPECT_EQ(refused.exitCode, 3);
+        EXPECT_NE(refused.err.find(hive.toStdString() + " is in use by another program"),
+                  std::string::npos)
+            << refused.err;
+        EXPECT_EQ(test::readFile(hive), before);
+    }
+    const ToolRun read = run({"get", "HKLM\\Software\\Nalvor", "Location"});
+    EXPECT_EQ(read.exitCode, 0);
+    EXPECT_EQ(read.out, "/a/\n");
 }
 
 struct UnreadableCase {
