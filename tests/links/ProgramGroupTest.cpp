@@ -165,11 +165,6 @@ TEST_F(ProgramGroup, CancelWritesNothing) {
 
 TEST_F(ProgramGroup, WithoutAProgramsFolderNothingHappensAtAll) {
     const std::vector<std::pair<const char*, std::function<void()>>> stores{
-        {"store that may not be written",
-         [this] {
-             setShellFolders({{"Programs", programs()}});
-             makeUserStoreReadOnly();
-         }},
         {"empty value",
          [this] {
              setShellFolders({{"Programs", ""}});

@@ -53,6 +53,8 @@ TestServices::TestServices() {
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     qputenv("XDG_DATA_HOME", data.toUtf8());
     qputenv("XDG_CACHE_HOME", cache.toUtf8());
+    // Where Windows keeps the update check's files.
+    qputenv("LOCALAPPDATA", cache.toUtf8());
     tree_.mkdir("bin");
     auto paths = platform::Paths::fromEnvironment(
         tree_.absolute("bin/" + QString::fromStdString(platform::ownExecutableName()))

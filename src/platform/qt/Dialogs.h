@@ -23,6 +23,10 @@ class Dialogs {
     virtual bool browseFolder(QString& folder) = 0;
     // The application's general error report.
     virtual void showError(const QString& text) = 0;
+    // The report of a change the user's rights do not allow (the text names
+    // it). Where the system can start the program again with administrator
+    // rights, it offers that.
+    virtual void showAccessDenied(const QString& text) { showError(text); }
 };
 
 class QtDialogs : public Dialogs {
@@ -35,6 +39,7 @@ class QtDialogs : public Dialogs {
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool browseFolder(QString& folder) override;
     void showError(const QString& text) override;
+    void showAccessDenied(const QString& text) override;
 
   private:
     QWidget* parent_;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/AsciiCase.h"
+#include "platform/Console.h"
+#include "platform/Errors.h"
 #include "platform/KeyPath.h"
 #include "platform/Paths.h"
 #include "platform/RegText.h"
@@ -273,8 +275,11 @@ class Tool {
     int refused(const KeyName& key, const std::string& what) {
         say(key, what);
         for (const auto& problem : store_.problems()) std::cerr << "  " << problem << '\n';
-        if (store_.problems().empty() && !store_.writable(key.root))
-            std::cerr << "  " << store_.hiveFile(key.root) << " may not be written\n";
+        if (store_.problems().empty() && !store_.mayChange(key.root, key.path)) {
+            std::cerr << "  " << needsAdministratorText(fullKeyName(key.root, key.path)) << '\n';
+            if (const std::string detail = store_.deniedDetail(key.root); !detail.empty())
+                std::cerr << "  " << detail << '\n';
+        }
         return kRefused;
     }
 
@@ -309,6 +314,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kestrune::platform::useUtf8Console();
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {

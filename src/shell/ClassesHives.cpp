@@ -1,0 +1,33 @@
+#include "shell/ClassesHives.h"
+
+namespace kestrune {
+
+using platform::RootKey;
+
+RootKey classesRoot(ClassesScope scope) {
+    return scope == ClassesScope::Machine ? RootKey::LocalMachine : RootKey::CurrentUser;
+}
+
+std::string classesKey(const std::string& key) {
+    return "Software\\Classes\\" + key;
+}
+
+ClassesScope scopeForWriting(const platform::RegistryStore& store,
+                             std::initializer_list<std::string> keys) {
+    for (const std::string& key : keys)
+        if (!store.mayChange(RootKey::LocalMachine, classesKey(key))) return ClassesScope::User;
+    return ClassesScope::Machine;
+}
+
+QString writtenToLine(ClassesScope scope) {
+    return scope == ClassesScope::Machine
+               ? QStringLiteral(
+                     "Written to HKEY_LOCAL_MACHINE\\Software\\Classes, for every user "
+                     "of this computer.")
+               : QStringLiteral(
+                     "Written to HKEY_CURRENT_USER\\Software\\Classes, for this user "
+                     "only: changing the classes of every user needs administrator "
+                     "rights.");
+}
+
+}  // namespace kestrune
