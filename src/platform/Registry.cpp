@@ -174,21 +174,16 @@ std::vector<std::string> Registry::getValueNames() const {
 
 DeleteOutcome Registry::deleteKey(const std::string& path) {
     refusal_.clear();
-    denied_.clear();
-    const std::string target = resolve(path);
-    const DeleteOutcome outcome = store_.deleteKey(root_, target);
-    if (outcome == DeleteOutcome::Denied) {
-        refusal_ = hiveProblem(store_, root_);
-        if (!target.empty() && deniedToUser(target)) denied_ = target;
-    }
+    const DeleteOutcome outcome = store_.deleteKey(root_, resolve(path));
+    if (outcome == DeleteOutcome::Denied) refusal_ = hiveProblem(store_, root_);
     return outcome;
 }
 
 void Registry::deleteKeyOrFail(const std::string& path) {
+    const std::string target = resolve(path);
     if (deleteKey(path) != DeleteOutcome::Denied) return;
-    if (!denied_.empty()) throw AccessDenied(deniedMessage(denied_));
-    std::string message =
-        formatMessage("Failed to delete key '%s'", fullKeyName(root_, resolve(path)));
+    if (!target.empty() && deniedToUser(target)) throw AccessDenied(deniedMessage(target));
+    std::string message = formatMessage("Failed to delete key '%s'", fullKeyName(root_, target));
     // A store file that did not parse is named with its line.
     if (!refusal_.empty()) message += "\n" + refusal_;
     throw Error(message);

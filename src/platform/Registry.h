@@ -150,8 +150,8 @@ class Registry {
     // a name or text it cannot hold, or the "file:line: what" of a store that
     // did not parse. Empty otherwise.
     const std::string& refusal() const;
-    // The key whose creation or deletion the user's rights refused last
-    // (full path below the root); empty otherwise.
+    // The key whose creation the user's rights refused at the last open
+    // (its path below the root); empty otherwise.
     const std::string& deniedKey() const;
     // The AccessDenied text for a key below the root.
     std::string deniedMessage(const std::string& path) const;

@@ -19,15 +19,12 @@ ClassesScope scopeForWriting(const platform::RegistryStore& store,
     return ClassesScope::Machine;
 }
 
+// Short enough for the History list at the window's width.
 QString writtenToLine(ClassesScope scope) {
     return scope == ClassesScope::Machine
-               ? QStringLiteral(
-                     "Written to HKEY_LOCAL_MACHINE\\Software\\Classes, for every user "
-                     "of this computer.")
+               ? QStringLiteral("For every user: written to HKEY_LOCAL_MACHINE\\Software\\Classes.")
                : QStringLiteral(
-                     "Written to HKEY_CURRENT_USER\\Software\\Classes, for this user "
-                     "only: changing the classes of every user needs administrator "
-                     "rights.");
+                     "For this user only: written to HKEY_CURRENT_USER\\Software\\Classes.");
 }
 
 }  // namespace kestrune

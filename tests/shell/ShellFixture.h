@@ -19,10 +19,9 @@ namespace kestrune::test {
 // took an entry.
 inline const std::string kClasses = "Software\\Classes\\";
 inline const QString kWrittenForEveryone =
-    "Written to HKEY_LOCAL_MACHINE\\Software\\Classes, for every user of this computer.";
+    "For every user: written to HKEY_LOCAL_MACHINE\\Software\\Classes.";
 inline const QString kWrittenForThisUser =
-    "Written to HKEY_CURRENT_USER\\Software\\Classes, for this user only: changing the classes "
-    "of every user needs administrator rights.";
+    "For this user only: written to HKEY_CURRENT_USER\\Software\\Classes.";
 inline const QString kNeedsAdministrator = ": this needs administrator rights.";
 
 // A text as a .reg file writes it: quoted, backslashes and quotes escaped.

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "platform/ShellCalls.h"
 #include "platform/qt/Text.h"
 
 namespace kestrune {
@@ -81,7 +80,7 @@ void QtDialogs::showError(const QString& text) {
 }
 
 void QtDialogs::showAccessDenied(const QString& text) {
-    if (!platform::canRestartAsAdministrator()) {
+    if (!canRestartAsAdministrator()) {
         showError(text);
         return;
     }
@@ -92,7 +91,7 @@ void QtDialogs::showAccessDenied(const QString& text) {
     if (execPlain(box) != QMessageBox::Yes) return;
     const QString self = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
     // The new one takes over; this one ends unless the user refused.
-    if (platform::restartAsAdministrator(pathFromQt(self))) QCoreApplication::quit();
+    if (restartAsAdministrator(pathFromQt(self))) QCoreApplication::quit();
 }
 
 }  // namespace kestrune

@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
+
+#include "platform/ShellCalls.h"
 
 class QWidget;
 
@@ -40,6 +44,12 @@ class QtDialogs : public Dialogs {
     bool browseFolder(QString& folder) override;
     void showError(const QString& text) override;
     void showAccessDenied(const QString& text) override;
+
+    // What the system offers for a change the user may not make; tests put
+    // their own in place.
+    std::function<bool()> canRestartAsAdministrator = platform::canRestartAsAdministrator;
+    std::function<bool(const std::string& executable)> restartAsAdministrator =
+        platform::restartAsAdministrator;
 
   private:
     QWidget* parent_;
