@@ -223,7 +223,7 @@ check "the console shows the report's non-ASCII folder" grep -qF 'C:\Süite\' "$
 check "redirected, the report is UTF-8" grep -qF 'C:\Süite\' "$out/redirected.txt"
 console "wine '$program\\kestrune-reg.exe' get 'HKLM\\Software\\Nalvor' Location" \
     >"$out/console-reg.txt" 2>&1 || true
-check "the console shows kestrune-reg's non-ASCII value" grep -qxF 'C:\Süite\' "$out/console-reg.txt"
+check "the console shows kestrune-reg's non-ASCII value, read from the 32-bit view" grep -qxF 'C:\Süite\' "$out/console-reg.txt"
 
 [ -n "${KEEP_OUTPUT:-}" ] && cp -r "$out" "$KEEP_OUTPUT"
 finish_checks user-rights

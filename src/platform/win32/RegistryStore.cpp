@@ -408,7 +408,9 @@ std::vector<std::string> RegistryStore::problems() const {
 std::string RegistryStore::description() {
     return "The store is the one Kestrune uses: the Windows registry itself, where\n"
            "HKEY_CLASSES_ROOT merges HKEY_CURRENT_USER\\Software\\Classes over\n"
-           "HKEY_LOCAL_MACHINE\\Software\\Classes.\n";
+           "HKEY_LOCAL_MACHINE\\Software\\Classes. HKEY_LOCAL_MACHINE\\Software\\Nalvor and\n"
+           "everything below it are in the registry's 32-bit view, where the suite\n"
+           "keeps them.\n";
 }
 
 }  // namespace kestrune::platform
