@@ -107,6 +107,14 @@ close_kestrune() {
 }
 # press KEYS: the keys to the main window.
 press() { xdotool windowfocus --sync "$main_window" key "$@"; }
+# menu KEYS: the keys one by one, as a menu opens for each.
+menu() {
+    local key
+    for key in "$@"; do
+        press "$key" || return 1
+        sleep 0.5
+    done
+}
 # answer TITLE KEY: the key to the box of that title once it shows, then
 # waits until it has gone.
 answer() {
@@ -146,6 +154,10 @@ check "an administrator's folder verb goes to the machine's classes" \
 check "the verb names the program the search found" \
     value_is '"C:\Suite\orbisk.exe" /i "%1"' "HKLM\\$verb\\Command" /ve
 check "nothing else shows: every program was found" no_other_window
+check "Registry › Clear Program settings › ORBISK asks" menu alt+r Right o
+check "and on Yes deletes it" answer '^Confirm deletion$' Return
+check "Orbisk's settings are gone from the 32-bit view" lacks_key "$nalvor\\ORBISK" /reg:32
+check "Location stays" value_is 'C:\Suite\' "$nalvor" /v Location /reg:32
 
 # The update check from the window, against a version file on 127.0.0.1.
 mkdir -p "$out/www/homepages/o/r/b/orbisk"
