@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages that the Windows build needs: the mingw-w64
 # compilers (with their POSIX-threads variants), what building Qt for Windows
 # from Debian's source takes (the host Qt's tools, CMake, Ninja), 64-bit Wine
-# for the tests and the font they draw with, GoogleTest's sources, and NSIS
-# for the installer.
+# for the tests and the font they draw with, GoogleTest's sources, NSIS for
+# the installer, and an X display with xdotool for driving the installed
+# program's window.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
     wine wine64 fonts-dejavu-core
     googletest
     nsis
+    xvfb xauth xdotool
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -110,11 +110,11 @@ void describeCommandLine(QCommandLineParser& parser, bool listQtOptions) {
 }
 
 void printError(const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(kProgramName), qPrintable(text));
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(kProgramName), qUtf8Printable(text));
 }
 
 void printOut(const QString& text) {
-    std::fputs(qPrintable(text), stdout);
+    std::fputs(qUtf8Printable(text), stdout);
 }
 
 // The file version of the program's own record, read as the Kestrune tab reads it.

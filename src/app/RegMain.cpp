@@ -573,9 +573,10 @@ void TfrmMain::FormCreate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     History->clear();
     windowsVersionStep();
-    readSuiteFolder();
+    const QString notStored = readSuiteFolder();
     appendHistoryLine(QStringLiteral("Reading environment variable, location Sonavel: ") +
                       toQt(suiteFolder()));
+    if (!notStored.isEmpty()) appendHistoryLine(notStored);
     command([this] { FillPlayerPanel(); });
     appendHistoryLine(QStringLiteral("Reading Mirondel info from Windows registry"));
     appendHistoryLine(QStringLiteral("Retrieving version information for Kestrune.exe"));
@@ -615,14 +616,16 @@ void TfrmMain::windowsVersionStep() {
     PutinQuickLaunch1->setEnabled(windows.quickLaunch);
 }
 
-void TfrmMain::readSuiteFolder() {
+QString TfrmMain::readSuiteFolder() {
     setSuiteFolder({});
-    command([this] {
+    QString notStored;
+    command([this, &notStored] {
         const SuiteFolderRead read =
             kestrune::readSuiteFolder(services_.registry(), services_.paths().executableFolder(),
                                       LocationAccess::ReadAndCreate);
         if (read.configured) {
             setSuiteFolder(read.folder);
+            if (!read.notStored.empty()) notStored = locationNotStoredLine(read);
             return;
         }
         // Nothing on this system creates the key but Change Sonavel Path.
@@ -630,6 +633,7 @@ void TfrmMain::readSuiteFolder() {
             QString::fromLatin1(kNoConfigurationMessage) +
             QStringLiteral("\nSet the Sonavel folder with File \u203A Change Sonavel Path (F8)."));
     });
+    return notStored;
 }
 
 // ---------------------------------------------------------------- window events

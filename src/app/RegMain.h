@@ -138,7 +138,8 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void sizeToContents();
     void connectInventory();
     void windowsVersionStep();
-    void readSuiteFolder();
+    // The History line of a `Location` that could not be stored, if any.
+    QString readSuiteFolder();
     void startSearches();
     void setLocationText(ProgramId id, const QString& text);
     void searchEnded(ProgramId id);

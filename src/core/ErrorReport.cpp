@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 
+#include "platform/Errors.h"
 #include "platform/qt/Dialogs.h"
 
 namespace kestrune {
@@ -11,6 +12,8 @@ bool runHandler(Dialogs& dialogs, const std::function<void()>& handler) {
     try {
         handler();
         return true;
+    } catch (const platform::AccessDenied& denied) {
+        dialogs.showAccessDenied(QString::fromUtf8(denied.what()));
     } catch (const std::exception& error) {
         dialogs.showError(QString::fromUtf8(error.what()));
     }

@@ -13,19 +13,24 @@ namespace {
 const char* const kMakerKey = "Software\\Nalvor";
 const char* const kLocation = "Location";
 
+// A key the user may only read is read all the same; only a missing
+// `Location` needs the right to change it.
 SuiteFolderRead readAndCreate(platform::RegistryStore& store, const std::string& ownFolder) {
     platform::Registry registry(store);
     registry.setRootKey(platform::RootKey::LocalMachine);
     if (!registry.openKey(kMakerKey, false)) return {};
-    SuiteFolderRead read{true, {}};
-    try {
-        if (!registry.valueExists(kLocation)) registry.writeString(kLocation, ownFolder);
-        read.folder = registry.readString(kLocation);
-    } catch (...) {
-        registry.closeKey();
-        throw;
+    SuiteFolderRead read{true, {}, {}};
+    if (!registry.valueExists(kLocation)) {
+        const std::string own = platform::nativeSeparators(ownFolder);
+        try {
+            registry.writeString(kLocation, own);
+        } catch (const platform::AccessDenied& denied) {
+            read.folder = own;
+            read.notStored = denied.what();
+            return read;
+        }
     }
-    registry.closeKey();
+    read.folder = platform::nativeSeparators(registry.readString(kLocation));
     return read;
 }
 
@@ -33,10 +38,10 @@ SuiteFolderRead readOnly(const platform::RegistryStore& store, const std::string
     const auto root = platform::RootKey::LocalMachine;
     if (!store.keyExists(root, kMakerKey)) return {};
     const auto value = store.value(root, kMakerKey, kLocation);
-    if (!value) return {true, ownFolder};
+    if (!value) return {true, platform::nativeSeparators(ownFolder), {}};
     if (value->type != platform::ValueType::String)
         throw platform::Error(platform::formatMessage("Invalid data type for '%s'", kLocation));
-    return {true, value->text};
+    return {true, platform::nativeSeparators(value->text), {}};
 }
 
 }  // namespace
@@ -62,6 +67,14 @@ QString windowsVersionLine(const WindowsVersion& windows) {
     return QStringLiteral("Detected Windows version: ") + windows.version +
            (windows.quickLaunch ? QStringLiteral(", Quick Launch is enabled")
                                 : QStringLiteral(", Quick Launch is disabled"));
+}
+
+QString locationNotStoredLine(const SuiteFolderRead& read) {
+    return QStringLiteral("The Sonavel location ") + QString::fromStdString(read.folder) +
+           QStringLiteral(" is used until Kestrune ends: it could not be stored in ") +
+           QString::fromStdString(
+               platform::fullKeyName(platform::RootKey::LocalMachine, kMakerKey)) +
+           QStringLiteral(", which needs administrator rights.");
 }
 
 SuiteFolderRead readSuiteFolder(platform::RegistryStore& store, const std::string& ownFolder,

@@ -24,22 +24,31 @@ WindowsVersion detectWindowsVersion(platform::VersionInfo& reader, const std::st
 // "Detected Windows version: ..., Quick Launch is enabled|disabled"
 QString windowsVersionLine(const WindowsVersion& windows);
 
-// How the suite folder is read: the window opens the maker's key for every
-// change and writes a missing `Location`; the report only reads.
+// How the suite folder is read: the window writes a missing `Location`; the
+// report only reads.
 enum class LocationAccess { ReadAndCreate, ReadOnly };
 
 struct SuiteFolderRead {
-    bool configured = false;  // the maker's key opened
-    std::string folder;       // as the bytes the store holds; empty when not configured
+    bool configured = false;  // the maker's key is there
+    // As the bytes the store holds, with the native separators; empty when
+    // not configured.
+    std::string folder;
+    // Why a missing `Location` could not be stored (the user may not change
+    // the maker's key); the folder is then used for this run only.
+    std::string notStored;
 };
 
 // The suite folder from HKEY_LOCAL_MACHINE\Software\Nalvor, value
-// `Location`. A missing `Location` is the program's own folder (written, when
-// the access allows). Throws platform::Error when the write is refused or the
-// value is not a string.
+// `Location`, read with reading rights only. A missing `Location` is the
+// program's own folder (written, when the access asks for it and the user may
+// change the key). Throws platform::Error when the write is refused for
+// another reason or the value is not a string.
 SuiteFolderRead readSuiteFolder(platform::RegistryStore& store, const std::string& ownFolder,
                                 LocationAccess access);
 
 inline constexpr const char* kNoConfigurationMessage = "No ORBISK configuration found.";
+
+// The History line of a start whose `Location` could not be stored.
+QString locationNotStoredLine(const SuiteFolderRead& read);
 
 }  // namespace kestrune

@@ -10,6 +10,7 @@
 #include "core/ErrorReport.h"
 #include "core/FitText.h"
 #include "inventory/PanelLabels.h"
+#include "platform/Errors.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "platform/qt/OwnPictures.h"
@@ -156,7 +157,8 @@ void TfrmBrowse::FormActivate() {
 
 void TfrmBrowse::SpeedButton1Click() {
     QString folder = Label2->text();
-    if (context_.services().dialogs().browseFolder(folder)) Label2->setText(folder);
+    if (context_.services().dialogs().browseFolder(folder))
+        Label2->setText(pathToQt(platform::nativeSeparators(pathFromQt(folder))));
 }
 
 std::string TfrmBrowse::chosenFolder() const {
@@ -165,19 +167,26 @@ std::string TfrmBrowse::chosenFolder() const {
 }
 
 // The key is created when absent: on a system without the suite's installer
-// this is the only way a first start gets a suite folder.
+// this is the only way a first start gets a suite folder. A folder that is
+// not stored holds until Kestrune ends.
 void TfrmBrowse::Button2Click() {
-    context_.setSuiteFolder(platform::withTrailingSeparator(chosenFolder()));
+    context_.setSuiteFolder(
+        platform::withTrailingSeparator(platform::nativeSeparators(chosenFolder())));
+    const QString forThisRun = QStringLiteral("It is used until Kestrune ends.");
     platform::Registry registry(context_.services().registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
-    if (registry.openKey("Software\\Nalvor", true)) {
-        registry.writeString("Location", context_.suiteFolder());
-        registry.closeKey();
+    if (!registry.openKey("Software\\Nalvor", true) && registry.deniedKey().empty()) {
+        context_.services().dialogs().showMessage(
+            QStringLiteral("The new Sonavel location could not be stored in the registry.\n") +
+            forThisRun);
         return;
     }
-    context_.services().dialogs().showMessage(
-        QStringLiteral("The new Sonavel location could not be stored in the registry.\n"
-                       "It is used until Kestrune ends."));
+    try {
+        registry.writeString("Location", context_.suiteFolder());
+    } catch (const platform::AccessDenied& denied) {
+        context_.services().dialogs().showAccessDenied(QString::fromUtf8(denied.what()) +
+                                                       QLatin1Char('\n') + forThisRun);
+    }
 }
 
 }  // namespace kestrune

@@ -39,7 +39,10 @@ ShellFolderDefaults standInShellFolders(const platform::Paths& paths) {
             profile + QStringLiteral("/Start Menu/Programs")};
 }
 
+// A store the user may not change is read as it is: seeding is no command
+// of the user's, and must not fail one.
 void seedShellFolders(platform::RegistryStore& store, const ShellFolderDefaults& defaults) {
+    if (!store.mayChange(platform::RootKey::CurrentUser, kShellFoldersKey)) return;
     platform::Registry registry(store);
     registry.setRootKey(platform::RootKey::CurrentUser);
     if (!registry.openKey(kShellFoldersKey, true)) return;

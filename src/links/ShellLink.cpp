@@ -44,6 +44,12 @@ QString text(const std::string& value) {
     return QString::fromStdString(value);
 }
 
+// The paths a link keeps, with the native separators whatever they were
+// given with.
+std::string linkPath(const QString& path) {
+    return platform::nativeSeparators(pathFromQt(path));
+}
+
 }  // namespace
 
 TShellLink::TShellLink(QObject* owner) : QObject(owner) {
@@ -58,18 +64,21 @@ void TShellLink::Write() {
     link.SetDescription(text(FDescription));
     link.SetHotkey(FHotKey);
     if (!FIconFile.isEmpty())
-        link.SetIconLocation(pathFromQt(FIconFile), static_cast<int>(FIconIndex));
-    link.SetPath(pathFromQt(FProgramFile));
+        link.SetIconLocation(linkPath(FIconFile), static_cast<int>(FIconIndex));
+    link.SetPath(linkPath(FProgramFile));
     link.SetShowCmd(showCommandFor(FWindowState));
     // Each link starts in its own target's folder unless one was chosen.
     if (FWorkingDirectory.isEmpty() || FWorkingDirectoryDerived) {
         FWorkingDirectory = pathToQt(platform::folderPart(pathFromQt(FProgramFile)));
         FWorkingDirectoryDerived = true;
     }
-    link.SetWorkingDirectory(pathFromQt(FWorkingDirectory));
-    if (!link.Save(pathFromQt(FLinkFile))) {
-        throw platform::Error(
-            platform::formatMessage("Could not save the shortcut file '%s'.", text(FLinkFile)));
+    link.SetWorkingDirectory(linkPath(FWorkingDirectory));
+    std::string why;
+    if (!link.Save(linkPath(FLinkFile), &why)) {
+        std::string message =
+            platform::formatMessage("Could not save the shortcut file '%s'.", text(FLinkFile));
+        if (!why.empty()) message += "\n" + why;
+        throw platform::Error(message);
     }
 }
 

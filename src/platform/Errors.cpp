@@ -9,4 +9,8 @@ std::string formatMessage(std::string_view pattern, std::string_view argument) {
     return text;
 }
 
+std::string needsAdministratorText(std::string_view what) {
+    return "Kestrune may not change " + std::string(what) + ": this needs administrator rights.";
+}
+
 }  // namespace kestrune::platform

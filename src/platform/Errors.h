@@ -13,6 +13,17 @@ class Error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A change the user's rights do not allow. Its text names the key or file and
+// says that the change needs administrator rights; the error report may offer
+// to start the program again with them.
+class AccessDenied : public Error {
+  public:
+    using Error::Error;
+};
+
+// "Kestrune may not change <what>: this needs administrator rights."
+std::string needsAdministratorText(std::string_view what);
+
 // Puts `argument` in place of the first "%s" of `pattern`.
 std::string formatMessage(std::string_view pattern, std::string_view argument);
 

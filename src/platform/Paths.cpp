@@ -1,9 +1,16 @@
 #include "platform/Paths.h"
 
+#include <algorithm>
+
 namespace kestrune::platform {
 
 std::string Paths::executableFolder() const {
     return folderPart(executablePath);
+}
+
+std::string nativeSeparators(std::string path) {
+    if (kSeparator != '/') std::replace(path.begin(), path.end(), '/', kSeparator);
+    return path;
 }
 
 std::string withTrailingSeparator(const std::string& folder) {

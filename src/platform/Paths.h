@@ -42,6 +42,11 @@ inline bool isSeparator(char c) {
     return c == kSeparator || c == '/';
 }
 
+// The path with every '/' turned into the native separator: what Windows
+// keeps and hands to other programs uses '\\' only, whatever a dialog or
+// the user gave. Unchanged on POSIX.
+std::string nativeSeparators(std::string path);
+
 // The folder as it stands when it ends with a separator, else with the
 // native one added.
 std::string withTrailingSeparator(const std::string& folder);

@@ -28,16 +28,53 @@ std::string hiveProblem(const RegistryStore& store, RootKey root) {
 
 }  // namespace
 
+const char* rootKeyName(RootKey root) {
+    switch (root) {
+        case RootKey::ClassesRoot:
+            return "HKEY_CLASSES_ROOT";
+        case RootKey::CurrentUser:
+            return "HKEY_CURRENT_USER";
+        case RootKey::LocalMachine:
+            return "HKEY_LOCAL_MACHINE";
+    }
+    return "";
+}
+
+std::string fullKeyName(RootKey root, const std::string& path) {
+    const std::string below = normalized(path);
+    return below.empty() ? rootKeyName(root) : std::string(rootKeyName(root)) + "\\" + below;
+}
+
 const std::string& Registry::refusal() const {
     return refusal_;
+}
+
+const std::string& Registry::deniedKey() const {
+    return denied_;
+}
+
+std::string Registry::deniedMessage(const std::string& path) const {
+    std::string message = needsAdministratorText(fullKeyName(root_, path));
+    const std::string detail = store_.deniedDetail(root_);
+    if (!detail.empty()) message += "\n" + detail;
+    return message;
+}
+
+bool Registry::deniedToUser(const std::string& path) const {
+    return hiveProblem(store_, root_).empty() && !keyPathProblem(path) &&
+           !store_.mayChange(root_, path);
 }
 
 void Registry::noteRefusal(const std::string& path, bool creating) {
     if (refusal_.empty()) refusal_ = hiveProblem(store_, root_);
     if (refusal_.empty() && creating) refusal_ = keyPathProblem(path).value_or(std::string());
+    if (creating && deniedToUser(path)) denied_ = path;
 }
 
 void Registry::refuseUnholdable(const std::string& name, const std::string& text) {
+    // The write was meant for the key whose creation was just refused, not
+    // for one opened before it.
+    if (!denied_.empty()) failedToSet(name);
     auto problem = textProblem(name);
     if (!problem) problem = textProblem(text);
     if (!problem) return;
@@ -46,8 +83,12 @@ void Registry::refuseUnholdable(const std::string& name, const std::string& text
 }
 
 void Registry::failedToSet(const std::string& name) const {
+    if (!denied_.empty()) throw AccessDenied(deniedMessage(denied_));
+    if (open_ && refusal_.empty() && deniedToUser(current_))
+        throw AccessDenied(deniedMessage(current_));
     std::string message = formatMessage("Failed to set data for '%s'", name);
-    if (!refusal_.empty()) message += "\n" + refusal_;
+    const std::string why = refusal_.empty() ? hiveProblem(store_, root_) : refusal_;
+    if (!why.empty()) message += "\n" + why;
     throw Error(message);
 }
 
@@ -63,6 +104,7 @@ Registry::Registry(RegistryStore& store) : store_(store) {}
 void Registry::setRootKey(RootKey root) {
     closeKey();
     root_ = root;
+    denied_.clear();
 }
 
 RootKey Registry::rootKey() const {
@@ -74,15 +116,17 @@ std::string Registry::resolve(const std::string& path) const {
     return normalized(absolute || !open_ ? path : below(current_, path));
 }
 
+// Only reading is asked for here; whether the user may change the key is
+// the store's to tell when a write is made.
 bool Registry::openKey(const std::string& path, bool canCreate) {
     const std::string target = resolve(path);
     refusal_.clear();
-    bool ready = store_.writable(root_) && store_.keyExists(root_, target);
-    if (!ready && canCreate && store_.writable(root_)) {
+    denied_.clear();
+    bool ready = store_.keyExists(root_, target);
+    if (!ready && canCreate) {
         ready = store_.createKey(root_, target);
         if (!ready) refusal_ = store_.lastRefusal();
     }
-    if (ready) ready = store_.opensForFullAccess(root_, target);
     if (!ready) {
         noteRefusal(target, canCreate);
         return false;
@@ -146,6 +190,16 @@ DeleteOutcome Registry::deleteKey(const std::string& path) {
     if (outcome == DeleteOutcome::Denied) refusal_ = hiveProblem(store_, root_);
     if (outcome == DeleteOutcome::Denied && refusal_.empty()) refusal_ = store_.lastRefusal();
     return outcome;
+}
+
+void Registry::deleteKeyOrFail(const std::string& path) {
+    const std::string target = resolve(path);
+    if (deleteKey(path) != DeleteOutcome::Denied) return;
+    if (!target.empty() && deniedToUser(target)) throw AccessDenied(deniedMessage(target));
+    std::string message = formatMessage("Failed to delete key '%s'", fullKeyName(root_, target));
+    // A store file that did not parse is named with its line.
+    if (!refusal_.empty()) message += "\n" + refusal_;
+    throw Error(message);
 }
 
 }  // namespace kestrune::platform

@@ -74,10 +74,19 @@ class RegistryStore {
     bool writable(RootKey root) const;
 
     bool keyExists(RootKey root, const std::string& path) const;
-    // True when the key exists and opens for reading and every change, as
-    // the accessor opens keys: on POSIX any key of a writable hive, on
-    // Windows what the system's access rights allow for that key.
+    // True when the key exists and opens for reading and every change: on
+    // POSIX any key of a writable hive, on Windows what the system's access
+    // rights allow for that key.
     bool opensForFullAccess(RootKey root, const std::string& path) const;
+    // Whether the user's rights allow changing the key: setting its values
+    // and creating it, or keys below it, where missing. On POSIX whether the
+    // hive's file may be written; on Windows the rights of the key or, where
+    // it is missing, of its nearest existing ancestor.
+    bool mayChange(RootKey root, const std::string& path) const;
+    // What else a message about a change refused to the user names: on POSIX
+    // the hive's file that may not be written; empty on Windows, where each
+    // key has rights of its own.
+    std::string deniedDetail(RootKey root) const;
     // Creates every missing key along the path; false when not writable.
     bool createKey(RootKey root, const std::string& path);
     std::optional<RegValue> value(RootKey root, const std::string& path,
@@ -122,10 +131,16 @@ class RegistryStore {
     std::string lastRefusal_;  // set by the back end
 };
 
+// "HKEY_LOCAL_MACHINE", ...
+const char* rootKeyName(RootKey root);
+// The root's name and the path below it: "HKEY_LOCAL_MACHINE\Software\Nalvor".
+std::string fullKeyName(RootKey root, const std::string& path);
+
 // An accessor with the semantics the commands rely on (root key, one open
-// key, relative paths). Keys are always opened for full access: opening fails
-// where the store may not be written. Text is UTF-8; bytes that are not UTF-8
-// are kept as they are, and text no registry can hold exactly is refused.
+// key, relative paths). Opening a key asks for reading only; a write asks for
+// the right to change when it is made, so a key the user may only read opens
+// and reads. Text is UTF-8; bytes that are not UTF-8 are kept as they are,
+// and text no registry can hold exactly is refused.
 class Registry {
   public:
     explicit Registry(RegistryStore& store);
@@ -135,6 +150,7 @@ class Registry {
 
     // A path without a leading backslash is taken below the open key, or below
     // the root when none is open; an empty path opens that base key itself.
+    // False when the key is missing (and could not be created).
     bool openKey(const std::string& path, bool canCreate);
     void closeKey();
     bool hasCurrentKey() const;
@@ -144,23 +160,37 @@ class Registry {
     // The empty text when missing; throws Error "Invalid data type for '%s'"
     // for a value that is not a string.
     std::string readString(const std::string& name) const;
-    // Throw Error "Failed to set data for '%s'" when no key is open or the
-    // write is refused.
+    // Throw AccessDenied, naming the key, when the user's rights refuse the
+    // write (or the creation of the key opened before it); Error "Failed to
+    // set data for '%s'" when no key is open or the write is refused
+    // otherwise.
     void writeString(const std::string& name, const std::string& text);
     void writeBinary(const std::string& name, const std::vector<std::uint8_t>& bytes);
     std::vector<std::string> getValueNames() const;
     // Relative to the open key (or the root), with all subkeys.
     DeleteOutcome deleteKey(const std::string& path);
+    // Deletes as deleteKey; an absent key counts as deleted. Throws
+    // AccessDenied when the user's rights refuse it, and Error "Failed to
+    // delete key '%s'" (with the store's reason) when it is refused otherwise.
+    void deleteKeyOrFail(const std::string& path);
 
     // Why the last open, write or delete was refused, where the store tells:
     // a name or text it cannot hold, the "file:line: what" of a store that
     // did not parse, or a store another program held too long. Empty
     // otherwise.
     const std::string& refusal() const;
+    // The key whose creation the user's rights refused at the last open
+    // (its path below the root); empty otherwise.
+    const std::string& deniedKey() const;
+    // The AccessDenied text for a key below the root.
+    std::string deniedMessage(const std::string& path) const;
 
   private:
     std::string resolve(const std::string& path) const;
     void noteRefusal(const std::string& path, bool creating);
+    // Whether the store refuses changes of the key because of the user's
+    // rights, rather than for a reason of its own.
+    bool deniedToUser(const std::string& path) const;
     void refuseUnholdable(const std::string& name, const std::string& text);
     [[noreturn]] void failedToSet(const std::string& name) const;
     [[noreturn]] void failedToSetIn(const std::string& name);
@@ -170,6 +200,7 @@ class Registry {
     std::string current_;
     bool open_ = false;
     std::string refusal_;
+    std::string denied_;
 };
 
 }  // namespace kestrune::platform

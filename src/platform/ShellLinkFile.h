@@ -51,8 +51,11 @@ std::optional<ShellLinkData> parseShellLink(const unsigned char* bytes, std::siz
 
 // Writes a `.lnk` file in the Shell Link binary format, with Unicode strings
 // and, where the target exists, its size and times. False when the file
-// cannot be saved (missing or unwritable folder); nothing is left behind then.
-bool saveShellLink(const std::string& linkFile, const ShellLinkData& data);
+// cannot be saved (missing or unwritable folder) or a field cannot be stored
+// in it (the system's link object refuses a target too long for it); nothing
+// is left behind then. For a field, `why` (when given) names it.
+bool saveShellLink(const std::string& linkFile, const ShellLinkData& data,
+                   std::string* why = nullptr);
 
 // Reads a `.lnk` file; nothing for a file that is missing or not a link.
 std::optional<ShellLinkData> loadShellLink(const std::string& linkFile);
@@ -73,7 +76,9 @@ class ShellLinkObject {
     void SetShowCmd(int value) { data_.showCommand = value; }
     void SetWorkingDirectory(const std::string& value) { data_.workingDirectory = value; }
 
-    bool Save(const std::string& linkFile) const { return saveShellLink(linkFile, data_); }
+    bool Save(const std::string& linkFile, std::string* why = nullptr) const {
+        return saveShellLink(linkFile, data_, why);
+    }
     bool Load(const std::string& linkFile) {
         auto loaded = loadShellLink(linkFile);
         if (loaded) data_ = *loaded;

@@ -146,6 +146,18 @@ bool holdsExactly(std::string_view text) {
     return utf16ToBytes(bytesToUtf16(text)) == text;
 }
 
+// A sequence is four bytes at most: only the last three can be an unfinished one.
+std::size_t completeUtf8Length(std::string_view text) {
+    const std::size_t size = text.size();
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = static_cast<unsigned char>(text[size - back]);
+        if ((byte & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
 std::u16string utf16leUnits(std::span<const unsigned char> bytes) {
     std::u16string units(bytes.size() / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) units[i] = le16(bytes.data() + 2 * i);

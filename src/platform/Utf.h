@@ -59,6 +59,11 @@ std::string utf16ToBytes(std::u16string_view units);
 // up with the unit after it.
 bool holdsExactly(std::string_view text);
 
+// The length of the longest start of `text` that does not end inside a UTF-8
+// sequence: what can be decoded now, while the rest of a sequence that text
+// arriving in pieces cut may still come.
+std::size_t completeUtf8Length(std::string_view text);
+
 // Code units stored little-endian, two bytes each; an odd last byte is dropped.
 std::u16string utf16leUnits(std::span<const unsigned char> bytes);
 

@@ -15,7 +15,7 @@ namespace kestrune {
 namespace {
 
 void printError(const QString& text) {
-    std::fprintf(stderr, "Kestrune: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "Kestrune: %s\n", text.toUtf8().constData());
 }
 
 // No one to answer a box: messages go to standard error, questions are

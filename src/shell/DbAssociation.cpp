@@ -1,9 +1,15 @@
 #include "shell/DbAssociation.h"
 
+#include <vector>
+
 #include "core/CommandContext.h"
 #include "core/ProgramPresence.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
+#include "platform/ShellCalls.h"
 #include "platform/qt/Services.h"
+#include "platform/qt/Text.h"
+#include "shell/ClassesHives.h"
 #include "shell/FolderVerbs.h"
 
 namespace kestrune {
@@ -22,15 +28,53 @@ struct AssociationTexts {
     std::string openCommand;
 };
 
-AssociationTexts associationTexts(const std::string& suiteFolder) {
-    const std::string icon = quotedSuiteProgram(suiteFolder, "orbisk.exe");
+AssociationTexts associationTexts(const std::string& programFile) {
+    const std::string icon = quotedProgram(programFile);
     return {icon, icon + " \"%1\""};
 }
 
-platform::Registry classesRoot(CommandContext& context) {
-    platform::Registry registry(context.services().registry());
-    registry.setRootKey(RootKey::ClassesRoot);
-    return registry;
+// A ".db" that names no class, or Orbisk's, is Orbisk's to clear.
+bool namesOrbiskOrNothing(const std::string& className) {
+    return className.empty() || platform::equalsIgnoringAsciiCase(className, DbFileClass);
+}
+
+// What clearing found in one scope's classes.
+struct Cleared {
+    bool extension = false;  // ".db" was there
+    std::string otherClass;  // the class ".db" names, when it is another program's
+    bool classRemoved = false;
+
+    bool removedOrbisks() const { return (extension && otherClass.empty()) || classRemoved; }
+};
+
+// Empties ".db" where it names Orbisk's class and deletes that class; a
+// ".db" that names another program's class is left as it is. Where there is
+// no ".db", nothing is touched.
+Cleared clearAssociation(platform::RegistryStore& store, ClassesScope scope) {
+    platform::Registry registry(store);
+    registry.setRootKey(classesRoot(scope));
+    Cleared cleared;
+    if (!registry.openKey(classesKey(kExtensionKey), false)) return cleared;
+    cleared.extension = true;
+    const std::string current = registry.readString("");
+    if (!namesOrbiskOrNothing(current))
+        cleared.otherClass = current;
+    else if (!current.empty())
+        registry.writeString("", "");
+    // No pass over the values of ".db" deletes keys they name: the emptied
+    // default value would name ".db" itself, and with it every subkey that
+    // other programs keep there.
+    registry.closeKey();
+    const std::string classKey = classesKey(DbFileClass);
+    cleared.classRemoved = store.keyExists(classesRoot(scope), classKey);
+    registry.deleteKeyOrFail(classKey);
+    return cleared;
+}
+
+QString leftAsItIsMessage(const std::string& otherClass) {
+    return QStringLiteral("Files with the extension .DB are associated with another program (") +
+           toQt(otherClass) +
+           QStringLiteral("), not with Orbisk: that association was left as it is.");
 }
 
 }  // namespace
@@ -38,56 +82,63 @@ platform::Registry classesRoot(CommandContext& context) {
 void AssociateDbFiles(CommandContext& context) {
     // Refused before the question: nothing is asked that cannot be done.
     if (refuseUnlessFound(context, ProgramId::Orbisk)) return;
-    const AssociationTexts texts = associationTexts(context.suiteFolder());
+    const AssociationTexts texts =
+        associationTexts(foundProgramFile(context.programState(ProgramId::Orbisk), "orbisk.exe"));
     const QString question = QLatin1String(DbAssociationTexts::questionFirstLine) +
                              QLatin1Char('\n') +
                              QLatin1String(DbAssociationTexts::questionSecondLine);
     if (!context.services().dialogs().askYesNo(question,
                                                QLatin1String(DbAssociationTexts::questionCaption)))
         return;
-    ClearDbAssociation(context);
+    platform::RegistryStore& store = context.services().registry();
+    const ClassesScope scope = scopeForWriting(store, {kExtensionKey, DbFileClass});
+    platform::Registry registry(store);
+    // The user's own class would hide the machine's from this user.
+    if (scope == ClassesScope::Machine) {
+        registry.setRootKey(classesRoot(ClassesScope::User));
+        registry.deleteKeyOrFail(classesKey(DbFileClass));
+    }
+    registry.setRootKey(classesRoot(scope));
+    // The class is written afresh, without what an older one held.
+    registry.deleteKeyOrFail(classesKey(DbFileClass));
 
     // Open results are not checked: a key that did not open fails the write
     // that follows.
-    {
-        platform::Registry registry = classesRoot(context);
-        registry.openKey(kExtensionKey, true);
-        registry.writeString("", DbFileClass);
-    }
-    platform::Registry registry = classesRoot(context);
-    registry.openKey(DbFileClass, true);
+    registry.openKey(classesKey(kExtensionKey), true);
+    registry.writeString("", DbFileClass);
+    registry.closeKey();
+    registry.openKey(classesKey(DbFileClass), true);
     registry.writeString("", kClassDescription);
     registry.openKey(kIconKey, true);  // below the open class key
     registry.writeString("", texts.icon);
     registry.closeKey();
-    registry.openKey(kOpenCommandKey, true);
+    registry.openKey(classesKey(kOpenCommandKey), true);
     registry.writeString("", texts.openCommand);
+    platform::notifyAssociationsChanged();
     context.AddHistoryLine(QLatin1String(DbAssociationTexts::added));
-}
-
-bool ClearDbAssociation(CommandContext& context) {
-    platform::Registry registry = classesRoot(context);
-    if (!registry.openKey(kExtensionKey, false)) return false;
-    registry.writeString("", "");
-    // No pass over the values of ".db" deletes keys they name: the emptied
-    // default value would name ".db" itself, and with it every subkey that
-    // other programs keep there.
-    registry.closeKey();
-    deleteKeyOrFail(registry, DbFileClass);
-    return true;
+    context.AddHistoryLine(writtenToLine(scope));
 }
 
 void RemoveDbAssociation(CommandContext& context) {
-    if (ClearDbAssociation(context)) {
-        context.AddHistoryLine(QLatin1String(DbAssociationTexts::deleted));
-        return;
+    std::vector<Cleared> results;
+    for (ClassesScope scope : kBothScopes)
+        results.push_back(clearAssociation(context.services().registry(), scope));
+    bool extension = false;
+    bool removed = false;
+    std::string otherClass;
+    for (const Cleared& cleared : results) {
+        extension = extension || cleared.extension;
+        removed = removed || cleared.removedOrbisks();
+        if (otherClass.empty()) otherClass = cleared.otherClass;
     }
-    // ".db" is there but may not be changed: that is no missing association.
-    if (context.services().registry().keyExists(RootKey::ClassesRoot, kExtensionKey))
-        throw platform::Error(
-            platform::formatMessage("Failed to open key '%s' for changing",
-                                    std::string("HKEY_CLASSES_ROOT\\") + kExtensionKey));
-    context.services().dialogs().showMessage(QLatin1String(DbAssociationTexts::nothingToRemove));
+    Dialogs& dialogs = context.services().dialogs();
+    if (!otherClass.empty()) dialogs.showMessage(leftAsItIsMessage(otherClass));
+    if (removed) {
+        platform::notifyAssociationsChanged();
+        context.AddHistoryLine(QLatin1String(DbAssociationTexts::deleted));
+    } else if (!extension) {
+        dialogs.showMessage(QLatin1String(DbAssociationTexts::nothingToRemove));
+    }
 }
 
 }  // namespace kestrune

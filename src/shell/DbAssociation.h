@@ -18,13 +18,15 @@ struct DbAssociationTexts {
     static constexpr const char* deleted = "Shell-extension for ORBISK-Files deleted.";
 };
 
-// Asks, then clears and writes the association. Refused while Orbisk is
-// still being searched or was not found.
+// Asks, then writes the association for the file Orbisk's search found: to
+// the machine's classes where the user may change them, else to the user's
+// own, and says which. Refused while Orbisk is still being searched or was
+// not found.
 void AssociateDbFiles(CommandContext& context);
-// Empties the default value of ".db" and deletes the class key; false when
-// ".db" could not be opened.
-bool ClearDbAssociation(CommandContext& context);
-// Clears, and tells whether there was anything to clear.
+// Clears the association in the user's classes and the machine's, and tells
+// whether there was anything to clear. A ".db" that names another program's
+// class is left as it is, and the user is told so; Orbisk's class goes all
+// the same.
 void RemoveDbAssociation(CommandContext& context);
 
 }  // namespace kestrune

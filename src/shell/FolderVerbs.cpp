@@ -6,9 +6,11 @@
 #include "core/ProgramPresence.h"
 #include "core/VersionParts.h"
 #include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/qt/Services.h"
 #include "platform/qt/Text.h"
+#include "shell/ClassesHives.h"
 
 namespace kestrune {
 
@@ -34,18 +36,6 @@ constexpr std::array<FolderVerb, 3> kFolderVerbs{{
 // clang-format on
 
 const std::vector<std::uint8_t> kEditFlags{0x01, 0x00, 0x00, 0x00};
-
-const char* rootKeyName(RootKey root) {
-    switch (root) {
-        case RootKey::ClassesRoot:
-            return "HKEY_CLASSES_ROOT";
-        case RootKey::CurrentUser:
-            return "HKEY_CURRENT_USER";
-        case RootKey::LocalMachine:
-            return "HKEY_LOCAL_MACHINE";
-    }
-    return "";
-}
 
 // Why the gate cannot compare: the program's file has no version, or one
 // that holds no version number.
@@ -82,17 +72,22 @@ std::string verbKeyPath(const FolderVerb& verb) {
     return std::string("Folder\\Shell\\") + verb.keyName;
 }
 
-std::string quotedSuiteProgram(const std::string& suiteFolder, const char* fileName) {
-    if (suiteFolder.find('"') != std::string::npos)
-        throw platform::Error(platform::formatMessage(
-            "The Sonavel folder '%s' contains a double quote, which would break the command "
-            "that the shell runs. Nothing was written; move the suite to a folder without one.",
-            suiteFolder));
-    return '"' + platform::joinPath(suiteFolder, fileName) + '"';
+std::string foundProgramFile(const ProgramState& state, const char* fileName) {
+    return platform::nativeSeparators(
+        platform::resolveCaseInsensitive(platform::joinPath(state.folder, fileName)));
 }
 
-std::string folderVerbCommandText(const std::string& suiteFolder, const FolderVerb& verb) {
-    std::string text = quotedSuiteProgram(suiteFolder, verb.fileName) + ' ';
+std::string quotedProgram(const std::string& programFile) {
+    if (programFile.find('"') != std::string::npos)
+        throw platform::Error(platform::formatMessage(
+            "The folder '%s' contains a double quote, which would break the command that the "
+            "shell runs. Nothing was written; move the suite to a folder without one.",
+            platform::folderPart(programFile)));
+    return '"' + programFile + '"';
+}
+
+std::string folderVerbCommandText(const std::string& programFile, const FolderVerb& verb) {
+    std::string text = quotedProgram(programFile) + ' ';
     if (*verb.switchText != '\0') text += std::string(verb.switchText) + ' ';
     return text + "\"%1\"";
 }
@@ -112,37 +107,36 @@ bool VersionGate(CommandContext& context, const FolderVerb& verb) {
 }
 
 void AddFolderVerb(CommandContext& context, const FolderVerb& verb) {
-    const std::string command = folderVerbCommandText(context.suiteFolder(), verb);
-    const std::string key = verbKeyPath(verb);
-    platform::Registry registry(context.services().registry());
-    registry.setRootKey(RootKey::ClassesRoot);
+    const std::string command = folderVerbCommandText(
+        foundProgramFile(context.programState(verb.program), verb.fileName), verb);
+    const std::string key = classesKey(verbKeyPath(verb));
+    platform::RegistryStore& store = context.services().registry();
+    const ClassesScope scope = scopeForWriting(store, {verbKeyPath(verb)});
+    platform::Registry registry(store);
+    // A verb of the user's own would hide the machine's from this user.
+    if (scope == ClassesScope::Machine) {
+        registry.setRootKey(classesRoot(ClassesScope::User));
+        registry.deleteKeyOrFail(key);
+    }
+    registry.setRootKey(classesRoot(scope));
     // Open results are not checked: a key that did not open fails the write
-    // that follows, with the value's name.
+    // that follows, with the value's name or the key the user may not change.
     registry.openKey(key, true);
     registry.writeBinary("EditFlags", kEditFlags);
     registry.closeKey();
     registry.openKey(key + "\\Command", true);
     registry.writeString("", command);
     showAndLog(context, verb.addedMessage);
+    context.AddHistoryLine(writtenToLine(scope));
 }
 
 void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb) {
     platform::Registry registry(context.services().registry());
-    registry.setRootKey(RootKey::ClassesRoot);
-    deleteKeyOrFail(registry, verbKeyPath(verb));
+    for (ClassesScope scope : kBothScopes) {
+        registry.setRootKey(classesRoot(scope));
+        registry.deleteKeyOrFail(classesKey(verbKeyPath(verb)));
+    }
     showAndLog(context, verb.removedMessage);
-}
-
-void deleteKeyOrFail(platform::Registry& registry, const std::string& path) {
-    if (registry.deleteKey(path) != platform::DeleteOutcome::Denied) return;
-    std::string full = rootKeyName(registry.rootKey());
-    if (registry.hasCurrentKey() && !registry.currentPath().empty())
-        full += "\\" + registry.currentPath();
-    full += "\\" + path;
-    std::string message = platform::formatMessage("Failed to delete key '%s'", full);
-    // A store file that did not parse is named with its line.
-    if (!registry.refusal().empty()) message += "\n" + registry.refusal();
-    throw platform::Error(message);
 }
 
 void addFolderVerbCommand(CommandContext& context, FolderVerbId id) {

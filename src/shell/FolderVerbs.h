@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "core/Inventory.h"
 #include "core/SuiteCatalogue.h"
 #include "platform/Registry.h"
 
@@ -18,7 +19,7 @@ struct FolderVerb {
     FolderVerbId id;
     const char* keyName;  // below HKEY_CLASSES_ROOT "Folder\Shell"
     ProgramId program;
-    const char* fileName;    // joined to SuiteFolder as a path in the command text
+    const char* fileName;    // the program's file, as found in its folder, in the command text
     const char* switchText;  // empty for none
     int minimumMajor;
     int minimumMinor;
@@ -33,26 +34,27 @@ const FolderVerb& folderVerb(FolderVerbId id);
 // "Folder\Shell\" + the verb's key name.
 std::string verbKeyPath(const FolderVerb& verb);
 
-// A double quote, the file name below the suite folder, a double quote, as
-// bytes (the folder need not be UTF-8). Throws platform::Error when the folder
-// holds a double quote: it would end the quoting early and change the command
-// the shell runs.
-std::string quotedSuiteProgram(const std::string& suiteFolder, const char* fileName);
+// The program's file where its search found it: `fileName` in the found
+// folder, spelt as the file is (ORBISK.EXE), with the native separators.
+std::string foundProgramFile(const ProgramState& state, const char* fileName);
+
+// A double quote, the path, a double quote, as bytes (the path need not be
+// UTF-8). Throws platform::Error when the path holds a double quote: it would
+// end the quoting early and change the command the shell runs.
+std::string quotedProgram(const std::string& programFile);
 // The verb's command text: the quoted program, its switch, then "%1" quoted.
-std::string folderVerbCommandText(const std::string& suiteFolder, const FolderVerb& verb);
+std::string folderVerbCommandText(const std::string& programFile, const FolderVerb& verb);
 
 // True when the verb's program may get it: found, and of the minimum version
 // at least. A program still being searched or not found, or a version too
 // low, is said in a message; a file version that holds no version number
 // throws platform::Error saying so.
 bool VersionGate(CommandContext& context, const FolderVerb& verb);
+// Writes the verb to the machine's classes where the user may change them,
+// else to the user's own, and says which.
 void AddFolderVerb(CommandContext& context, const FolderVerb& verb);
+// Removes the verb from the user's classes and the machine's.
 void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb);
-
-// Deletes the key with all its subkeys; an absent key counts as deleted.
-// Throws platform::Error when the key exists but may not be changed, or when
-// the store file that would hold it did not parse (naming file and line).
-void deleteKeyOrFail(platform::Registry& registry, const std::string& path);
 
 // The add command: the version gate of the verb's program, then the verb.
 void addFolderVerbCommand(CommandContext& context, FolderVerbId verb);

@@ -3,7 +3,6 @@
 #include "core/CommandContext.h"
 #include "core/ErrorReport.h"
 #include "platform/qt/Services.h"
-#include "shell/FolderVerbs.h"
 
 namespace kestrune {
 
@@ -39,14 +38,13 @@ constexpr const char* kProgramSettingsParent = "Software\\Nalvor";
 constexpr const char* kWindowSettingsParent = "Software";
 
 // Deletes one subkey of the parent with everything below it, and logs the
-// row's line. The key is deleted by its full path rather than below an
-// opened parent: opening asks for full access, and a store that refuses
-// changes must report the key it could not delete instead of passing as done.
+// row's line. A store that refuses the change reports the key it could not
+// delete instead of passing as done.
 void deleteSettingsKey(CommandContext& context, platform::RootKey root, const char* parent,
                        const char* subkey, const char* logLine) {
     platform::Registry registry(context.services().registry());
     registry.setRootKey(root);
-    deleteKeyOrFail(registry, std::string(parent) + "\\" + subkey);
+    registry.deleteKeyOrFail(std::string(parent) + "\\" + subkey);
     context.AddHistoryLine(QString::fromLatin1(logLine));
 }
 

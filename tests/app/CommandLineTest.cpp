@@ -61,7 +61,8 @@ TEST(CommandLine, IsAnsweredWithoutADisplay) {
 // its data; Qt's options come with --help-all.
 TEST(CommandLine, HelpListsQtsOptionsOnlyWhenAskedForAll) {
     const ProgramRun help = runAtHome({"--help"});
-    EXPECT_FALSE(help.out.contains("-platform")) << help.out.toStdString();
+    // As an option: the program's own path may hold the word.
+    EXPECT_FALSE(help.out.contains(" -platform ")) << help.out.toStdString();
     // Windows ends the lines of a console program with CR LF.
     const QStringList lines = QString(help.out).remove('\r').split('\n');
     for (const QString& line : lines) EXPECT_LE(line.size(), 79) << line.toStdString();

@@ -72,13 +72,41 @@ TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
     EXPECT_FALSE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
 }
 
-TEST_F(Startup, ReadOnlyStoreCountsAsAnAbsentMakerKey) {
-    setStoreString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location", "/x/");
+// A standard user may read the suite's key but not change it: the start
+// reads it all the same, without a word.
+TEST_F(Startup, AKeyTheUserMayOnlyReadIsReadWithoutAMessage) {
+    const std::string folder = nativeText("/x/");
+    setStoreString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location", folder);
     ASSERT_TRUE(makeStoreReadOnly(env.registry(), RootKey::LocalMachine));
-    suite = "/x/";
     start(MakerKey::Absent);
-    EXPECT_EQ(env.dialogs().texts("message"), QStringList{kNoConfiguration});
-    EXPECT_TRUE(main->suiteFolder().empty());
+    EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
+    EXPECT_TRUE(env.dialogs().texts("denied").isEmpty());
+    EXPECT_EQ(main->suiteFolder(), folder);
+    EXPECT_EQ(historyLines().value(1),
+              "Reading environment variable, location Sonavel: " + QString::fromStdString(folder));
+    EXPECT_EQ(historyLines().size(), 11);
+}
+
+// A missing Location that the user may not store is the program's folder
+// for this run, and History says so; nothing asks at the start.
+TEST_F(Startup, AMissingLocationThatCannotBeStoredHoldsForThisRun) {
+    setStoreString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor\\ORBISK",
+                   "LastDataBase", "music.db");
+    ASSERT_TRUE(makeStoreReadOnly(env.registry(), RootKey::LocalMachine));
+    start(MakerKey::Absent);
+    const QString folder = QString::fromStdString(env.services().paths().executableFolder());
+    EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
+    EXPECT_TRUE(env.dialogs().texts("denied").isEmpty());
+    EXPECT_EQ(main->suiteFolder(), folder.toStdString());
+    const QStringList lines = historyLines();
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[1], "Reading environment variable, location Sonavel: " + folder);
+    EXPECT_EQ(lines[2], "The Sonavel location " + folder +
+                            " is used until Kestrune ends: it could not be stored in "
+                            "HKEY_LOCAL_MACHINE\\Software\\Nalvor, which needs administrator "
+                            "rights.");
+    EXPECT_EQ(lines[3], "Reading Mirondel info from Windows registry");
+    EXPECT_FALSE(env.registry().value(RootKey::LocalMachine, "Software\\Nalvor", "Location"));
 }
 
 TEST_F(Startup, KestruneTabShowsTheProgramFolder) {

@@ -52,15 +52,36 @@ TEST_F(SuiteLocation, OkStoresTheFolderWithOneTrailingSeparator) {
     EXPECT_TRUE(env.dialogs().shown.empty());
 }
 
+// A standard user may not change the suite's key: one message names it,
+// says what it needs, and that the folder holds for this run.
 TEST_F(SuiteLocation, AFolderThatCannotBeStoredIsSaidToHoldForThisRunOnly) {
     startWithSuite();
     const ReadOnlyStore readOnly(env);
     browse->Label2->setText(native("/opt/Elsewhere"));
     browse->Button2Click();
     EXPECT_EQ(main->suiteFolder(), nativeText("/opt/Elsewhere/"));
-    ASSERT_EQ(env.dialogs().texts("message").size(), 1);
-    EXPECT_TRUE(env.dialogs().texts("message")[0].contains("could not be stored"));
+    const QStringList denials = env.dialogs().texts("denied");
+    ASSERT_EQ(env.dialogs().shown.size(), 1u);
+    ASSERT_EQ(denials.size(), 1);
+    EXPECT_TRUE(
+        denials[0].startsWith("Kestrune may not change HKEY_LOCAL_MACHINE\\Software\\"
+                              "Nalvor: this needs administrator rights."))
+        << denials[0].toStdString();
+    EXPECT_TRUE(denials[0].endsWith("\nIt is used until Kestrune ends."));
     EXPECT_EQ(storedLocation(), suite.toStdString());
+}
+
+// What the folder button gives is kept with the native separators: on
+// Windows Qt's folder dialog answers with '/', which the suite's programs do
+// not take in Location.
+TEST_F(SuiteLocation, TheFolderButtonsFolderIsStoredWithNativeSeparators) {
+    startWithSuite();
+    env.dialogs().browseAnswers.push_back({true, "C:/Suite/Bin"});
+    browse->SpeedButton1->click();
+    EXPECT_EQ(browse->Label2->text(), native("C:/Suite/Bin"));
+    browse->Button2Click();
+    EXPECT_EQ(main->suiteFolder(), nativeText("C:/Suite/Bin/"));
+    EXPECT_EQ(storedLocation(), nativeText("C:/Suite/Bin/"));
 }
 
 // No installer makes the suite's key here: OK makes it, with Location.
@@ -78,6 +99,7 @@ struct NoAnswerCase {
     const char* name;
     bool storeWritable;
     QStringList messages;
+    int denials;
 };
 
 // After No, the boxes say only what holds: a folder the store did not take
@@ -86,12 +108,8 @@ TEST_F(SuiteLocation, OkThenNoSaysOnlyWhatIsTrue) {
     const QString redo =
         "If you changed it, you'll have to redo all actions ever taken with Kestrune!";
     const NoAnswerCase cases[] = {
-        {"Stored", true, {"Kestrune will apply the new location on next start.\n" + redo}},
-        {"NotStored",
-         false,
-         {"The new Sonavel location could not be stored in the registry.\nIt is used until "
-          "Kestrune ends.",
-          redo}},
+        {"Stored", true, {"Kestrune will apply the new location on next start.\n" + redo}, 0},
+        {"NotStored", false, {redo}, 1},
     };
     startWithSuite();
     for (const NoAnswerCase& c : cases) {
@@ -103,6 +121,7 @@ TEST_F(SuiteLocation, OkThenNoSaysOnlyWhatIsTrue) {
         changePath(pickAndConfirm(native(QString("/opt/") + c.name)));
         EXPECT_EQ(main->suiteFolder(), nativeText(std::string("/opt/") + c.name + "/"));
         EXPECT_EQ(env.dialogs().texts("message"), c.messages);
+        EXPECT_EQ(env.dialogs().texts("denied").size(), c.denials);
     }
 }
 
@@ -154,7 +173,7 @@ TEST_F(SuiteLocation, TheDialogShowsTheSuiteFolderEachTimeAndCancelChangesNothin
         EXPECT_EQ(dialog.Label2->text(), suite);
         env.dialogs().browseAnswers.push_back({true, "/opt/Other"});
         dialog.SpeedButton1->click();
-        EXPECT_EQ(dialog.Label2->text(), "/opt/Other");
+        EXPECT_EQ(dialog.Label2->text(), native("/opt/Other"));
         dialog.Button1->click();
     });
     EXPECT_EQ(main->suiteFolder(), suite.toStdString());

@@ -163,13 +163,25 @@ TEST_F(ProgramGroup, CancelWritesNothing) {
     EXPECT_TRUE(newHistory().isEmpty());
 }
 
+// A standard user may read the shell folders' key without changing it: the
+// group is made where it says.
+TEST_F(ProgramGroup, AProgramsFolderTheUserMayOnlyReadIsUsed) {
+    setShellFolders({{"Programs", programs()}});
+    QDir().mkpath(programs());
+    makeUserStoreReadOnly();
+    ready();
+    placeSuite();
+    make(QString("Orbisk"));
+    EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
+    EXPECT_EQ(linkFiles(group("Orbisk")),
+              QStringList({"Kestrune.lnk", "Lumeric.lnk", "Orbisk.lnk", "Quenta.lnk", "Sleevit.lnk",
+                           "Talvano.lnk", "Vendrix.lnk"}));
+    EXPECT_EQ(newHistory(), QStringList{"Orbisk program-group created in Startmenu"});
+    makeUserStoreWritable();
+}
+
 TEST_F(ProgramGroup, WithoutAProgramsFolderNothingHappensAtAll) {
     const std::vector<std::pair<const char*, std::function<void()>>> stores{
-        {"store that may not be written",
-         [this] {
-             setShellFolders({{"Programs", programs()}});
-             makeUserStoreReadOnly();
-         }},
         {"empty value",
          [this] {
              setShellFolders({{"Programs", ""}});

@@ -123,16 +123,12 @@ TEST_F(Shortcuts, MissingProgramShowsItsMessageAndWritesNothing) {
     EXPECT_TRUE(linkFiles(quickLaunch()).isEmpty());
 }
 
-// Without a readable shell folder the found programs get their not-found
-// message; Kestrune's own item and "&All" do nothing at all.
+// Without a shell folder the found programs get their not-found message;
+// Kestrune's own item and "&All" do nothing at all. A store the user may not
+// write is not seeded either.
 TEST_F(Shortcuts, NoShellFolderBehavesAsMissingForEveryItem) {
     const std::vector<std::pair<const char*, std::function<void()>>> stores{
         {"key without values", [this] { setShellFolders({}); }},
-        {"values in a store that may not be written",
-         [this] {
-             setShellFolders(
-                 {{"Desktop", desktop()}, {"AppData", appData()}, {"Programs", programs()}});
-         }},
     };
     for (const auto& [what, prepare] : stores) {
         SCOPED_TRACE(what);
@@ -159,6 +155,21 @@ TEST_F(Shortcuts, NoShellFolderBehavesAsMissingForEveryItem) {
         env.dialogs().shown.clear();
         makeUserStoreWritable();
     }
+}
+
+// A standard user may read the shell folders' key without changing it: the
+// links go where it says.
+TEST_F(Shortcuts, ShellFoldersTheUserMayOnlyReadAreRead) {
+    setShellFolders({{"Desktop", desktop()}, {"AppData", appData()}, {"Programs", programs()}});
+    QDir().mkpath(desktop());
+    makeUserStoreReadOnly();
+    ready();
+    placeSuite();
+    run(places[0], "&ORBISK");
+    EXPECT_TRUE(env.dialogs().shown.empty());
+    EXPECT_EQ(linkFiles(desktop()), QStringList{"Orbisk.lnk"});
+    EXPECT_EQ(newHistory(), QStringList{"Orbisk program put on desktop"});
+    makeUserStoreWritable();
 }
 
 // "&All" writes Kestrune's link and those of the programs found, and its

@@ -95,17 +95,50 @@ TEST_F(RegistryAccessorTest, WritesFailWhenTheKeyWentAwayOrTheHiveTurnedReadOnly
     ASSERT_EQ(other.deleteKey(RootKey::CurrentUser, "Software"), DeleteOutcome::Deleted);
     EXPECT_EQ(errorOf([&] { registry_.writeString("Gone", "x"); }),
               "Failed to set data for 'Gone'");
+}
 
-    ASSERT_TRUE(registry_.openKey("\\Software", true));
+// A key the user may only read opens and reads; a write names the key and
+// what it needs, and is never made to another key.
+TEST_F(RegistryAccessorTest, AKeyTheUserMayOnlyReadOpensAndRefusesWritesNamingIt) {
+    registry_.setRootKey(RootKey::CurrentUser);
+    ASSERT_TRUE(registry_.openKey("Software\\Orbisk", true));
+    registry_.writeString("Kept", "yes");
     if (const std::string why = readOnlyStoreUnsupported(); !why.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(makeStoreReadOnly(store_, RootKey::CurrentUser));
-    EXPECT_EQ(errorOf([&] {
+    const std::string denied =
+        "Kestrune may not change HKEY_CURRENT_USER\\Software\\Orbisk: this needs administrator "
+        "rights.";
+    const auto deniedError = [](const auto& call) {
+        try {
+            call();
+        } catch (const platform::AccessDenied& error) {
+            return std::string(error.what());
+        } catch (const std::exception& error) {
+            return "not AccessDenied: " + std::string(error.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(deniedError([&] {
                   registry_.writeBinary("Blob", {1, 2});
-              }),
-              "Failed to set data for 'Blob'");
-    EXPECT_EQ(errorOf([&] { registry_.writeString("Text", "x"); }),
-              "Failed to set data for 'Text'");
-    EXPECT_FALSE(registry_.openKey("\\Software", false));
+              }).substr(0, denied.size()),
+              denied);
+    EXPECT_EQ(deniedError([&] { registry_.writeString("Text", "x"); }).substr(0, denied.size()),
+              denied);
+
+    registry_.closeKey();
+    ASSERT_TRUE(registry_.openKey("Software\\Orbisk", false));
+    EXPECT_EQ(registry_.readString("Kept"), "yes");
+    // A key that may not be created: the write meant for it is refused, and
+    // the key open before it keeps what it had.
+    EXPECT_FALSE(registry_.openKey("New", true));
+    EXPECT_EQ(registry_.deniedKey(), "Software\\Orbisk\\New");
+    const std::string deniedNew =
+        "Kestrune may not change HKEY_CURRENT_USER\\Software\\Orbisk\\New: this needs "
+        "administrator rights.";
+    EXPECT_EQ(deniedError([&] { registry_.writeString("Kept", "no"); }).substr(0, deniedNew.size()),
+              deniedNew);
+    EXPECT_EQ(store_.value(RootKey::CurrentUser, "Software\\Orbisk", "Kept")->text, "yes");
+    EXPECT_FALSE(store_.keyExists(RootKey::CurrentUser, "Software\\Orbisk\\New"));
 }
 
 TEST_F(RegistryAccessorTest, DeletesKeysRelativeToTheOpenKey) {

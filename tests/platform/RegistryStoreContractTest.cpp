@@ -122,11 +122,17 @@ TEST_F(StoreContract, AReadOnlyRootRefusesEveryChangeAndStillReads) {
     ASSERT_TRUE(test::makeStoreReadOnly(store_, RootKey::CurrentUser));
 
     EXPECT_FALSE(store_.writable(RootKey::CurrentUser));
+    EXPECT_FALSE(store_.mayChange(RootKey::CurrentUser, "Software\\Nalvor"));
+    EXPECT_FALSE(store_.mayChange(RootKey::CurrentUser, "Software\\Nalvor\\Missing\\Below"));
     EXPECT_FALSE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "New", textValue("no")));
+    EXPECT_FALSE(store_.createKey(RootKey::CurrentUser, "Software\\Nalvor\\Missing"));
     EXPECT_EQ(store_.value(RootKey::CurrentUser, "Software\\Nalvor", "Kept"), textValue("yes"));
+    EXPECT_TRUE(store_.keyExists(RootKey::CurrentUser, "Software\\Nalvor"));
     EXPECT_TRUE(store_.writable(RootKey::LocalMachine));
+    EXPECT_TRUE(store_.mayChange(RootKey::LocalMachine, "Software\\Nalvor\\Missing"));
 
     ASSERT_TRUE(test::makeStoreWritable(store_, RootKey::CurrentUser));
+    EXPECT_TRUE(store_.mayChange(RootKey::CurrentUser, "Software\\Nalvor"));
     EXPECT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Nalvor", "New", textValue("yes")));
 }
 

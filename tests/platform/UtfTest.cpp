@@ -141,3 +141,28 @@ TEST(Utf16leUnits, ReadsLittleEndianUnitsAndDropsAnOddLastByte) {
 }
 
 }  // namespace
+
+// Text that comes in pieces: a sequence cut at a piece's end waits for the
+// rest; anything else goes now.
+TEST(CompleteUtf8Length, HoldsBackOnlyASequenceCutAtTheEnd) {
+    struct Case {
+        std::string text;
+        std::size_t complete;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"C:\\S", 4},
+        {"S\xc3\xbc", 3},          // ü whole
+        {"S\xc3", 1},              // ü cut after its lead
+        {"\xe2\x82", 0},           // € cut after two of three
+        {"a\xe2\x82\xac", 4},      // € whole
+        {"a\xf0\x9f\x8e", 1},      // a four-byte sequence cut after three
+        {"a\xf0\x9f\x8e\xb5", 5},  // whole
+        {"a\x80\x80\x80\x80", 5},  // stray continuations wait for nothing
+        {std::string("a\0", 2), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(completeUtf8Length(c.text), c.complete);
+    }
+}

@@ -23,8 +23,9 @@ rm -f "$WINEPREFIX/dosdevices/z:"
 cd "$WINEPREFIX/drive_c"
 
 bash "$root/scripts/sample-suite.sh" --files-only "$WINEPREFIX/drive_c/Suite" >/dev/null
+# The 32-bit suite keeps its keys in the registry's 32-bit view.
 nalvor='HKLM\Software\Nalvor'
-wine reg add "$nalvor" /v Location /t REG_SZ /d 'C:\Suite\' /f >/dev/null 2>&1
+wine reg add "$nalvor" /v Location /t REG_SZ /d 'C:\Suite\' /f /reg:32 >/dev/null 2>&1
 program='C:\Program Files\Kestrune'
 out=$WINEPREFIX/report-output  # goes with the prefix
 mkdir -p "$out"
@@ -97,7 +98,7 @@ report missing "$program\\kestrune-report.exe"
 check "a program missing: exit status 1" status_is missing 1
 check "a program missing: said which" err_has missing 'Quenta was not found: no quenta.exe below C:\Suite\.'
 
-wine reg add "$nalvor" /v Location /t REG_DWORD /d 7 /f >/dev/null 2>&1
+wine reg add "$nalvor" /v Location /t REG_DWORD /d 7 /f /reg:32 >/dev/null 2>&1
 report store "$program\\kestrune-report.exe"
 check "a Location that is no text: exit status 3" status_is store 3
 check "a Location that is no text: said why" err_has store "Invalid data type for 'Location'"

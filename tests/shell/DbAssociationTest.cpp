@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 
@@ -17,6 +18,11 @@ const QString kQuestion =
 const QString kAdded = "Shell-extension for ORBISK-Files added.";
 const QString kDeleted = "Shell-extension for ORBISK-Files deleted.";
 const QString kNothing = "No association found!";
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
 
 }  // namespace
 
@@ -83,7 +89,7 @@ TEST_F(DbAssociation, YesWritesTheFourEntriesAndLogsWithoutAMessage) {
     EXPECT_EQ(env.dialogs().shown[0].text, kQuestion);
     EXPECT_EQ(env.dialogs().shown[0].caption, "Confirm association");
     expectAssociated();
-    EXPECT_EQ(newLines(), QStringList{kAdded});
+    EXPECT_EQ(newLines(), QStringList({kAdded, kWrittenForEveryone}));
 
     const auto sections = hiveSections(RootKey::LocalMachine);
     const QString classes = "[HKEY_LOCAL_MACHINE\\Software\\Classes\\";
@@ -114,7 +120,7 @@ TEST_F(DbAssociation, AssociatingTakesTheExtensionFromAnotherProgramAndKeepsItsK
     EXPECT_EQ(text(RootKey::ClassesRoot, "ORBISK_File\\Shell\\Open\\Command"),
               "\"" + suite.toStdString() + "orbisk.exe\" \"%1\"");
     expectOtherProgramsKeysKept();
-    EXPECT_EQ(newLines(), QStringList({kAdded, kAdded}));
+    EXPECT_EQ(newLines(), QStringList({kAdded, kWrittenForEveryone, kAdded, kWrittenForEveryone}));
 }
 
 TEST_F(DbAssociation, AssociatingTwiceGivesTheSameEntries) {
@@ -141,11 +147,50 @@ TEST_F(DbAssociation, RemoveRightAfterAssociatingTakesTheClassAway) {
     EXPECT_EQ(text(RootKey::ClassesRoot, ".db"), "");
     EXPECT_FALSE(exists(RootKey::ClassesRoot, "ORBISK_File"));
     EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(newLines(), QStringList({kAdded, kDeleted}));
+    EXPECT_EQ(newLines(), QStringList({kAdded, kWrittenForEveryone, kDeleted}));
 }
 
-TEST_F(DbAssociation, RemoveEmptiesAnotherProgramsClaimAndKeepsWhatItKeepsBelowTheExtension) {
+// Another program's association is that program's: removing Orbisk's
+// leaves it as it is and says so, in the user's classes and the machine's
+// alike; Orbisk's class goes all the same.
+TEST_F(DbAssociation, RemoveLeavesAnotherProgramsClaimAndSaysSo) {
+    struct Case {
+        const char* what;
+        RootKey root;      // where ".db" names the other class
+        bool orbiskClass;  // Orbisk's class is there too
+    };
+    const Case cases[] = {
+        {"machine's, no class", RootKey::LocalMachine, false},
+        {"machine's, with class", RootKey::LocalMachine, true},
+        {"user's, no class", RootKey::CurrentUser, false},
+        {"user's, with class", RootKey::CurrentUser, true},
+    };
+    const QString leftAsItIs =
+        "Files with the extension .DB are associated with another program (Paradox.Table), not "
+        "with Orbisk: that association was left as it is.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto root : {RootKey::LocalMachine, RootKey::CurrentUser})
+            for (const char* key : {".db", "ORBISK_File"})
+                env.registry().deleteKey(root, kClasses + key);
+        env.dialogs().shown.clear();
+        const auto linesBefore = newLines().size();
+        setText(c.root, kClasses + ".db", "", "Paradox.Table");
+        setText(c.root, kClasses + ".db\\ShellNew", "NullFile", "");
+        if (c.orbiskClass) setText(c.root, kClasses + "ORBISK_File", "", "Orbisk File");
+        removeAssociation();
+        EXPECT_EQ(text(c.root, kClasses + ".db"), "Paradox.Table");
+        EXPECT_TRUE(exists(c.root, kClasses + ".db\\ShellNew"));
+        EXPECT_FALSE(exists(c.root, kClasses + "ORBISK_File"));
+        EXPECT_EQ(messages(), QStringList{leftAsItIs});
+        EXPECT_EQ(newLines().mid(linesBefore),
+                  c.orbiskClass ? QStringList{kDeleted} : QStringList());
+    }
+}
+
+TEST_F(DbAssociation, RemoveKeepsWhatOtherProgramsKeepBelowTheExtension) {
     seedOtherProgramsKeys();
+    setText(RootKey::ClassesRoot, ".db", "", "ORBISK_File");
     removeAssociation();
     EXPECT_EQ(text(RootKey::ClassesRoot, ".db"), "");
     expectOtherProgramsKeysKept();
@@ -153,9 +198,9 @@ TEST_F(DbAssociation, RemoveEmptiesAnotherProgramsClaimAndKeepsWhatItKeepsBelowT
     EXPECT_TRUE(messages().isEmpty());
 }
 
-TEST_F(DbAssociation, SuiteFolderWithADoubleQuoteIsRefusedBeforeAnything) {
+TEST_F(DbAssociation, FolderWithADoubleQuoteIsRefusedBeforeAnything) {
     seedOtherProgramsKeys();
-    main->setSuiteFolder("/opt/a\"b/");
+    setFound(ProgramId::Orbisk, "/opt/a\"b/", "1.5.0.13");
     const QByteArray before = hiveText(RootKey::LocalMachine);
     associate(true);
     ASSERT_EQ(errors().size(), 1);
@@ -163,6 +208,57 @@ TEST_F(DbAssociation, SuiteFolderWithADoubleQuoteIsRefusedBeforeAnything) {
     EXPECT_TRUE(questions().isEmpty());
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
     EXPECT_TRUE(newLines().isEmpty());
+}
+
+// The icon and the open command name the file the search found, in its
+// folder and spelt as it is.
+TEST_F(DbAssociation, EntriesNameTheFileTheSearchFound) {
+    const QString found = env.tree().file("suite/Bin/ORBISK.EXE", "MZ");
+    setFound(ProgramId::Orbisk, (suite + native("Bin/")).toStdString(), "1.5.0.13");
+    associate(true);
+    const QString icon =
+        QString::fromStdString(text(RootKey::ClassesRoot, "ORBISK_File\\DefaultIcon"));
+    const QString program = icon.section('"', 1, 1);
+    EXPECT_EQ(program.compare(found, kFileNameCase), 0) << icon.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    EXPECT_EQ(
+        QString::fromStdString(text(RootKey::ClassesRoot, "ORBISK_File\\Shell\\Open\\Command")),
+        icon + " \"%1\"");
+}
+
+// A standard user may not change the machine's classes: the association
+// goes to the user's own, History says so, and removing takes it from there.
+TEST_F(DbAssociation, MachineClassesReadOnlyPutTheAssociationInTheUsersClasses) {
+    makeMachineReadOnly();
+    const QByteArray machineBefore = hiveText(RootKey::LocalMachine);
+    associate(true);
+    EXPECT_TRUE(denials().isEmpty());
+    EXPECT_EQ(text(RootKey::CurrentUser, kClasses + ".db"), "ORBISK_File");
+    EXPECT_EQ(text(RootKey::CurrentUser, kClasses + "ORBISK_File"), "Orbisk File");
+    EXPECT_EQ(text(RootKey::CurrentUser, kClasses + "ORBISK_File\\Shell\\Open\\Command"),
+              "\"" + suite.toStdString() + "orbisk.exe\" \"%1\"");
+    EXPECT_EQ(newLines(), QStringList({kAdded, kWrittenForThisUser}));
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), machineBefore);
+
+    removeAssociation();
+    EXPECT_TRUE(denials().isEmpty());
+    EXPECT_EQ(text(RootKey::CurrentUser, kClasses + ".db"), "");
+    EXPECT_FALSE(exists(RootKey::CurrentUser, kClasses + "ORBISK_File"));
+    EXPECT_EQ(newLines().last(), kDeleted);
+}
+
+TEST_F(DbAssociation, RemovingTakesTheAssociationFromTheUsersClassesAndTheMachines) {
+    for (auto root : {RootKey::LocalMachine, RootKey::CurrentUser}) {
+        setText(root, kClasses + ".db", "", "ORBISK_File");
+        setText(root, kClasses + "ORBISK_File\\Shell\\Open\\Command", "", "\"/x/orbisk.exe\"");
+    }
+    removeAssociation();
+    for (auto root : {RootKey::LocalMachine, RootKey::CurrentUser}) {
+        EXPECT_EQ(text(root, kClasses + ".db"), "");
+        EXPECT_FALSE(exists(root, kClasses + "ORBISK_File"));
+    }
+    EXPECT_EQ(newLines(), QStringList{kDeleted});
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 // The open command names Orbisk's file: while Orbisk is still being searched,
@@ -192,15 +288,22 @@ TEST_F(DbAssociation, AssociatingNeedsOrbiskFound) {
     }
     // Removing needs no program.
     setSearching(ProgramId::Orbisk);
+    setText(RootKey::ClassesRoot, ".db", "", "ORBISK_File");
     removeAssociation();
     EXPECT_EQ(newLines(), QStringList{kDeleted});
 }
 
-TEST_F(DbAssociation, ReadOnlyStoreFailsTheFirstWriteAndLogsNothing) {
+TEST_F(DbAssociation, NoClassesTheUserMayChangeGiveOneDenialAndNoLine) {
     makeStoreReadOnly();
     const QByteArray before = hiveText(RootKey::LocalMachine);
     associate(true);
-    EXPECT_EQ(errors(), QStringList{"Failed to set data for ''"});
+    ASSERT_EQ(denials().size(), 1);
+    EXPECT_TRUE(
+        denials()[0].startsWith("Kestrune may not change HKEY_CURRENT_USER\\Software\\"
+                                "Classes\\.db" +
+                                kNeedsAdministrator))
+        << denials()[0].toStdString();
+    EXPECT_TRUE(errors().isEmpty());
     EXPECT_TRUE(newLines().isEmpty());
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
     removeAssociation();
@@ -213,7 +316,12 @@ TEST_F(DbAssociation, ReadOnlyStoreReportsAnAssociationItCouldNotRemove) {
     makeStoreReadOnly();
     const auto linesBefore = newLines().size();
     removeAssociation();
-    EXPECT_EQ(errors(), QStringList{"Failed to open key 'HKEY_CLASSES_ROOT\\.db' for changing"});
+    ASSERT_EQ(denials().size(), 1);
+    EXPECT_TRUE(
+        denials()[0].startsWith("Kestrune may not change HKEY_LOCAL_MACHINE\\Software\\"
+                                "Classes\\.db" +
+                                kNeedsAdministrator))
+        << denials()[0].toStdString();
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(newLines().size(), linesBefore);
     expectAssociated();

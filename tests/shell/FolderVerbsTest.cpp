@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <functional>
 
 #include "shell/FolderVerbs.h"
@@ -29,6 +30,12 @@ const std::vector<VerbCase> kVerbs{
 };
 
 const std::vector<std::uint8_t> kEditFlags{0x01, 0x00, 0x00, 0x00};
+
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
 
 }  // namespace
 
@@ -73,9 +80,10 @@ TEST_F(FolderVerbs, EachVerbWritesItsFlagsAndCommandShowsAndLogs) {
                   std::vector<std::string>{""});
         EXPECT_EQ(messages(), QStringList{verb.added});
         EXPECT_TRUE(errors().isEmpty());
-        EXPECT_EQ(newLines().last(), verb.added);
+        EXPECT_EQ(newLines().mid(newLines().size() - 2),
+                  QStringList({verb.added, kWrittenForEveryone}));
     }
-    EXPECT_EQ(newLines().size(), 3);
+    EXPECT_EQ(newLines().size(), 6);
 }
 
 TEST_F(FolderVerbs, HiveFileHoldsTheVerbInRegeditSyntax) {
@@ -90,13 +98,35 @@ TEST_F(FolderVerbs, HiveFileHoldsTheVerbInRegeditSyntax) {
     EXPECT_TRUE(hiveText(RootKey::LocalMachine).startsWith("Windows Registry Editor Version 5.00"));
 }
 
-TEST_F(FolderVerbs, CommandTextNamesTheSuiteFolderNotWhereTheSearchFoundIt) {
-    setFound(ProgramId::Orbisk, (suite + native("bin/")).toStdString(), "1.5.0.13");
+// The command names the file the search found, in the folder it was found
+// in and spelt as it is, whatever the suite folder says.
+TEST_F(FolderVerbs, CommandTextNamesTheFileTheSearchFound) {
+    struct Case {
+        FolderVerbId verb;
+        ProgramId program;
+        QString file;  // below the suite folder
+    };
+    const Case cases[] = {
+        {FolderVerbId::Import, ProgramId::Orbisk, "Bin/ORBISK.EXE"},
+        {FolderVerbId::Compare, ProgramId::Orbisk, "Orbisk.exe"},
+        {FolderVerbId::Lumeric, ProgramId::Lumeric, "Tools/Lumeric/LUMERIC.exe"},
+    };
     main->setSuiteFolder("/opt/Sonavel/");
-    add(FolderVerbId::Compare);
-    add(FolderVerbId::Lumeric);
-    EXPECT_EQ(commandOf(kVerbs[1].key), "\"/opt/Sonavel/orbisk.exe\" /c \"%1\"");
-    EXPECT_EQ(commandOf(kVerbs[2].key), "\"/opt/Sonavel/lumeric.exe\" \"%1\"");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        env.tree().file("suite/" + c.file, "MZ");
+        const QString found = native(suite + c.file);
+        setFound(c.program, native(QFileInfo(found).path() + "/").toStdString(), "1.5.0.13");
+        add(c.verb);
+        const QString command = commandOf(kVerbs[static_cast<int>(c.verb)].key);
+        ASSERT_TRUE(command.startsWith('"')) << command.toStdString();
+        const QString program = command.section('"', 1, 1);
+        // On Windows the file system ignores letter case, and so may the name.
+        EXPECT_EQ(program.compare(found, kFileNameCase), 0) << program.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+        EXPECT_EQ(command.mid(program.size() + 2),
+                  kVerbs[static_cast<int>(c.verb)].commandAfterProgram);
+    }
 }
 
 TEST_F(FolderVerbs, AddingTwiceLeavesOneVerbAndReportsTwice) {
@@ -107,7 +137,8 @@ TEST_F(FolderVerbs, AddingTwiceLeavesOneVerbAndReportsTwice) {
     EXPECT_EQ(env.registry().subkeyNames(RootKey::ClassesRoot, kVerbs[0].key),
               std::vector<std::string>{"Command"});
     EXPECT_EQ(messages(), QStringList({kVerbs[0].added, kVerbs[0].added}));
-    EXPECT_EQ(newLines(), QStringList({kVerbs[0].added, kVerbs[0].added}));
+    EXPECT_EQ(newLines(), QStringList({kVerbs[0].added, kWrittenForEveryone, kVerbs[0].added,
+                                       kWrittenForEveryone}));
 }
 
 TEST_F(FolderVerbs, RemovingTakesTheVerbWithEverySubkeyAndLeavesTheOthers) {
@@ -209,7 +240,7 @@ TEST_F(FolderVerbs, VersionGateComparesWholeMajorAndMinorNumbers) {
                                          : QStringList());
         if (passes) {
             EXPECT_EQ(messages().size(), 1);
-            EXPECT_EQ(newLines().size(), linesBefore + 1);
+            EXPECT_EQ(newLines().size(), linesBefore + 2);  // added, and where
         } else {
             EXPECT_EQ(messages(),
                       c.gateMessage.isEmpty() ? QStringList() : QStringList{c.gateMessage});
@@ -250,26 +281,89 @@ TEST_F(FolderVerbs, ProgramStillSearchedOrNotFoundIsNamedAndNothingWritten) {
     }
 }
 
-TEST_F(FolderVerbs, SuiteFolderWithADoubleQuoteIsRefusedAndNothingWritten) {
-    main->setSuiteFolder((suite + "a\" /evil \"b/").toStdString());
+// A double quote in the path would end the quoting early and change the
+// command the shell runs.
+TEST_F(FolderVerbs, FolderWithADoubleQuoteIsRefusedAndNothingWritten) {
+    const std::string folder = (suite + native("a\" /evil \"b/")).toStdString();
+    setFound(ProgramId::Orbisk, folder, "1.5.0.13");
+    setFound(ProgramId::Lumeric, folder, "1.2.0.0");
     const QByteArray before = hiveText(RootKey::LocalMachine);
     for (const VerbCase& verb : kVerbs) add(verb.id);
     EXPECT_EQ(errors().size(), 3);
     EXPECT_TRUE(errors().value(0).contains("double quote")) << errors().value(0).toStdString();
-    EXPECT_TRUE(errors().value(0).contains(QString::fromStdString(main->suiteFolder())));
+    EXPECT_TRUE(errors().value(0).contains(QString::fromStdString(folder)));
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(newLines().isEmpty());
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
 }
 
-TEST_F(FolderVerbs, ReadOnlyStoreFailsEveryAddAtTheFlagsAndLogsNothing) {
+// A standard user may not change the machine's classes: the verb goes to
+// the user's own, and History says so.
+TEST_F(FolderVerbs, MachineClassesReadOnlyPutTheVerbInTheUsersClassesAndSaySo) {
+    makeMachineReadOnly();
+    const QByteArray machineBefore = hiveText(RootKey::LocalMachine);
+    for (const VerbCase& verb : kVerbs) {
+        SCOPED_TRACE(verb.key);
+        env.dialogs().shown.clear();
+        add(verb.id);
+        const auto flags = value(RootKey::CurrentUser, kClasses + verb.key, "EditFlags");
+        ASSERT_TRUE(flags.has_value());
+        EXPECT_EQ(flags->bytes, kEditFlags);
+        EXPECT_EQ(text(RootKey::CurrentUser, kClasses + verb.key + "\\Command"),
+                  "\"" + suite.toStdString() + verb.fileName + "\"" +
+                      verb.commandAfterProgram.toStdString());
+        EXPECT_EQ(messages(), QStringList{verb.added});
+        EXPECT_TRUE(denials().isEmpty());
+        EXPECT_EQ(newLines().mid(newLines().size() - 2),
+                  QStringList({verb.added, kWrittenForThisUser}));
+    }
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), machineBefore);
+
+    // Removing takes it from the user's classes; the machine's had none.
+    remove(FolderVerbId::Import);
+    EXPECT_FALSE(exists(RootKey::CurrentUser, kClasses + kVerbs[0].key));
+    EXPECT_TRUE(exists(RootKey::CurrentUser, kClasses + kVerbs[2].key));
+    EXPECT_EQ(newLines().last(), kVerbs[0].removed);
+    EXPECT_TRUE(denials().isEmpty());
+}
+
+TEST_F(FolderVerbs, NoClassesTheUserMayChangeGiveOneDenialAndNoLine) {
     makeStoreReadOnly();
     const QByteArray before = hiveText(RootKey::LocalMachine);
     for (const VerbCase& verb : kVerbs) add(verb.id);
-    EXPECT_EQ(errors(), QStringList(3, "Failed to set data for 'EditFlags'"));
+    ASSERT_EQ(denials().size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kVerbs[i].key);
+        EXPECT_TRUE(denials()[i].startsWith("Kestrune may not change HKEY_CURRENT_USER\\" +
+                                            QString::fromStdString(kClasses + kVerbs[i].key) +
+                                            kNeedsAdministrator))
+            << denials()[i].toStdString();
+    }
+    EXPECT_TRUE(errors().isEmpty());
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_TRUE(newLines().isEmpty());
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+}
+
+// An administrator's verb is for every user; a copy of the user's own, from
+// a time without those rights, would hide it from this user.
+TEST_F(FolderVerbs, AddingForEveryUserTakesTheUsersOwnCopy) {
+    setText(RootKey::CurrentUser, kClasses + kVerbs[0].key + "\\Command", "",
+            "\"/old/orbisk.exe\"");
+    add(FolderVerbId::Import);
+    EXPECT_FALSE(exists(RootKey::CurrentUser, kClasses + kVerbs[0].key));
+    EXPECT_EQ(commandOf(kVerbs[0].key), "\"" + suite + "orbisk.exe\" /i \"%1\"");
+    EXPECT_EQ(newLines().last(), kWrittenForEveryone);
+}
+
+TEST_F(FolderVerbs, RemovingTakesTheVerbFromTheUsersClassesAndTheMachines) {
+    for (auto root : {RootKey::LocalMachine, RootKey::CurrentUser})
+        setText(root, kClasses + kVerbs[1].key + "\\Command", "", "\"/x/orbisk.exe\"");
+    remove(FolderVerbId::Compare);
+    for (auto root : {RootKey::LocalMachine, RootKey::CurrentUser})
+        EXPECT_FALSE(exists(root, kClasses + kVerbs[1].key));
+    EXPECT_EQ(messages(), QStringList{kVerbs[1].removed});
+    EXPECT_EQ(newLines(), QStringList{kVerbs[1].removed});
 }
 
 TEST_F(FolderVerbs, ReadOnlyStoreReportsARemovalItCouldNotDo) {
@@ -279,8 +373,12 @@ TEST_F(FolderVerbs, ReadOnlyStoreReportsARemovalItCouldNotDo) {
     env.dialogs().shown.clear();
     const auto linesBefore = newLines().size();
     remove(FolderVerbId::Import);
-    EXPECT_EQ(errors(), QStringList{"Failed to delete key "
-                                    "'HKEY_CLASSES_ROOT\\Folder\\Shell\\Import in ORBISK'"});
+    ASSERT_EQ(denials().size(), 1);
+    EXPECT_TRUE(denials()[0].startsWith(
+        "Kestrune may not change HKEY_LOCAL_MACHINE\\Software\\Classes\\Folder\\Shell\\Import "
+        "in ORBISK" +
+        kNeedsAdministrator))
+        << denials()[0].toStdString();
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(newLines().size(), linesBefore);
     EXPECT_TRUE(exists(RootKey::ClassesRoot, kVerbs[0].key + "\\Command"));

@@ -129,18 +129,25 @@ TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingF
     env.dialogs().yesNoAnswers = {true, true, false, false, false};
     run([&] { ClearAllProgramSettings(*main); });
     EXPECT_EQ(questions().size(), 5);
-    // ORBISK is refused; Sleevit was not there, which counts as done.
-    EXPECT_EQ(errors(),
-              QStringList{"Failed to delete key 'HKEY_LOCAL_MACHINE\\Software\\Nalvor\\ORBISK'"});
+    // ORBISK is refused: the user needs administrator rights for it; Sleevit
+    // was not there, which counts as done.
+    const auto deniedKeys = [this] {
+        QStringList keys;
+        for (const QString& denial : denials()) keys << denial.section(kNeedsAdministrator, 0, 0);
+        return keys;
+    };
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(deniedKeys(),
+              QStringList{"Kestrune may not change HKEY_LOCAL_MACHINE\\Software\\Nalvor\\ORBISK"});
     EXPECT_TRUE(programKey("ORBISK"));
     EXPECT_EQ(newLines(), QStringList{"Deleted program settings Sleevit"});
 
     env.dialogs().shown.clear();
     run([&] { ClearAllWindowSettings(*main); });
-    EXPECT_EQ(errors(),
-              QStringList({"Failed to delete key 'HKEY_CURRENT_USER\\Software\\ORBISK'",
-                           "Failed to delete key 'HKEY_CURRENT_USER\\Software\\SLEEVIT'",
-                           "Failed to delete key 'HKEY_CURRENT_USER\\Software\\QUENTA'"}));
+    EXPECT_EQ(deniedKeys(),
+              QStringList({"Kestrune may not change HKEY_CURRENT_USER\\Software\\ORBISK",
+                           "Kestrune may not change HKEY_CURRENT_USER\\Software\\SLEEVIT",
+                           "Kestrune may not change HKEY_CURRENT_USER\\Software\\QUENTA"}));
     for (const std::string& key : kWindowKeys) EXPECT_TRUE(windowKey(key)) << key;
     EXPECT_EQ(newLines(), QStringList{"Deleted program settings Sleevit"});
 }

@@ -14,6 +14,16 @@
 
 namespace kestrune::test {
 
+// Where the shell's classes are kept below HKEY_LOCAL_MACHINE (every user)
+// and HKEY_CURRENT_USER (this user), and the History lines that say which
+// took an entry.
+inline const std::string kClasses = "Software\\Classes\\";
+inline const QString kWrittenForEveryone =
+    "For every user: written to HKEY_LOCAL_MACHINE\\Software\\Classes.";
+inline const QString kWrittenForThisUser =
+    "For this user only: written to HKEY_CURRENT_USER\\Software\\Classes.";
+inline const QString kNeedsAdministrator = ": this needs administrator rights.";
+
 // A text as a .reg file writes it: quoted, backslashes and quotes escaped.
 inline QString regString(QString text) {
     text.replace('\\', "\\\\").replace('"', "\\\"");
@@ -82,6 +92,13 @@ class ShellTest : public MainWindowTest {
         for (auto root : {platform::RootKey::LocalMachine, platform::RootKey::CurrentUser})
             ASSERT_TRUE(test::makeStoreReadOnly(env.registry(), root));
     }
+    // What a standard user has: the machine's part of the store read-only,
+    // the user's own writable.
+    void makeMachineReadOnly() {
+        ASSERT_TRUE(test::makeStoreReadOnly(env.registry(), platform::RootKey::LocalMachine));
+    }
+
+    QStringList denials() { return env.dialogs().texts("denied"); }
 
   private:
     qsizetype startupLines_ = 0;

@@ -41,6 +41,10 @@ void ScriptedDialogs::showError(const QString& text) {
     record({"error", text, {}, {}});
 }
 
+void ScriptedDialogs::showAccessDenied(const QString& text) {
+    record({"denied", text, {}, {}});
+}
+
 QStringList ScriptedDialogs::texts(const QString& kind) const {
     QStringList result;
     for (const Shown& item : shown)

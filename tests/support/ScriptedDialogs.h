@@ -15,7 +15,9 @@ namespace kestrune::test {
 class ScriptedDialogs : public Dialogs {
   public:
     struct Shown {
-        QString kind;  // "message", "question", "input", "browse", "error"
+        // "message", "question", "input", "browse", "error", "denied" (a
+        // change the user's rights refused)
+        QString kind;
         QString text;
         QString caption;
         QString value;  // initial value of an input box or folder picker
@@ -26,6 +28,7 @@ class ScriptedDialogs : public Dialogs {
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool browseFolder(QString& folder) override;
     void showError(const QString& text) override;
+    void showAccessDenied(const QString& text) override;
 
     // Answers, used in order.
     std::deque<bool> yesNoAnswers;

@@ -53,6 +53,9 @@ TestServices::TestServices() {
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     qputenv("XDG_DATA_HOME", data.toUtf8());
     qputenv("XDG_CACHE_HOME", cache.toUtf8());
+    // Where Windows keeps the update check's files: a folder of its own,
+    // so that a file in the XDG cache folder is one too many there.
+    qputenv("LOCALAPPDATA", tree_.mkdir("local").toUtf8());
     tree_.mkdir("bin");
     auto paths = platform::Paths::fromEnvironment(
         tree_.absolute("bin/" + QString::fromStdString(platform::ownExecutableName()))

@@ -387,6 +387,15 @@ bool RegistryStore::opensForFullAccess(RootKey root, const std::string& path) co
     return writable(root) && keyExists(root, path);
 }
 
+// A hive's file is written whole: its rights are those of every key in it.
+bool RegistryStore::mayChange(RootKey root, const std::string&) const {
+    return writable(root);
+}
+
+std::string RegistryStore::deniedDetail(RootKey root) const {
+    return "The store file " + hiveFile(root) + " may not be written.";
+}
+
 bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
     return impl_->view(root, path).exists();
 }

@@ -3,7 +3,8 @@
 
 namespace kestrune::platform {
 
-bool saveShellLink(const std::string& linkFile, const ShellLinkData& data) {
+// The file format holds every field whole: only the file itself can fail.
+bool saveShellLink(const std::string& linkFile, const ShellLinkData& data, std::string*) {
     ShellLinkData stored = data;
     const auto target = linkTargetFacts(data.path);
     if (target) stored.path = resolveCaseInsensitive(data.path);

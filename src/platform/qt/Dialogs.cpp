@@ -1,10 +1,13 @@
 #include "platform/qt/Dialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+
+#include "platform/qt/Text.h"
 
 namespace kestrune {
 
@@ -65,7 +68,8 @@ bool QtDialogs::browseFolder(QString& folder) {
     const QString chosen =
         QFileDialog::getExistingDirectory(activeParent(parent_), QString(), folder);
     if (chosen.isEmpty()) return false;
-    folder = chosen;
+    // Qt's dialog gives '/' on every system; Windows keeps paths with '\\'.
+    folder = QDir::toNativeSeparators(chosen);
     return true;
 }
 
@@ -73,6 +77,21 @@ void QtDialogs::showError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
                     activeParent(parent_));
     execPlain(box);
+}
+
+void QtDialogs::showAccessDenied(const QString& text) {
+    if (!canRestartAsAdministrator()) {
+        showError(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                    text + QStringLiteral("\n\nStart Kestrune again as administrator?"),
+                    QMessageBox::Yes | QMessageBox::No, activeParent(parent_));
+    box.setDefaultButton(QMessageBox::No);
+    if (execPlain(box) != QMessageBox::Yes) return;
+    const QString self = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    // The new one takes over; this one ends unless the user refused.
+    if (restartAsAdministrator(pathFromQt(self))) QCoreApplication::quit();
 }
 
 }  // namespace kestrune

@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
+
+#include "platform/ShellCalls.h"
 
 class QWidget;
 
@@ -23,6 +27,10 @@ class Dialogs {
     virtual bool browseFolder(QString& folder) = 0;
     // The application's general error report.
     virtual void showError(const QString& text) = 0;
+    // The report of a change the user's rights do not allow (the text names
+    // it). Where the system can start the program again with administrator
+    // rights, it offers that.
+    virtual void showAccessDenied(const QString& text) { showError(text); }
 };
 
 class QtDialogs : public Dialogs {
@@ -35,6 +43,13 @@ class QtDialogs : public Dialogs {
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool browseFolder(QString& folder) override;
     void showError(const QString& text) override;
+    void showAccessDenied(const QString& text) override;
+
+    // What the system offers for a change the user may not make; tests put
+    // their own in place.
+    std::function<bool()> canRestartAsAdministrator = platform::canRestartAsAdministrator;
+    std::function<bool(const std::string& executable)> restartAsAdministrator =
+        platform::restartAsAdministrator;
 
   private:
     QWidget* parent_;

@@ -34,21 +34,7 @@ class File {
     HANDLE handle_;
 };
 
-std::string errorText(DWORD code) {
-    wchar_t* message = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::string text = length ? win32::narrow(std::wstring_view(message, length))
-                              : "error " + std::to_string(code);
-    if (message) ::LocalFree(message);
-    // Without the final point, as strerror gives its texts: callers end the
-    // sentence themselves.
-    while (!text.empty() &&
-           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
-        text.pop_back();
-    return text;
-}
+using win32::errorText;
 
 std::optional<FileTime> toFileTime(const FILETIME& time) {
     // 100 ns ticks from 1601-01-01 to 1970-01-01, the clock's epoch.

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <shlobj.h>
+
 #include <cstdlib>
 
 #include "platform/win32/WinText.h"
@@ -27,6 +29,18 @@ std::wstring filledBuffer(Fill fill) {
 std::string appDataFolder() {
     const wchar_t* value = ::_wgetenv(L"APPDATA");
     return value && *value ? win32::narrow(value) : std::string();
+}
+
+// The user's local application data (%LOCALAPPDATA%), or the shell's name
+// for it where the variable is not set.
+std::string localAppDataFolder() {
+    const wchar_t* value = ::_wgetenv(L"LOCALAPPDATA");
+    if (value && *value) return win32::narrow(value);
+    wchar_t folder[MAX_PATH];
+    if (SUCCEEDED(
+            ::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return win32::narrow(folder);
+    return {};
 }
 
 // The folder where the Windows-version step finds user.exe.
@@ -58,10 +72,11 @@ Paths Paths::fromEnvironment(const std::string& executablePath) {
     paths.systemDir = systemFolder();
     paths.executablePath = executablePath.empty() ? ownExecutablePath() : executablePath;
     paths.standInProfile = false;
-    // The version file beside the program, the response header in the
-    // current folder, where the suite's own tools have always kept them.
-    paths.versionFileFolder = folderPart(paths.executablePath);
-    paths.headerFileFolder.clear();
+    // The program's folder (Program Files) and the working folder are not
+    // the user's to write: the update check keeps its files with the user's.
+    const std::string local = localAppDataFolder();
+    paths.versionFileFolder = local.empty() ? std::string() : local + "\\Kestrune\\";
+    paths.headerFileFolder = paths.versionFileFolder;
     return paths;
 }
 
@@ -86,8 +101,8 @@ std::string ownExecutableName() {
 
 std::string dataLocationsText() {
     return "Kestrune keeps its settings in the Windows registry; the update check saves the "
-           "version file version.ini beside Kestrune.exe and the response header Head.txt in "
-           "the current folder.";
+           "version file version.ini and the response header Head.txt in "
+           "%LOCALAPPDATA%\\Kestrune\\.";
 }
 
 }  // namespace kestrune::platform

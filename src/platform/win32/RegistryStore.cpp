@@ -1,10 +1,17 @@
 // The store on the system's own registry. The program uses the real roots;
 // tests give a key below HKEY_CURRENT_USER, under which each root is a
 // subkey of its own name, so they never touch the machine's keys.
+//
+// The suite's programs are 32-bit: on 64-bit Windows their keys below
+// HKEY_LOCAL_MACHINE\Software are in the 32-bit view of the registry, and so
+// are the maker's key and everything below it for this program, whatever
+// its own build.
 
 #include <utility>
 #include <vector>
 
+#include "platform/AsciiCase.h"
+#include "platform/KeyPath.h"
 #include "platform/Registry.h"
 #include "platform/win32/WinText.h"
 
@@ -19,14 +26,15 @@ class Key {
     Key(const Key&) = delete;
     Key& operator=(const Key&) = delete;
 
-    LSTATUS open(HKEY base, const std::wstring& path, REGSAM access) {
+    // `view` is KEY_WOW64_32KEY for a key of the 32-bit view, else 0.
+    LSTATUS open(HKEY base, const std::wstring& path, REGSAM access, REGSAM view) {
         close();
-        return ::RegOpenKeyExW(base, path.c_str(), 0, access, &handle_);
+        return ::RegOpenKeyExW(base, path.c_str(), 0, access | view, &handle_);
     }
-    LSTATUS create(HKEY base, const std::wstring& path, REGSAM access) {
+    LSTATUS create(HKEY base, const std::wstring& path, REGSAM access, REGSAM view) {
         close();
-        return ::RegCreateKeyExW(base, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access,
-                                 nullptr, &handle_, nullptr);
+        return ::RegCreateKeyExW(base, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 access | view, nullptr, &handle_, nullptr);
     }
     HKEY get() const { return handle_; }
 
@@ -150,6 +158,19 @@ std::wstring parentOf(const std::wstring& path) {
     return at == std::wstring::npos ? std::wstring() : path.substr(0, at);
 }
 
+std::wstring lastNameOf(const std::wstring& path) {
+    const auto at = path.rfind(L'\\');
+    return at == std::wstring::npos ? path : path.substr(at + 1);
+}
+
+// The maker's key below HKEY_LOCAL_MACHINE\Software, and every key below it.
+bool inSuiteView(RootKey root, const std::string& path) {
+    if (root != RootKey::LocalMachine) return false;
+    const auto parts = splitKeyPath(path);
+    return parts.size() >= 2 && equalsIgnoringAsciiCase(parts[0], "Software") &&
+           equalsIgnoringAsciiCase(parts[1], "Nalvor");
+}
+
 // Whether the key's access list grants the running user `access`. Windows
 // checks this itself when a key is created below another; Wine checks only
 // the rights asked for when a key is opened, so creation is checked here
@@ -180,25 +201,46 @@ bool rightsAllow(HKEY key, REGSAM access) {
 
 }  // namespace
 
+// Where a root's key lies: a key to start from, the path below it and the
+// view of the registry it is in.
+struct Place {
+    HKEY base;
+    std::wstring path;
+    REGSAM view;
+};
+
 struct RegistryStore::Impl {
     std::string location;  // empty: the system's roots
 
     explicit Impl(std::string where) : location(std::move(where)) {}
 
-    // The key and path that stand for a root's key `path`. Below a test key,
-    // HKEY_CLASSES_ROOT is the machine's Software\Classes, as on POSIX.
-    std::pair<HKEY, std::wstring> where(RootKey root, const std::string& path) const {
-        if (location.empty()) return {systemRoot(root), keyPath(path)};
+    // The place that stands for a root's key `path`. Below a test key,
+    // HKEY_CLASSES_ROOT is the machine's Software\Classes, as on POSIX; no
+    // view applies there (HKEY_CURRENT_USER is never redirected).
+    Place where(RootKey root, const std::string& path) const {
+        const REGSAM view = inSuiteView(root, path) ? KEY_WOW64_32KEY : 0;
+        if (location.empty()) return {systemRoot(root), keyPath(path), view};
         const std::wstring sandbox = keyPath(location);
         if (root == RootKey::ClassesRoot)
             return {HKEY_CURRENT_USER,
-                    joined(sandbox + L"\\HKEY_LOCAL_MACHINE\\Software\\Classes", keyPath(path))};
-        return {HKEY_CURRENT_USER, joined(sandbox + L'\\' + rootName(root), keyPath(path))};
+                    joined(sandbox + L"\\HKEY_LOCAL_MACHINE\\Software\\Classes", keyPath(path)),
+                    view};
+        return {HKEY_CURRENT_USER, joined(sandbox + L'\\' + rootName(root), keyPath(path)), view};
     }
 
     LSTATUS open(Key& key, RootKey root, const std::string& path, REGSAM access) const {
-        const auto [base, relative] = where(root, path);
-        return key.open(base, relative, access);
+        const Place place = where(root, path);
+        return key.open(place.base, place.path, access, place.view);
+    }
+
+    // The nearest key along the place's path that exists, opened to read its
+    // rights; its path (the place's own when the key exists).
+    std::wstring nearestExisting(const Place& place, Key& existing) const {
+        std::wstring ancestor = place.path;
+        while (existing.open(place.base, ancestor, READ_CONTROL, place.view) != ERROR_SUCCESS &&
+               !ancestor.empty())
+            ancestor = parentOf(ancestor);
+        return ancestor;
     }
 };
 
@@ -212,11 +254,11 @@ const std::string& RegistryStore::folder() const {
 }
 
 std::string RegistryStore::hiveFile(RootKey root) const {
-    const auto [base, path] = impl_->where(root, "");
-    const std::string name =
-        win32::narrow(base == systemRoot(root) && impl_->location.empty() ? rootName(root)
-                                                                          : L"HKEY_CURRENT_USER");
-    return path.empty() ? name : name + "\\" + win32::narrow(path);
+    const Place place = impl_->where(root, "");
+    const std::string name = win32::narrow(place.base == systemRoot(root) && impl_->location.empty()
+                                               ? rootName(root)
+                                               : L"HKEY_CURRENT_USER");
+    return place.path.empty() ? name : name + "\\" + win32::narrow(place.path);
 }
 
 // The system's roots are never changed as a whole: the rights of each key
@@ -224,14 +266,31 @@ std::string RegistryStore::hiveFile(RootKey root) const {
 // made on first use, whose rights the tests may take away.
 bool RegistryStore::writable(RootKey root) const {
     if (impl_->location.empty()) return true;
-    const auto [base, path] = impl_->where(root, "");
+    const Place place = impl_->where(root, "");
     Key key;
-    return key.create(base, path, KEY_ALL_ACCESS) == ERROR_SUCCESS;
+    return key.create(place.base, place.path, KEY_ALL_ACCESS, 0) == ERROR_SUCCESS;
 }
 
 bool RegistryStore::opensForFullAccess(RootKey root, const std::string& path) const {
     Key key;
     return impl_->open(key, root, path, KEY_ALL_ACCESS) == ERROR_SUCCESS;
+}
+
+bool RegistryStore::mayChange(RootKey root, const std::string& path) const {
+    if (!writable(root)) return false;
+    const Place place = impl_->where(root, path);
+    Key existing;
+    const std::wstring ancestor = impl_->nearestExisting(place, existing);
+    if (ancestor == place.path) {
+        Key key;
+        return key.open(place.base, place.path, KEY_SET_VALUE | KEY_CREATE_SUB_KEY, place.view) ==
+               ERROR_SUCCESS;
+    }
+    return existing.get() && rightsAllow(existing.get(), KEY_CREATE_SUB_KEY);
+}
+
+std::string RegistryStore::deniedDetail(RootKey) const {
+    return {};
 }
 
 bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
@@ -240,15 +299,15 @@ bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
 }
 
 bool RegistryStore::createKey(RootKey root, const std::string& path) {
-    const auto [base, relative] = impl_->where(root, path);
+    const Place place = impl_->where(root, path);
     // The first missing key is made below the last one that exists.
     Key existing;
-    std::wstring ancestor = relative;
-    while (existing.open(base, ancestor, READ_CONTROL) != ERROR_SUCCESS && !ancestor.empty())
-        ancestor = parentOf(ancestor);
-    if (ancestor != relative && !rightsAllow(existing.get(), KEY_CREATE_SUB_KEY)) return false;
+    const std::wstring ancestor = impl_->nearestExisting(place, existing);
+    if (ancestor != place.path && !rightsAllow(existing.get(), KEY_CREATE_SUB_KEY)) return false;
+    // Values are written through keys opened for that alone: the new key
+    // need give no more than reading.
     Key key;
-    return key.create(base, relative, KEY_ALL_ACCESS) == ERROR_SUCCESS;
+    return key.create(place.base, place.path, KEY_READ, place.view) == ERROR_SUCCESS;
 }
 
 std::optional<RegValue> RegistryStore::value(RootKey root, const std::string& path,
@@ -327,12 +386,19 @@ std::vector<std::string> RegistryStore::subkeyNames(RootKey root, const std::str
     return names;
 }
 
+// RegDeleteTreeW takes no view: the parent is opened in the key's view and
+// the key deleted below it. The parent's own rights do not matter to the
+// delete, so reading it is all that is asked for.
 DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
     if (keyPath(path).empty()) return DeleteOutcome::Denied;  // a root stays
     if (!keyExists(root, path)) return DeleteOutcome::Absent;
-    const auto [base, relative] = impl_->where(root, path);
-    return ::RegDeleteTreeW(base, relative.c_str()) == ERROR_SUCCESS ? DeleteOutcome::Deleted
-                                                                     : DeleteOutcome::Denied;
+    const Place place = impl_->where(root, path);
+    Key parent;
+    if (parent.open(place.base, parentOf(place.path), KEY_READ, place.view) != ERROR_SUCCESS)
+        return DeleteOutcome::Denied;
+    return ::RegDeleteTreeW(parent.get(), lastNameOf(place.path).c_str()) == ERROR_SUCCESS
+               ? DeleteOutcome::Deleted
+               : DeleteOutcome::Denied;
 }
 
 std::vector<std::string> RegistryStore::problems() const {
@@ -342,7 +408,9 @@ std::vector<std::string> RegistryStore::problems() const {
 std::string RegistryStore::description() {
     return "The store is the one Kestrune uses: the Windows registry itself, where\n"
            "HKEY_CLASSES_ROOT merges HKEY_CURRENT_USER\\Software\\Classes over\n"
-           "HKEY_LOCAL_MACHINE\\Software\\Classes.\n";
+           "HKEY_LOCAL_MACHINE\\Software\\Classes. HKEY_LOCAL_MACHINE\\Software\\Nalvor and\n"
+           "everything below it are in the registry's 32-bit view, where the suite\n"
+           "keeps them.\n";
 }
 
 }  // namespace kestrune::platform

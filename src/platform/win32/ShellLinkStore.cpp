@@ -38,6 +38,13 @@ std::string textOf(Get get) {
     return win32::narrowUpToNul(buffer.data(), buffer.size());
 }
 
+// The target the object holds, as it holds it.
+std::string pathOf(IShellLinkW& link) {
+    return textOf([&](wchar_t* buffer, int size) {
+        return link.GetPath(buffer, size, nullptr, SLGP_RAWPATH);
+    });
+}
+
 // Wine's link object gives back 1 as the show command of every link it
 // loads; the file's header holds the one stored.
 std::optional<std::int32_t> storedShowCommand(const std::string& linkFile) {
@@ -51,19 +58,36 @@ std::optional<std::int32_t> storedShowCommand(const std::string& linkFile) {
 
 }  // namespace
 
-bool saveShellLink(const std::string& linkFile, const ShellLinkData& data) {
+// A link the object could not take a field into would be saved without it
+// (a target too long for the object is dropped): such a link is not saved,
+// and `why` names the field.
+bool saveShellLink(const std::string& linkFile, const ShellLinkData& data, std::string* why) {
+    const auto refuse = [why](const char* field, const std::string& value) {
+        if (why)
+            *why = "The link's " + std::string(field) + " '" + value +
+                   "' cannot be stored in a shortcut.";
+        return false;
+    };
     const win32::ComApartment com;
     LinkObject object;
     if (!com.usable() || !object.create()) return false;
     IShellLinkW& link = *object.link.get();
-    link.SetArguments(win32::wide(data.arguments).c_str());
-    link.SetDescription(win32::wide(data.description).c_str());
+    if (FAILED(link.SetArguments(win32::wide(data.arguments).c_str())))
+        return refuse("arguments", data.arguments);
+    if (FAILED(link.SetDescription(win32::wide(data.description).c_str())))
+        return refuse("description", data.description);
     link.SetHotkey(data.hotKey);
-    if (!data.iconLocation.empty())
-        link.SetIconLocation(win32::wide(data.iconLocation).c_str(), data.iconIndex);
-    link.SetPath(win32::wide(data.path).c_str());
+    if (!data.iconLocation.empty() &&
+        FAILED(link.SetIconLocation(win32::wide(data.iconLocation).c_str(), data.iconIndex)))
+        return refuse("icon", data.iconLocation);
+    // Wine's object answers a target too long for it with success and keeps
+    // none.
+    if (FAILED(link.SetPath(win32::wide(data.path).c_str())) ||
+        (!data.path.empty() && pathOf(link).empty()))
+        return refuse("target", data.path);
     link.SetShowCmd(data.showCommand);
-    link.SetWorkingDirectory(win32::wide(data.workingDirectory).c_str());
+    if (FAILED(link.SetWorkingDirectory(win32::wide(data.workingDirectory).c_str())))
+        return refuse("start folder", data.workingDirectory);
     return SUCCEEDED(object.file->Save(win32::filePath(linkFile).c_str(), FALSE));
 }
 

@@ -50,6 +50,22 @@ std::wstring filePath(const std::string& utf8) {
     return L"\\\\?\\" + full;
 }
 
+std::string errorText(DWORD code) {
+    wchar_t* message = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text =
+        length ? narrow(std::wstring_view(message, length)) : "error " + std::to_string(code);
+    if (message) ::LocalFree(message);
+    // Without the final point, as strerror gives its texts: callers end the
+    // sentence themselves.
+    while (!text.empty() &&
+           (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+
 std::string narrowUpToNul(const wchar_t* buffer, std::size_t capacity) {
     const wchar_t* end = std::find(buffer, buffer + capacity, L'\0');
     return narrow(std::wstring_view(buffer, static_cast<std::size_t>(end - buffer)));

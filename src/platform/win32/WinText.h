@@ -22,6 +22,9 @@ bool holdsExactly(std::string_view utf8);
 // "\\?\" form, which lifts the MAX_PATH limit.
 std::wstring filePath(const std::string& utf8);
 
+// The system's text for an error code (or HRESULT), without its final point.
+std::string errorText(DWORD code);
+
 // A text in a buffer the system filled, up to its first NUL.
 std::string narrowUpToNul(const wchar_t* buffer, std::size_t capacity);
 

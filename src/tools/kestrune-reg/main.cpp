@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/AsciiCase.h"
+#include "platform/Console.h"
+#include "platform/Errors.h"
 #include "platform/KeyPath.h"
 #include "platform/Paths.h"
 #include "platform/RegText.h"
@@ -278,8 +280,12 @@ class Tool {
         // could not be written.
         if (!store_.lastRefusal().empty()) std::cerr << "  " << store_.lastRefusal() << '\n';
         for (const auto& problem : store_.problems()) std::cerr << "  " << problem << '\n';
-        if (store_.lastRefusal().empty() && store_.problems().empty() && !store_.writable(key.root))
-            std::cerr << "  " << store_.hiveFile(key.root) << " may not be written\n";
+        if (store_.lastRefusal().empty() && store_.problems().empty() &&
+            !store_.mayChange(key.root, key.path)) {
+            std::cerr << "  " << needsAdministratorText(fullKeyName(key.root, key.path)) << '\n';
+            if (const std::string detail = store_.deniedDetail(key.root); !detail.empty())
+                std::cerr << "  " << detail << '\n';
+        }
         return kRefused;
     }
 
@@ -314,6 +320,7 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kestrune::platform::useUtf8Console();
     try {
         return run(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& error) {

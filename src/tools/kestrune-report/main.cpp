@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "platform/Console.h"
 #include "report/ReportCommand.h"
 
 int main(int argc, char* argv[]) {
+    kestrune::platform::useUtf8Console();
     std::vector<char*> arguments(argv, argv + argc);
     static char report[] = "--report";
     arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), report);

@@ -320,7 +320,8 @@ TEST_F(RegistryStoreTest, AFileThatDoesNotParseIsReportedAndNeverTouched) {
         platform::Registry registry(store);
         registry.setRootKey(RootKey::LocalMachine);
         EXPECT_FALSE(registry.openKey("A", true));
-        EXPECT_FALSE(registry.openKey("", false));
+        // The root itself opens for reading: it reads as empty.
+        EXPECT_TRUE(registry.openKey("", false));
         EXPECT_FALSE(store.createKey(RootKey::LocalMachine, "B"));
         EXPECT_FALSE(store.setValue(RootKey::LocalMachine, "", "v", textValue("x")));
         EXPECT_EQ(store.deleteKey(RootKey::LocalMachine, "A"), DeleteOutcome::Denied);
@@ -351,9 +352,15 @@ TEST_F(RegistryStoreTest, AHiveWithoutWritePermissionRefusesChanges) {
     EXPECT_FALSE(store.writable(RootKey::LocalMachine));
     EXPECT_TRUE(store.writable(RootKey::CurrentUser));
     EXPECT_TRUE(store.keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
+    EXPECT_FALSE(store.mayChange(RootKey::LocalMachine, "Software\\Nalvor"));
+    EXPECT_EQ(store.deniedDetail(RootKey::LocalMachine),
+              "The store file " + machineFile() + " may not be written.");
     platform::Registry registry(store);
     registry.setRootKey(RootKey::LocalMachine);
-    EXPECT_FALSE(registry.openKey("Software\\Nalvor", false));
+    // Reading asks for no more than the file gives.
+    EXPECT_TRUE(registry.openKey("Software\\Nalvor", false));
+    EXPECT_THROW(registry.writeString("v", "x"), platform::AccessDenied);
+    registry.closeKey();
     EXPECT_FALSE(registry.openKey("Software\\New", true));
     EXPECT_FALSE(registry.hasCurrentKey());
     EXPECT_EQ(store.deleteKey(RootKey::LocalMachine, "Software\\Nalvor"), DeleteOutcome::Denied);
