@@ -44,22 +44,23 @@ program_dir=$WINEPREFIX/drive_c/Program\ Files/Kestrune
 nalvor='HKLM\Software\Nalvor'
 verb='Software\Classes\Folder\Shell\Import in ORBISK'
 
-# Today's installer writes HKLM\Software\Nalvor\Kestrune (into the 32-bit
-# view: NSIS is a 32-bit program); a user's machine has the suite's own keys
-# there instead.
-for view in 32 64; do wine reg delete "$nalvor" /f /reg:$view >/dev/null 2>&1 || true; done
-bash "$root/scripts/sample-suite.sh" --files-only "$WINEPREFIX/drive_c/Suite" >/dev/null
-reg32() { wine reg add "$1" /v "$2" /t REG_SZ /d "$3" /f /reg:32 >/dev/null 2>&1; }
-reg32 "$nalvor" Location 'C:\Suite\'
-reg32 "$nalvor\\ORBISK" LastDataBasePath 'C:\Data\'
-reg32 "$nalvor\\ORBISK" LastDataBase music.db
-
 has_key() { wine reg query "$@" >/dev/null 2>&1; }
 lacks_key() { ! has_key "$@"; }
 value_of() { # KEY NAME|/ve [/reg:..]: the data of a REG_SZ value
     wine reg query "$@" 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ    //p'
 }
 value_is() { [ "$(value_of "${@:2}")" = "$1" ]; }
+# The installer leaves the suite's key to the suite: on a user's machine it
+# holds the suite's own values alone.
+for view in 32 64; do
+    check "the installer wrote no $nalvor (/reg:$view)" lacks_key "$nalvor" /reg:$view
+done
+
+bash "$root/scripts/sample-suite.sh" --files-only "$WINEPREFIX/drive_c/Suite" >/dev/null
+reg32() { wine reg add "$1" /v "$2" /t REG_SZ /d "$3" /f /reg:32 >/dev/null 2>&1; }
+reg32 "$nalvor" Location 'C:\Suite\'
+reg32 "$nalvor\\ORBISK" LastDataBasePath 'C:\Data\'
+reg32 "$nalvor\\ORBISK" LastDataBase music.db
 check "the suite's key is in the 32-bit view only" lacks_key "$nalvor" /reg:64
 
 # --------------------------------------------------------------- the report
