@@ -102,6 +102,7 @@ TfrmMain::TfrmMain(Services& services, QWidget* parent)
     sizeToContents();
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::noteFocusWindow);
     FormCreate();
+    widenForPlayerValues();
 }
 
 TfrmMain::~TfrmMain() {
@@ -292,6 +293,16 @@ void TfrmMain::sizeToContents() {
     setMinimumSize(minimum);
     const int preferred = std::max(VersionPanel::preferredWidth(), PlayerPanel::preferredWidth());
     resize(kDesignedSize.expandedTo(minimum).expandedTo(QSize(preferred, 0)));
+}
+
+// The General tab is filled before the window is first shown: where the
+// screen has room, the window starts wide enough to show its values whole.
+void TfrmMain::widenForPlayerValues() {
+    const int frame = frameGeometry().width() - geometry().width();
+    const int room = screen()->availableGeometry().width() - frame;
+    // The tabs span the window, as the panels' widths count it.
+    const int wanted = std::min(playerPanel_->widthToShowValues(), room);
+    if (wanted > width()) resize(wanted, height());
 }
 
 void TfrmMain::buildHistory() {

@@ -135,6 +135,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void buildTabs();
     void buildMenu();
     void buildHistory();
+    void widenForPlayerValues();
     void sizeToContents();
     void connectInventory();
     void windowsVersionStep();

@@ -1,5 +1,6 @@
 #include "inventory/PlayerPanel.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 
 #include "core/FitText.h"
@@ -99,6 +100,22 @@ int PlayerPanel::preferredWidth() {
 
 int PlayerPanel::contentHeight() {
     return kRows.back().top + panelRowHeight();
+}
+
+int PlayerPanel::widthToShowValues() const {
+    const QFontMetrics metrics(formFont());
+    const ColumnPlaces& columns = panelLayout().columns;
+    int width = 0;
+    for (const Row& row : kRows) {
+        // A left-hand value with a neighbour ends at the next column whatever the width.
+        if (row.column == Column::Left && hasRightNeighbour(row)) continue;
+        const bool inBlock = row.top > kSeparatorTop;
+        if (inBlock && !winampBlockVisible_) continue;
+        const int start = row.column == Column::Left ? columns.leftValue : columns.rightValue;
+        const int end = inBlock ? kImageMargin : kColumnGap + kImageSize + kImageMargin;
+        width = std::max(width, start + metrics.horizontalAdvance(text(row.value)) + end);
+    }
+    return width;
 }
 
 void PlayerPanel::build() {

@@ -44,6 +44,8 @@ class PlayerPanel : public LazyPanel {
     static int preferredWidth();
     // Down to the lower edge of the lowest row.
     static int contentHeight();
+    // The tab width at which every value it holds now is shown whole.
+    int widthToShowValues() const;
 
     QString text(Value value) const;
     void setText(Value value, const QString& text);

@@ -364,3 +364,18 @@ TEST_F(LayoutAtThisScale, TheSuiteLocationDialogShowsItsTextsWholeOverTheMainWin
     }
     browse.hide();
 }
+
+// The General tab is filled before the window is first shown: by default the
+// window is as wide as its values need, so a long copyright is not elided
+// there, unless the screen has no room for that (the offscreen screen at
+// twice the scale).
+TEST_F(LayoutAtThisScale, TheDefaultWindowShowsThePlayersValuesWholeWhereTheScreenHasRoom) {
+    startWithSampleSuite();
+    main->PageControl1->setCurrentWidget(main->playerPanel());
+    QCoreApplication::processEvents();
+    ASSERT_GT(main->playerPanel()->text(PlayerPanel::Value::LegalCopyright).size(), 25);
+    const int room = main->screen()->availableGeometry().width();
+    if (main->frameGeometry().width() < room) {
+        EXPECT_EQ(cutTexts(main.get(), historyBox()), QStringList());
+    }
+}
