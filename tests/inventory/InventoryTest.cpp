@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "inventory/InventoryFixture.h"
 
@@ -31,20 +32,26 @@ TEST_F(InventoryTest, EveryProgramIsSearchedForUntilItsSearchEnds) {
 }
 
 // A new round cancels the old one at once: of its searches nothing is told
-// afterwards, and its questions are gone.
+// afterwards, and its questions are gone. The sink is held from the first
+// progress on, so the old round is still under way however fast the walk is.
 TEST_F(InventoryTest, SearchingAgainCancelsTheRoundUnderWay) {
-    for (int i = 0; i < 200; ++i) tree.mkdir(QString("old/d%1/e").arg(i));
-    tree.file("old/d199/e/orbisk.exe");
+    for (int i = 0; i < 20; ++i) tree.mkdir(QString("old/d%1/e").arg(i));
+    tree.file("old/d19/e/orbisk.exe");
     tree.file("new/orbisk.exe");
     inventory.setSuiteFolder(folder("old"));
     startAll();
     Told told(inventory);
+    bool held = false;
+    QObject::connect(&inventory, &Inventory::searchingIn, &sink, [this, &held] {
+        if (!std::exchange(held, true)) sink.hold();
+    });
     ASSERT_TRUE(pumpUntil([&] { return !told.lines.empty(); }));
     ASSERT_TRUE(inventory.search(P::Orbisk).running());
 
     told.lines.clear();
     inventory.setSuiteFolder(folder("new"));
     inventory.searchAgain();
+    sink.release();
     declineEveryQuestion();
     for (const std::string& line : told.lines)
         EXPECT_EQ(line.find(folder("old")), std::string::npos) << line;
