@@ -32,8 +32,8 @@ TEST_F(InventoryTest, EveryProgramIsSearchedForUntilItsSearchEnds) {
 }
 
 // A new round cancels the old one at once: of its searches nothing is told
-// afterwards, and its questions are gone. The sink is held from the first
-// progress on, so the old round is still under way however fast the walk is.
+// afterwards, and its questions are gone. The new round starts from the old
+// one's first progress, so the old round is under way however fast the walk.
 TEST_F(InventoryTest, SearchingAgainCancelsTheRoundUnderWay) {
     for (int i = 0; i < 20; ++i) tree.mkdir(QString("old/d%1/e").arg(i));
     tree.file("old/d19/e/orbisk.exe");
@@ -41,17 +41,17 @@ TEST_F(InventoryTest, SearchingAgainCancelsTheRoundUnderWay) {
     inventory.setSuiteFolder(folder("old"));
     startAll();
     Told told(inventory);
-    bool held = false;
-    QObject::connect(&inventory, &Inventory::searchingIn, &sink, [this, &held] {
-        if (!std::exchange(held, true)) sink.hold();
+    bool searchedAgain = false, oldRoundWasRunning = false;
+    QObject::connect(&inventory, &Inventory::searchingIn, &sink, [&] {
+        if (std::exchange(searchedAgain, true)) return;
+        oldRoundWasRunning = inventory.search(P::Orbisk).running();
+        told.lines.clear();
+        inventory.setSuiteFolder(folder("new"));
+        inventory.searchAgain();
     });
-    ASSERT_TRUE(pumpUntil([&] { return !told.lines.empty(); }));
-    ASSERT_TRUE(inventory.search(P::Orbisk).running());
+    ASSERT_TRUE(pumpUntil([&] { return searchedAgain; }));
+    ASSERT_TRUE(oldRoundWasRunning);
 
-    told.lines.clear();
-    inventory.setSuiteFolder(folder("new"));
-    inventory.searchAgain();
-    sink.release();
     declineEveryQuestion();
     for (const std::string& line : told.lines)
         EXPECT_EQ(line.find(folder("old")), std::string::npos) << line;
