@@ -8,5 +8,7 @@
 set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build}
+# The test build leaves the benchmarks out: this build folder takes them in.
+cmake -S "$source_dir" -B "$build_dir" -DKESTRUNE_BENCH=ON >/dev/null
 cmake --build "$build_dir" --target bench_file_search -j2 >/dev/null
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build_dir/bench/bench_file_search" "${2:-5}" "${3:-3}"

@@ -34,7 +34,8 @@ trap cleanup EXIT
 bash "$source_dir/scripts/install-deps.sh"
 targets=(kestrune-reg bench_startup bench_anchor_empty_window bench_anchor_label_window)
 [ "$kestrune" = "$build_dir/kestrune" ] && targets+=(kestrune)
-if ! { cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF &&
+if ! { cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DKESTRUNE_BENCH=ON &&
     cmake --build "$build_dir" --parallel 2 --target "${targets[@]}"; } >"$work/build.log" 2>&1; then
     cat "$work/build.log" >&2
     exit 1

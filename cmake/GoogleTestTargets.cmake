@@ -23,17 +23,51 @@ if(NOT GTest_FOUND AND NOT TARGET GTest::gtest)
 endif()
 include(GoogleTest)
 
-# Registers every test of a test program with ctest, run on the offscreen Qt
-# platform. A cross build finds its tests when ctest runs, through the
-# emulator, so that building needs none.
+# The suites whose cases each need a process of their own (see
+# cmake/GoogleTestSuites.cmake); every other suite runs in one.
+set(KESTRUNE_EACH_CASE_ALONE "")
+
+# Registers the tests of a test program with ctest, run on the offscreen Qt
+# platform: an entry per suite (cmake/GoogleTestSuites.cmake). They are
+# listed when ctest runs (through the emulator in a cross build), when the
+# program is newer than the list.
 function(kestrune_add_tests target)
-    set(mode POST_BUILD)
-    if(CMAKE_CROSSCOMPILING)
-        set(mode PRE_TEST)
-    endif()
     if(COMMAND kestrune_prepare_test_program)
         kestrune_prepare_test_program(${target})
     endif()
-    gtest_discover_tests(${target} DISCOVERY_MODE ${mode} DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+    if(COMMAND kestrune_precompile)
+        kestrune_precompile(${target})
+    endif()
+    get_property(executor TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
+    set(base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+    set(tests_file ${base}_suites.cmake)
+    set(program $<TARGET_FILE:${target}>)
+    set(arguments "")
+    foreach(variable IN ITEMS
+            "KESTRUNE_TEST_EXECUTABLE|${program}"
+            "KESTRUNE_TEST_EXECUTOR|${executor}"
+            "KESTRUNE_TEST_WORKING_DIR|${CMAKE_CURRENT_BINARY_DIR}"
+            "KESTRUNE_EACH_CASE_ALONE|${KESTRUNE_EACH_CASE_ALONE}"
+            "KESTRUNE_TEST_ENVIRONMENT|QT_QPA_PLATFORM=offscreen"
+            "KESTRUNE_SUITE_TIMEOUT|300"
+            "KESTRUNE_CASE_TIMEOUT|120"
+            "KESTRUNE_DISCOVERY_TIMEOUT|120"
+            "KESTRUNE_CTEST_FILE|${tests_file}")
+        string(REPLACE "|" ";" pair "${variable}")
+        list(POP_FRONT pair name)
+        string(APPEND arguments "    set(${name} [==[${pair}]==])\n")
+    endforeach()
+    file(GENERATE OUTPUT ${base}_include.cmake CONTENT
+        "if(EXISTS [==[${program}]==])
+  if(NOT EXISTS [==[${tests_file}]==] OR
+     NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${program}]==] OR
+     NOT [==[${tests_file}]==] IS_NEWER_THAN \${CMAKE_CURRENT_LIST_FILE})
+${arguments}    include([==[${CMAKE_CURRENT_FUNCTION_LIST_DIR}/GoogleTestSuites.cmake]==])
+  endif()
+  include([==[${tests_file}]==])
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${base}_include.cmake)
 endfunction()

@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
     mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-    cmake ninja-build perl patch xz-utils dpkg-dev debian-archive-keyring
+    cmake ninja-build ccache perl patch xz-utils dpkg-dev debian-archive-keyring
     qt6-base-dev qt6-base-dev-tools
     wine wine64 fonts-dejavu-core
     googletest

@@ -12,11 +12,14 @@ require_windows_arch() {
 # Makes a fresh Wine prefix for the script ($1 names it), exported as
 # WINEPREFIX with Wine's noise and its .NET and HTML installers off, and
 # removes it when the script ends. Without a display: nothing here opens a
-# window.
+# window. With "persistent" as $2 its Wine server stays up until then, so
+# that the programs started one after another do not each start one (and
+# `wineserver -w` would not return).
 fresh_wine_prefix() {
     wine_prefix=$(mktemp -d -t "kestrune-$1.XXXXXX")
     trap 'WINEPREFIX="$wine_prefix" wineserver -k 2>/dev/null || true; rm -rf "$wine_prefix"' EXIT
     export WINEPREFIX="$wine_prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
     unset DISPLAY
+    [ "${2:-}" != persistent ] || wineserver -p
     wine wineboot --init >/dev/null 2>&1
 }
