@@ -15,14 +15,14 @@ fi
 # finish_stages STATUS: ends the script with STATUS, after the summary of
 # every stage when this is the outermost script.
 finish_stages() {
-    local name seconds
+    local name time
     if $stages_outermost; then
         {
             echo "stage summary:"
-            while read -r name seconds; do
-                printf '  %-26s %8s s\n' "$name" "$seconds"
+            while read -r name time; do
+                printf '  %-26s %s\n' "$name" "$time"
             done <"$KESTRUNE_STAGE_LOG"
-            printf '  %-26s %8s s\n' total $((SECONDS - stages_started))
+            printf '  %-26s %s s\n' total $((SECONDS - stages_started))
         } >&2
         rm -f "$KESTRUNE_STAGE_LOG"
     fi
@@ -38,6 +38,6 @@ stage() {
     local seconds=$((SECONDS - started)) failed=
     [ $status -eq 0 ] || failed=" (failed)"
     echo "stage $name: $seconds s$failed" >&2
-    echo "$name $seconds$failed" >>"$KESTRUNE_STAGE_LOG"
+    echo "$name $seconds s$failed" >>"$KESTRUNE_STAGE_LOG"
     [ $status -eq 0 ] || finish_stages $status
 }
