@@ -24,7 +24,9 @@ endif()
 include(GoogleTest)
 
 # The suites whose cases each need a process of their own (see
-# cmake/GoogleTestSuites.cmake); every other suite runs in one.
+# cmake/GoogleTestSuites.cmake); every other suite runs in one. None so far:
+# each suite gives the same results in one process as case by case, on
+# Linux and under Wine (where a listener gives each case its sandbox).
 set(KESTRUNE_EACH_CASE_ALONE "")
 
 # Registers the tests of a test program with ctest, run on the offscreen Qt
