@@ -43,13 +43,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/RegMain.h"
-#include "dialogs/SuiteLocationCommand.h"
-#include "dialogs/uBrowse.h"
+#include "commands/location/SuiteLocationCommand.h"
+#include "core/services/QtEventSink.h"
+#include "core/services/Services.h"
 #include "platform/FileGrep.h"
 #include "platform/Registry.h"
-#include "platform/qt/QtEventSink.h"
-#include "platform/qt/Services.h"
+#include "ui/app/MainWindow.h"
+#include "ui/location/SuiteLocationDialog.h"
 
 using namespace kestrune;
 

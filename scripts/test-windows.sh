@@ -35,7 +35,7 @@ stage windows-tests bash -c 'cd "$1" && ctest --output-on-failure --parallel "$(
 
 stage windows-x86_64-package last_line_of installer bash scripts/package-windows.sh x86_64
 stage windows-installer bash tests/install/windows-installer.sh "$installer"
-stage windows-report bash tests/report/windows-report.sh "$installer"
+stage windows-report bash tests/core/report/windows-report.sh "$installer"
 stage windows-user-rights bash tests/install/windows-user-rights.sh "$installer" \
     "$build/kestrune_key_rights.exe"
 finish_stages 0

@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/CommandLine.h"
-#include "app/DisplayCheck.h"
-#include "app/KestruneApplication.h"
+#include "core/app/CommandLine.h"
+#include "core/app/DisplayCheck.h"
+#include "ui/app/KestruneApplication.h"
 
 int main(int argc, char* argv[]) {
     if (const auto exitCode = kestrune::answerCommandLine(argc, argv)) return *exitCode;

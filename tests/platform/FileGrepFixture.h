@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/services/QtEventSink.h"
 #include "platform/FileGrep.h"
-#include "platform/qt/QtEventSink.h"
 #include "support/EventPump.h"
 #include "support/TempTree.h"
 

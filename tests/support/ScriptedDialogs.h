@@ -5,7 +5,7 @@
 #include <deque>
 #include <functional>
 
-#include "platform/qt/Dialogs.h"
+#include "commands/Dialogs.h"
 
 namespace kestrune::test {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <ostream>
 
+#include "core/services/Services.h"
 #include "platform/Paths.h"
-#include "platform/qt/Services.h"
 #include "support/ScriptedDialogs.h"
 
 // GoogleTest shows a QString in its failure messages as its text.

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "core/app/CommandLine.h"
+#include "core/report/ReportCommand.h"
 #include "platform/Console.h"
-#include "report/ReportCommand.h"
 
 int main(int argc, char* argv[]) {
     kestrune::platform::useUtf8Console();

@@ -10,14 +10,14 @@
 #include <map>
 #include <set>
 
-#include "core/ProgramStateView.h"
+#include "core/inventory/ProgramStateView.h"
+#include "core/net/HttpClient.h"
+#include "core/services/Services.h"
+#include "core/update/VersionFileFetch.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
-#include "platform/qt/HttpClient.h"
-#include "platform/qt/Services.h"
 #include "support/ScriptedDialogs.h"
-#include "update/VersionFileFetch.h"
-#include "update/uVersionChecker.h"
+#include "ui/update/VersionCheckerWindow.h"
 
 using namespace kestrune;
 

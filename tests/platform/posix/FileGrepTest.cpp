@@ -24,11 +24,11 @@
 #include <mutex>
 #include <thread>
 
+#include "core/services/QtEventSink.h"
 #include "platform/FileGrep.h"
 #include "platform/FileGrepFixture.h"
 #include "platform/FolderWalk.h"
 #include "platform/Paths.h"
-#include "platform/qt/QtEventSink.h"
 #include "support/EventPump.h"
 #include "support/TempTree.h"
 

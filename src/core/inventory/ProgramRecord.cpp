@@ -1,0 +1,74 @@
+#include "core/inventory/ProgramRecord.h"
+
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+
+namespace kestrune {
+
+namespace {
+
+// A folder stored without its final separator still names the folder the
+// database lies in; one stored with it, of either kind ("C:\Data\" is kept
+// as Orbisk wrote it), gets no other. A part that is missing leaves the
+// other alone.
+QString joinedAsPath(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || name.isEmpty() || folder.endsWith(QLatin1Char('/')) ||
+        folder.endsWith(QLatin1Char('\\')))
+        return folder + name;
+    return QString::fromStdString(platform::joinPath(folder.toStdString(), name.toStdString()));
+}
+
+}  // namespace
+
+std::string programFile(ProgramId id, const std::string& folder) {
+    const std::string name = id == ProgramId::Kestrune
+                                 ? platform::ownExecutableName()
+                                 : SuiteCatalogue::program(id).versionFileName;
+    return platform::joinPath(folder, name);
+}
+
+ProgramRecord readProgramRecord(platform::VersionInfo& reader, platform::RegistryStore& store,
+                                ProgramId id, const std::string& folder) {
+    ProgramRecord read;
+    read.file = programFile(id, folder);
+    reader.setRetrieveFilename(read.file);
+    read.record = reader.record();
+    // A file found but not readable has no record: say why.
+    if (read.record.fileVersion.empty())
+        read.readProblem = platform::fileReadProblem(platform::resolveCaseInsensitive(read.file));
+    if (id == ProgramId::Orbisk) read.lastUsedDb = lastUsedDatabase(store);
+    return read;
+}
+
+QString lastUsedDatabase(platform::RegistryStore& store) {
+    platform::Registry registry(store);
+    registry.setRootKey(platform::RootKey::LocalMachine);
+    if (!registry.openKey("SOFTWARE\\Nalvor\\ORBISK", false)) return {};
+    const auto read = [&registry](const char* name) {
+        try {
+            return QString::fromStdString(registry.readString(name));
+        } catch (const std::exception&) {
+            return QString();
+        }
+    };
+    const QString joined = joinedAsPath(read("LastDataBasePath"), read("LastDataBase"));
+    registry.closeKey();
+    return joined;
+}
+
+QString attributeWords(QString current, const platform::VersionRecord& record) {
+    if (record.archive) current = QStringLiteral("Archive ");
+    if (record.hidden) current += QStringLiteral("Hidden ");
+    if (record.readOnly) current += QStringLiteral("ReadOnly ");
+    if (record.system) current += QStringLiteral("System");
+    return current;
+}
+
+QString releaseWords(QString current, const platform::VersionRecord& record) {
+    if (record.preRelease) current = QStringLiteral("Pre-Release ");
+    if (record.privateBuild) current += QStringLiteral("Private Build ");
+    if (record.specialBuild) current += QStringLiteral("Special Build ");
+    return current;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,166 @@
+#include "core/report/InventoryReport.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QStringList>
+#include <utility>
+
+#include "commands/ProgramGuard.h"
+#include "core/inventory/VersionParts.h"
+#include "core/net/HttpClient.h"
+#include "core/services/Services.h"
+#include "core/services/Text.h"
+#include "core/update/UpdateCheck.h"
+#include "core/update/VersionFileFetch.h"
+#include "platform/Errors.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/VersionInfo.h"
+
+namespace kestrune {
+
+namespace {
+
+// What the machine's hive could not give: its lines of the store's problems.
+QStringList machineStoreProblems(platform::RegistryStore& store) {
+    const std::string hive = store.hiveFile(platform::RootKey::LocalMachine);
+    QStringList problems;
+    for (const std::string& problem : store.problems())
+        if (hive.empty() || problem.rfind(hive, 0) == 0) problems << toQt(problem);
+    return problems;
+}
+
+SuiteFolderRead readSuite(Services& services) {
+    const QStringList problems = machineStoreProblems(services.registry());
+    if (!problems.isEmpty())
+        throw ReportFailure(
+            ("The registry store could not be read: " + problems.join(QStringLiteral("; ")))
+                .toStdString());
+    try {
+        return readSuiteFolder(services.registry(), services.paths().executableFolder(),
+                               LocationAccess::ReadOnly);
+    } catch (const platform::Error& error) {
+        throw ReportFailure(std::string("The suite folder could not be read: ") + error.what());
+    }
+}
+
+// Without anyone to ask, a program that is not found stays so.
+void searchEverything(Inventory& inventory) {
+    QEventLoop loop;
+    QObject::connect(&inventory, &Inventory::searchEnded, &loop, [&inventory] {
+        while (const auto question = inventory.nextRetryQuestion())
+            inventory.answerRetry(*question, std::nullopt);
+    });
+    for (ProgramId id : SuiteCatalogue::searchStartOrder()) inventory.startSearch(id);
+    bool ended = false;
+    inventory.whenSearchesEnd([&] {
+        ended = true;
+        loop.quit();
+    });
+    if (!ended) loop.exec();
+}
+
+}  // namespace
+
+const ProgramReport& InventoryReport::program(ProgramId id) const {
+    for (const ProgramReport& entry : programs)
+        if (entry.id == id) return entry;
+    throw std::out_of_range("no such program in the report");
+}
+
+ProgramReport& InventoryReport::program(ProgramId id) {
+    return const_cast<ProgramReport&>(std::as_const(*this).program(id));
+}
+
+InventoryReport takeInventory(Services& services) {
+    InventoryReport report;
+    platform::VersionInfo reader;
+    report.windows = detectWindowsVersion(reader, services.paths().systemDir);
+    report.suite = readSuite(services);
+    if (!report.suite.configured) services.dialogs().showMessage(kNoConfigurationMessage);
+
+    Inventory inventory(services.searchEngine(), services.paths().executableFolder());
+    inventory.setSuiteFolder(report.suite.folder);
+    searchEverything(inventory);
+    for (ProgramId id : SuiteCatalogue::tabOrder()) {
+        ProgramReport entry{id, inventory.state(id), std::nullopt, std::nullopt};
+        if (entry.state.found()) {
+            entry.record = readProgramRecord(reader, services.registry(), id, entry.state.folder);
+            entry.state.fileVersion = entry.record->record.fileVersion;
+        }
+        report.programs.push_back(std::move(entry));
+    }
+    return report;
+}
+
+void checkForUpdates(Services& services, InventoryReport& report) {
+    HttpClient client;
+    prepareVersionFileClient(client, services.paths());
+    report.versionFileUrl = versionFileUrl();
+    report.versionFile = versionFilePath(services.paths());
+    const auto failure = [&report](const QString& why) {
+        return ReportFailure(QStringLiteral("The version file %1 could not be fetched: %2")
+                                 .arg(report.versionFileUrl, why)
+                                 .toStdString());
+    };
+    try {
+        fetchVersionFile(client, services.paths(), [] { return false; });
+    } catch (const std::exception& error) {
+        throw failure(QString::fromStdString(error.what()));
+    }
+    if (!HttpClient::isSuccess(client.statusCode()))
+        throw failure(
+            QStringLiteral("the server answered with status %1").arg(client.statusCode()));
+
+    const platform::IniFile versions(report.versionFile.toStdString());
+    for (const VersionRow& row : versionRows()) {
+        ProgramReport& entry = report.program(row.program);
+        UpdateVerdict verdict{QString::fromLatin1(row.key),
+                              installedVersion(entry.state),
+                              availableVersion(versions, row),
+                              {}};
+        verdict.status = updateStatus(verdict.available, verdict.installed);
+        entry.update = verdict;
+    }
+    report.updatesChecked = true;
+}
+
+QStringList reportProblems(const InventoryReport& report) {
+    const QString searched = report.suite.folder.empty()
+                                 ? QStringLiteral("the root of the current drive")
+                                 : toQt(report.suite.folder);
+    QStringList problems;
+    for (const ProgramReport& entry : report.programs) {
+        const SuiteProgram& program = SuiteCatalogue::program(entry.id);
+        const QString name = QString::fromLatin1(program.name);
+        if (entry.state.notFound()) {
+            const QString why = notFoundReason(entry.state);
+            problems << (why.isEmpty()
+                             ? QStringLiteral("%1 was not found: no %2 below %3.")
+                                   .arg(name, QString::fromLatin1(program.executable), searched)
+                             : QStringLiteral("%1 was not found: %2.").arg(name, why));
+        }
+        if (entry.record && !entry.record->readProblem.empty())
+            problems << QStringLiteral("%1: %2 could not be read (%3).")
+                            .arg(name, toQt(entry.record->file), toQt(entry.record->readProblem));
+        if (!entry.update) continue;
+        if (entry.update->status == QLatin1String(kUpgrade))
+            problems << QStringLiteral("%1 %2 is installed; %3 is available.")
+                            .arg(name, entry.update->installed, entry.update->available);
+        if (entry.update->status == QLatin1String(kUnreadable)) {
+            const bool installedUnreadable =
+                readVersionNumber(entry.update->installed).unreadable();
+            problems << QStringLiteral("%1: the %2 version '%3' cannot be read as a version.")
+                            .arg(name,
+                                 installedUnreadable ? QStringLiteral("installed")
+                                                     : QStringLiteral("available"),
+                                 installedUnreadable ? entry.update->installed
+                                                     : entry.update->available);
+        }
+    }
+    for (QString& problem : problems) problem = escapedControls(problem);
+    return problems;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/inventory/Inventory.h"
+#include "core/inventory/ProgramRecord.h"
+#include "core/inventory/SuiteStart.h"
+
+namespace kestrune {
+
+class Services;
+
+// The update check's verdict on one program.
+struct UpdateVerdict {
+    QString key;        // in the version file
+    QString installed;  // as the check cuts it; empty when not found
+    QString available;  // or "n/a"
+    QString status;     // "Upgrade", "OK" or "Unreadable"
+};
+
+struct ProgramReport {
+    ProgramId id;
+    ProgramState state;
+    std::optional<ProgramRecord> record;  // what its tab shows, when found
+    std::optional<UpdateVerdict> update;
+};
+
+// The inventory as the window takes it at start, without a window: the suite
+// folder, the Windows-version step, every program where its search left it.
+struct InventoryReport {
+    SuiteFolderRead suite;
+    WindowsVersion windows;
+    std::vector<ProgramReport> programs;  // in the order of the tabs
+    bool updatesChecked = false;
+    QString versionFileUrl;
+    QString versionFile;
+
+    const ProgramReport& program(ProgramId id) const;
+    ProgramReport& program(ProgramId id);
+};
+
+// What keeps a report from being made: a store or version file that cannot
+// be read.
+class ReportFailure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the store and searches for every program as the window does at start,
+// and waits for the searches; a program not found stays so. Writes nothing:
+// a missing `Location` stands for the program's own folder. Throws
+// ReportFailure when the machine's store does not parse or `Location` is no
+// string.
+InventoryReport takeInventory(Services& services);
+
+// Fetches the version file as the update check does and adds each program's
+// verdict. Throws ReportFailure when it cannot be fetched.
+void checkForUpdates(Services& services, InventoryReport& report);
+
+// One line for each program missing, unreadable or to upgrade, and for each
+// version the check could not read: none when every suite program is found
+// and readable and, when checked, none has a newer release. Control
+// characters are escaped as in the text form.
+QStringList reportProblems(const InventoryReport& report);
+
+// Aligned columns, one line per program, after a header line; control
+// characters in a cell are written as escapes, so that each program stays on
+// one line and the columns line up.
+QString reportText(const InventoryReport& report);
+// Control characters as C escapes: \n, \t, \r, else \x and two hex digits.
+QString escapedControls(const QString& text);
+// One JSON object (docs/report.schema.json).
+QByteArray reportJson(const InventoryReport& report);
+
+}  // namespace kestrune

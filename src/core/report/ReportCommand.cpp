@@ -1,0 +1,68 @@
+#include "core/report/ReportCommand.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/report/InventoryReport.h"
+#include "core/services/Services.h"
+#include "platform/Paths.h"
+
+namespace kestrune {
+
+namespace {
+
+void printError(const QString& text) {
+    std::fprintf(stderr, "Kestrune: %s\n", text.toUtf8().constData());
+}
+
+// No one to answer a box: messages go to standard error, questions are
+// answered no.
+class ConsoleDialogs : public Dialogs {
+  public:
+    void showMessage(const QString& text) override { printError(text); }
+    bool askYesNo(const QString&, const QString&) override { return false; }
+    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
+    bool browseFolder(QString&) override { return false; }
+    void showError(const QString& text) override { printError(text); }
+};
+
+// The system's reason when standard output did not take every byte (a full
+// disk, a closed descriptor); empty when it did.
+QString printOut(const QByteArray& bytes) {
+    errno = 0;
+    const std::size_t size = static_cast<std::size_t>(bytes.size());
+    const bool written = std::fwrite(bytes.constData(), 1, size, stdout) == size;
+    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return {};
+    return QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
+}
+
+}  // namespace
+
+int runReport(ReportFormat format, bool checkUpdates) {
+    auto paths = platform::Paths::fromEnvironment(
+        QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString());
+    Services services(paths, std::make_unique<ConsoleDialogs>());
+    InventoryReport report;
+    try {
+        report = takeInventory(services);
+        if (checkUpdates) checkForUpdates(services, report);
+    } catch (const ReportFailure& failure) {
+        printError(QString::fromStdString(failure.what()));
+        return kReportUnreadable;
+    }
+    const QString writeError =
+        printOut(format == ReportFormat::Json ? reportJson(report) : reportText(report).toUtf8());
+    if (!writeError.isEmpty()) {
+        printError(QStringLiteral("The report could not be written to standard output: ") +
+                   writeError + QLatin1Char('.'));
+        return kReportUnreadable;
+    }
+    const QStringList problems = reportProblems(report);
+    for (const QString& problem : problems) printError(problem);
+    return problems.isEmpty() ? kReportClean : kReportProblems;
+}
+
+}  // namespace kestrune

@@ -1,0 +1,58 @@
+#include "ui/app/HistoryBox.h"
+
+#include <QAbstractItemView>
+
+#include "ui/widgets/AccessibleText.h"
+
+namespace kestrune {
+
+namespace {
+
+// Qt names a combo box on Linux by its shown text; this one keeps its name.
+class HistoryBoxAccessible : public AccessibleTextWidget {
+  public:
+    explicit HistoryBoxAccessible(QWidget* widget)
+        : AccessibleTextWidget(widget, QAccessible::ComboBox) {}
+
+    QString shownText() const override { return box()->currentText(); }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = AccessibleTextWidget::state();
+        state.expandable = true;
+        state.expanded = box()->view()->isVisible();
+        state.collapsed = !state.expanded;
+        return state;
+    }
+
+    // The lines, as the list the box drops down.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && child->object() == box()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == showMenuAction() || action == pressAction()) {
+            if (box()->view()->isVisible())
+                box()->hidePopup();
+            else
+                box()->showPopup();
+        }
+    }
+
+  private:
+    QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
+};
+
+}  // namespace
+
+HistoryBox::HistoryBox(QWidget* parent) : QComboBox(parent) {
+    installAccessibleFactory(accessibleFor<HistoryBox, HistoryBoxAccessible>);
+    setEditable(false);
+    setAccessibleName(QStringLiteral("Command history"));
+}
+
+}  // namespace kestrune

@@ -1,0 +1,691 @@
+#include "ui/app/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "commands/ErrorReport.h"
+#include "commands/ProgramGuard.h"
+#include "commands/links/ProgramGroup.h"
+#include "commands/links/ShellLink.h"
+#include "commands/links/Shortcuts.h"
+#include "commands/location/SuiteLocationCommand.h"
+#include "commands/shell/DbAssociation.h"
+#include "commands/shell/FolderVerbs.h"
+#include "commands/shell/SettingsReset.h"
+#include "core/inventory/ProgramRecord.h"
+#include "core/inventory/SuiteStart.h"
+#include "core/services/Services.h"
+#include "core/services/Text.h"
+#include "platform/Paths.h"
+#include "ui/app/CaptionBar.h"
+#include "ui/app/HistoryBox.h"
+#include "ui/app/StartupMarks.h"
+#include "ui/app/TabRows.h"
+#include "ui/inventory/PlayerPanel.h"
+#include "ui/inventory/PlayerPanelFill.h"
+#include "ui/inventory/VersionPanel.h"
+#include "ui/inventory/VersionPanelFill.h"
+#include "ui/widgets/FitText.h"
+#include "ui/widgets/OwnPictures.h"
+#include "ui/widgets/PanelLabels.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr QSize kDesignedSize(626, 385);
+constexpr QSize kDesignedMinimum(506, 385);
+constexpr int kHistoryHeight = 21;
+constexpr int kHistoryMargin = 2;
+
+std::size_t indexOf(ProgramId id) {
+    return static_cast<std::size_t>(id);
+}
+
+// True when a menu item can be reached: every menu on the way from the menu
+// bar down to it is enabled.
+bool reachableThroughEnabledMenus(const QAction* action) {
+    for (QObject* holder : action->associatedObjects()) {
+        if (qobject_cast<QMenuBar*>(holder)) return true;
+        const auto* menu = qobject_cast<QMenu*>(holder);
+        if (menu && menu->menuAction()->isEnabled() &&
+            reachableThroughEnabledMenus(menu->menuAction()))
+            return true;
+    }
+    return false;
+}
+
+// A command's shortcut belongs to its menu item: while a menu holding the
+// item is disabled the shortcut does nothing, although the tool-bar button
+// that shows the same action stays enabled and runs it.
+class MenuShortcutAction : public QAction {
+  public:
+    using QAction::QAction;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Shortcut && !reachableThroughEnabledMenus(this)) return true;
+        return QAction::event(event);
+    }
+};
+
+}  // namespace
+
+TfrmMain::TfrmMain(Services& services, QWidget* parent)
+    : QMainWindow(parent),
+      services_(services),
+      inventory_(services.searchEngine(), services.paths().executableFolder()) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Sonavel Kestrune Utility"));
+    setWindowIcon(ownIcon(QStringLiteral("kestrune.png")));
+    setFont(formFont());
+    QToolTip::setFont(formFont());
+
+    ShellLink = new TShellLink(this);
+    ShellLink->setObjectName(QStringLiteral("ShellLink"));
+    buildCaptionBar();
+    buildCommands();
+    buildTabs();
+    buildHistory();
+    buildMenu();
+    connectInventory();
+    sizeToContents();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::noteFocusWindow);
+    FormCreate();
+    widenForPlayerValues();
+}
+
+TfrmMain::~TfrmMain() {
+    cancelSearches();
+}
+
+void TfrmMain::setWindowMakers(WindowOnFirstUse::Maker about,
+                               WindowOnFirstUse::Maker versionChecker,
+                               WindowOnFirstUse::Maker browse) {
+    about_ = WindowOnFirstUse(std::move(about));
+    versionChecker_ = WindowOnFirstUse(std::move(versionChecker));
+    browse_ = WindowOnFirstUse(std::move(browse));
+}
+
+void TfrmMain::setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse) {
+    about_ = WindowOnFirstUse(about);
+    versionChecker_ = WindowOnFirstUse(versionChecker);
+    browse_ = WindowOnFirstUse(browse);
+}
+
+// ---------------------------------------------------------------- layout
+
+void TfrmMain::buildCaptionBar() {
+    // The caption bar stands above the menu, where the window's title is.
+    auto* top = new QWidget(this);
+    auto* layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    captionBar_ = new CaptionBar(top);
+    MainMenu1 = new QMenuBar(top);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    layout->addWidget(captionBar_);
+    layout->addWidget(MainMenu1);
+    setMenuWidget(top);
+}
+
+// One command: its menu item and, where it has a hint, its tool-bar button.
+struct TfrmMain::CommandRow {
+    Command id;
+    const char* caption;
+    QKeySequence shortcut;
+    const char* hint;      // empty for a command of the menu alone
+    const char* glyph;     // on the tool bar: a picture of the program's own
+    bool separatorBefore;  // on the tool bar
+    std::function<void()> handler;
+};
+
+void TfrmMain::buildCommands() {
+    using C = Command;
+    using K = QKeySequence;
+    const auto addVerb = [this](FolderVerbId verb) {
+        return [this, verb] { addFolderVerbCommand(*this, verb); };
+    };
+    const auto removeVerb = [this](FolderVerbId verb) {
+        return [this, verb] { removeFolderVerbCommand(*this, verb); };
+    };
+    // The windows are set after the commands are built: read them when run.
+    const auto showModally = [](WindowOnFirstUse& window) {
+        return [&window] {
+            if (window) window->exec();
+        };
+    };
+    // clang-format off
+    const std::vector<CommandRow> rows{
+        {C::AddImportVerb, "ORBISK &Import extension", K(Qt::CTRL | Qt::Key_I),
+         "Add Folder Shell Extension for Import into Orbisk", "add-import", false,
+         addVerb(FolderVerbId::Import)},
+        {C::AddCompareVerb, "ORBISK &Compare extension", K(Qt::CTRL | Qt::Key_C),
+         "Add Folder Shell Extension for Compare with Orbisk", "add-compare", false,
+         addVerb(FolderVerbId::Compare)},
+        {C::AddLumericVerb, "&Lumeric extension", K(Qt::CTRL | Qt::Key_T),
+         "Add Folder Shell Extension for Lumeric", "add-lumeric", false,
+         addVerb(FolderVerbId::Lumeric)},
+        {C::RemoveImportVerb, "ORBISK I&mport extension", K(Qt::CTRL | Qt::ALT | Qt::Key_I),
+         "Remove Folder Shell Extension for Import into Orbisk", "remove-import", true,
+         removeVerb(FolderVerbId::Import)},
+        {C::RemoveCompareVerb, "ORBISK C&ompare extension", K(Qt::CTRL | Qt::ALT | Qt::Key_C),
+         "Remove Folder Shell Extension for Compare with Orbisk", "remove-compare", false,
+         removeVerb(FolderVerbId::Compare)},
+        {C::RemoveLumericVerb, "L&umeric extension", K(Qt::CTRL | Qt::ALT | Qt::Key_T),
+         "Remove Folder Shell Extension for Lumeric", "remove-lumeric", false,
+         removeVerb(FolderVerbId::Lumeric)},
+        {C::AssociateDb, "&Associate  .DB-files", K(Qt::CTRL | Qt::Key_A),
+         "Associate .DB files with Orbisk program", "associate-db", true,
+         [this] { AssociateDbFiles(*this); }},
+        {C::RemoveDbAssociation, "&Remove .DB association", K(Qt::CTRL | Qt::Key_Delete),
+         "Remove .DB file association", "remove-db", false,
+         [this] { RemoveDbAssociation(*this); }},
+        {C::MakeProgramGroup, "&Make Program Group...", K(Qt::Key_F9),
+         "Make a new program group for the Sonavel", "program-group", true,
+         [this] { MakeProgramGroup(*this); }},
+        {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
+         "Check for new versions of Sonavel programs on the internet", "version-checker", false,
+         showModally(versionChecker_)},
+        {C::Close, "&Close", K(Qt::CTRL | Qt::Key_X),
+         "Close Kestrune", "close", true,
+         [this] { close(); }},
+        {C::ChangeSonavelPath, "Change Sonavel Path...", K(Qt::Key_F8),
+         "", nullptr, false,
+         [this] { changeSonavelPath(*this); }},
+        {C::About, "&About...", K(Qt::CTRL | Qt::Key_F1),
+         "", nullptr, false,
+         showModally(about_)},
+    };
+    // clang-format on
+    for (const CommandRow& row : rows) {
+        QAction* action = makeCommand(QString::fromLatin1(row.caption), row.shortcut, row.handler);
+        if (*row.hint != '\0') {
+            action->setToolTip(QString::fromLatin1(row.hint));
+            action->setIcon(ownIcon(QStringLiteral("glyphs/%1.png").arg(QLatin1String(row.glyph))));
+            action->setIconVisibleInMenu(false);  // glyphs belong to the tool bar
+        }
+        commands_[static_cast<std::size_t>(row.id)] = action;
+    }
+    buildToolBar(rows);
+}
+
+QAction* TfrmMain::commandAction(Command command) const {
+    return commands_[static_cast<std::size_t>(command)];
+}
+
+void TfrmMain::buildToolBar(const std::vector<CommandRow>& rows) {
+    // Its title is what screen readers call it.
+    auto* bar = new QToolBar(QStringLiteral("Commands"), this);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    // Qt's button for the buttons that do not fit has no name of its own.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        more->setAccessibleName(QStringLiteral("More commands"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setFixedHeight(29);
+    bar->setIconSize(QSize(16, 16));
+    for (const CommandRow& row : rows) {
+        if (*row.hint == '\0') continue;
+        if (row.separatorBefore) bar->addSeparator();
+        auto* tool = new QToolButton(bar);
+        tool->setDefaultAction(commandAction(row.id));
+        tool->setAutoRaise(true);  // flat
+        tool->setFixedSize(23, 22);
+        const QString hint = QString::fromLatin1(row.hint);
+        tool->setAccessibleName(hint);
+        tool->setAccessibleDescription(hint);
+        bar->addWidget(tool);
+        toolButtons_ << tool;
+    }
+    addToolBar(Qt::TopToolBarArea, bar);
+}
+
+void TfrmMain::buildTabs() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setDocumentMode(true);
+    for (ProgramId id : SuiteCatalogue::tabOrder()) {
+        auto* panel = new VersionPanel(id, PageControl1);
+        panel->setObjectName(QStringLiteral("VersionPanel") + SuiteCatalogue::program(id).name);
+        panels_[indexOf(id)] = panel;
+        PageControl1->addTab(panel, QString::fromLatin1(SuiteCatalogue::program(id).name));
+    }
+    playerPanel_ = new PlayerPanel(PageControl1);
+    playerPanel_->setObjectName(QStringLiteral("PlayerPanel"));
+    PageControl1->addTab(playerPanel_, QStringLiteral("General"));
+    // The first frame shows the Kestrune tab: the others are made when first shown.
+    showProgramTab(ProgramId::Kestrune);
+    // Flat buttons of 110 pixels in as many rows as the window's width needs.
+    tabRows_ = new TabRows(PageControl1, 110, central);
+    tabRows_->setObjectName(QStringLiteral("TabRows"));
+    layout->addWidget(tabRows_);
+    layout->addWidget(PageControl1);
+    setCentralWidget(central);
+}
+
+// 626 x 385, never smaller than 506 x 385, where the designed fonts are at
+// hand. Where a wider one stands in, never narrower or lower than the tabs
+// need to show every caption and every value of bounded width whole, and
+// by default as much wider as the tabs' columns moved right.
+void TfrmMain::sizeToContents() {
+    const int width = std::max(
+        {kDesignedMinimum.width(), VersionPanel::narrowestWidth(), PlayerPanel::narrowestWidth()});
+    const int content = std::max(VersionPanel::contentHeight(), PlayerPanel::contentHeight());
+    const int chrome = menuWidget()->sizeHint().height() +
+                       findChild<QToolBar*>(QStringLiteral("ToolBar1"))->height() +
+                       tabRows_->heightForWidth(width) + kHistoryHeight + 2 * kHistoryMargin;
+    const QSize minimum(width, std::max(kDesignedMinimum.height(), chrome + content));
+    setMinimumSize(minimum);
+    const int preferred = std::max(VersionPanel::preferredWidth(), PlayerPanel::preferredWidth());
+    resize(kDesignedSize.expandedTo(minimum).expandedTo(QSize(preferred, 0)));
+}
+
+// The General tab is filled before the window is first shown: where the
+// screen has room, the window starts wide enough to show its values whole.
+void TfrmMain::widenForPlayerValues() {
+    const int frame = frameGeometry().width() - geometry().width();
+    const int room = screen()->availableGeometry().width() - frame;
+    // The tabs span the window, as the panels' widths count it.
+    const int wanted = std::min(playerPanel_->widthToShowValues(), room);
+    if (wanted > width()) resize(wanted, height());
+}
+
+void TfrmMain::buildHistory() {
+    History = new HistoryBox(centralWidget());
+    History->setObjectName(QStringLiteral("History"));
+    addCopyMenu(History, [this] { return History->currentText(); });
+    History->raise();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (!History) return;
+    const QWidget* area = centralWidget();
+    // Lies across the lower edge of the tab control, stretched with the window.
+    History->setGeometry(kHistoryMargin, area->height() - kHistoryHeight - kHistoryMargin,
+                         area->width() - 12, kHistoryHeight);
+}
+
+QAction* TfrmMain::makeCommand(const QString& caption, const QKeySequence& shortcut,
+                               const std::function<void()>& handler) {
+    QAction* action = new MenuShortcutAction(caption, this);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [this, handler] { command(handler); });
+    return action;
+}
+
+QAction* TfrmMain::addCommand(QMenu* menu, const QString& caption,
+                              const std::function<void()>& handler) {
+    QAction* action = makeCommand(caption, {}, handler);
+    menu->addAction(action);
+    return action;
+}
+
+void TfrmMain::addCommand(QMenu* menu, Command command) {
+    menu->addAction(commandAction(command));
+}
+
+void TfrmMain::buildMenu() {
+    using C = Command;
+    QMenuBar* bar = MainMenu1;
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    addCommand(file, C::ChangeSonavelPath);
+    file->addSeparator();
+    addCommand(file, C::VersionChecker);
+    file->addSeparator();
+    addCommand(file, C::Close);
+
+    QMenu* shortcuts = bar->addMenu(QStringLiteral("S&hortcuts"));
+    Shortcuts1 = shortcuts->menuAction();
+    Shortcuts1->setObjectName(QStringLiteral("Shortcuts1"));
+    const auto addLinkMenu = [this, shortcuts](const QString& caption, ShortcutPlace place) {
+        QMenu* sub = shortcuts->addMenu(caption);
+        for (const LinkRow& row : linkRows())
+            addCommand(sub, QString::fromLatin1(row.caption),
+                       [this, place, &row] { putProgramLink(*this, place, row); });
+        addCommand(sub, QStringLiteral("&Maintenance Program"),
+                   [this, place] { putMaintenanceProgramLink(*this, place); });
+        sub->addSeparator();
+        addCommand(sub, QStringLiteral("&All"), [this, place] { putAllLinks(*this, place); });
+        return sub;
+    };
+    addLinkMenu(QStringLiteral("Put on my Desktop"), ShortcutPlace::Desktop);
+    PutinQuickLaunch1 =
+        addLinkMenu(QStringLiteral("Put in Quick Launch"), ShortcutPlace::QuickLaunch)
+            ->menuAction();
+    PutinQuickLaunch1->setObjectName(QStringLiteral("PutinQuickLaunch1"));
+    shortcuts->addSeparator();
+    addCommand(shortcuts, C::MakeProgramGroup);
+
+    QMenu* registry = bar->addMenu(QStringLiteral("&Registry"));
+    QMenu* programSettings = registry->addMenu(QStringLiteral("Clear Program settings"));
+    for (const ProgramSettingsRow& row : programSettingsRows()) {
+        QAction* item = addCommand(programSettings, QString::fromLatin1(row.caption),
+                                   [this, &row] { ClearProgramSettings(*this, row); });
+        item->setStatusTip(QString::fromLatin1(row.hint));
+    }
+    programSettings->addSeparator();
+    addCommand(programSettings, QStringLiteral("&All"), [this] { ClearAllProgramSettings(*this); });
+    QMenu* windowSettings = registry->addMenu(QStringLiteral("Clear Window settings"));
+    for (const WindowSettingsRow& row : windowSettingsRows())
+        addCommand(windowSettings, QString::fromLatin1(row.caption),
+                   [this, &row] { ClearWindowSettings(*this, row); });
+    windowSettings->addSeparator();
+    addCommand(windowSettings, QStringLiteral("&All"), [this] { ClearAllWindowSettings(*this); });
+
+    QMenu* shell = bar->addMenu(QStringLiteral("&Shell"));
+    Shell1 = shell->menuAction();
+    Shell1->setObjectName(QStringLiteral("Shell1"));
+    QMenu* add = shell->addMenu(QStringLiteral("Add"));
+    for (C command : {C::AddImportVerb, C::AddCompareVerb, C::AddLumericVerb})
+        addCommand(add, command);
+    QMenu* remove = shell->addMenu(QStringLiteral("Delete"));
+    for (C command : {C::RemoveImportVerb, C::RemoveCompareVerb, C::RemoveLumericVerb})
+        addCommand(remove, command);
+    shell->addSeparator();
+    addCommand(shell, C::AssociateDb);
+    addCommand(shell, C::RemoveDbAssociation);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    addCommand(help, C::About);
+}
+
+void TfrmMain::command(const std::function<void()>& handler) {
+    runHandler(services_.dialogs(), handler);
+}
+
+// ---------------------------------------------------------------- state
+
+VersionPanel* TfrmMain::panel(ProgramId id) const {
+    return panels_[indexOf(id)];
+}
+
+VersionPanel* TfrmMain::versionPanel(ProgramId id) const {
+    panel(id)->ensureBuilt();
+    return panel(id);
+}
+
+PlayerPanel* TfrmMain::playerPanel() const {
+    playerPanel_->ensureBuilt();
+    return playerPanel_;
+}
+
+void TfrmMain::showProgramTab(ProgramId id) {
+    PageControl1->setCurrentIndex(SuiteCatalogue::program(id).tab - 1);
+}
+
+QString TfrmMain::programLocation(ProgramId id) const {
+    return panel(id)->text(VersionPanel::Value::Location);
+}
+
+void TfrmMain::setLocationText(ProgramId id, const QString& text) {
+    panel(id)->setText(VersionPanel::Value::Location, text);
+}
+
+QString TfrmMain::fileVersionText(ProgramId id) const {
+    return panel(id)->text(VersionPanel::Value::FileVersion);
+}
+
+void TfrmMain::AddHistoryLine(const QString& line) {
+    History->addItem(line);
+    History->setCurrentIndex(History->count() - 1);
+}
+
+void TfrmMain::appendHistoryLine(const QString& line) {
+    const int selected = History->currentIndex();
+    History->addItem(line);
+    History->setCurrentIndex(selected);
+}
+
+platform::FileGrep& TfrmMain::search(ProgramId id) {
+    return inventory_.search(id);
+}
+
+void TfrmMain::FillVersionPanel(ProgramId id) {
+    kestrune::FillVersionPanel(*this, *panel(id), id);
+    inventory_.setFileVersion(id, LMDVersionInfo1.record().fileVersion);
+}
+
+void TfrmMain::FillPlayerPanel() {
+    kestrune::FillPlayerPanel(*this, *playerPanel_);
+}
+
+// A program whose search has not ended counts as present.
+void TfrmMain::ShellMenuGate() {
+    const auto present = [this](ProgramId id) { return !inventory_.state(id).notFound(); };
+    Shell1->setEnabled(present(ProgramId::Orbisk) && present(ProgramId::Lumeric));
+    Shortcuts1->setEnabled(Shell1->isEnabled());
+}
+
+// Only Orbisk's tab shows a saved setting, and only once Orbisk is found.
+void TfrmMain::programSettingsChanged() {
+    if (inventory_.state(ProgramId::Orbisk).found())
+        panel(ProgramId::Orbisk)
+            ->setText(VersionPanel::Value::LastUsedDb, lastUsedDatabase(services_.registry()));
+}
+
+void TfrmMain::CreateLink(const QString& target, const QString& description,
+                          const QString& linkFile) {
+    ShellLink->setProperty("ProgramFile", target);
+    ShellLink->setProperty("Description", description);
+    ShellLink->setProperty("LinkFile", linkFile);
+    ShellLink->Write();
+}
+
+// ---------------------------------------------------------------- searches
+
+// Every search of the start has ended and its tab holds what it found.
+void TfrmMain::markWhenTabsFilled() {
+    if (tabsFilledMarked_) return;
+    for (ProgramId id : SuiteCatalogue::searchStartOrder())
+        if (inventory_.state(id).searching()) return;
+    tabsFilledMarked_ = true;
+    markStartup("all tabs filled");
+}
+
+void TfrmMain::connectInventory() {
+    connect(&inventory_, &Inventory::searchingIn, this,
+            [this](ProgramId id, const std::string& folder) {
+                setLocationText(id, ProgramLocation::searchingText(toQt(folder)));
+            });
+    connect(&inventory_, &Inventory::searchEnded, this,
+            [this](ProgramId id) { command([this, id] { searchEnded(id); }); });
+}
+
+void TfrmMain::searchEnded(ProgramId id) {
+    const ProgramState& state = inventory_.state(id);
+    if (state.found()) {
+        setLocationText(id, toQt(state.folder));
+        FillVersionPanel(id);
+    } else {
+        setLocationText(id, QString::fromLatin1(SuiteCatalogue::program(id).notFoundText));
+    }
+    if (id == ProgramId::Orbisk || id == ProgramId::Lumeric) ShellMenuGate();
+    markWhenTabsFilled();
+    if (state.notFound()) askRetries();
+}
+
+// The prompts' own event loops let the other searches go on meanwhile; a
+// search that ends without a match then waits its turn here.
+void TfrmMain::askRetries() {
+    if (askingRetry_ || retriesHeld_ > 0) return;
+    askingRetry_ = true;
+    while (const auto question = inventory_.nextRetryQuestion()) {
+        const QString caption =
+            QString::fromLatin1(SuiteCatalogue::program(question->program).retryCaption);
+        const QString searched = toQt(question->dirs);
+        QString dirs = searched;
+        // The caption names the program too, where a window manager may cut it;
+        // a folder that could not be searched is said, so it is not taken
+        // for one without the program.
+        QString prompt = caption + QLatin1Char('\n');
+        if (const QString why = notFoundReason(inventory_.state(question->program)); !why.isEmpty())
+            prompt += why.left(1).toUpper() + why.mid(1) + QStringLiteral(".\n");
+        prompt += QStringLiteral("Enter other drive to search again:");
+        const bool confirmed = services_.dialogs().inputQuery(caption, prompt, dirs);
+        std::optional<std::string> answer;
+        // Unchanged, the folder keeps its bytes, which its display may not.
+        if (confirmed) answer = dirs == searched ? question->dirs : dirs.toStdString();
+        inventory_.answerRetry(*question, answer);
+    }
+    askingRetry_ = false;
+}
+
+bool TfrmMain::confirmSuiteLocation() {
+    return browse_ && browse_->exec() == QDialog::Accepted;
+}
+
+void TfrmMain::holdRetryPrompts() {
+    ++retriesHeld_;
+}
+
+// The prompts come once the command that held them has returned.
+void TfrmMain::releaseRetryPrompts() {
+    if (--retriesHeld_ == 0)
+        QMetaObject::invokeMethod(this, &TfrmMain::askRetries, Qt::QueuedConnection);
+}
+
+void TfrmMain::clearTabsAndSearchAgain() {
+    showProgramTab(ProgramId::Kestrune);
+    for (int tab = 0; tab < PageControl1->count(); ++tab)
+        clearValueLabels(PageControl1->widget(tab));
+    FillPlayerPanel();
+    FillVersionPanel(ProgramId::Kestrune);
+    inventory_.searchAgain();
+}
+
+void TfrmMain::whenSearchesEnd(std::function<void()> then) {
+    inventory_.whenSearchesEnd(std::move(then));
+}
+
+void TfrmMain::cancelSearches() {
+    inventory_.cancelSearches();
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TfrmMain::FormCreate() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    History->clear();
+    windowsVersionStep();
+    const QString notStored = readSuiteFolder();
+    appendHistoryLine(QStringLiteral("Reading environment variable, location Sonavel: ") +
+                      toQt(suiteFolder()));
+    if (!notStored.isEmpty()) appendHistoryLine(notStored);
+    command([this] { FillPlayerPanel(); });
+    appendHistoryLine(QStringLiteral("Reading Mirondel info from Windows registry"));
+    appendHistoryLine(QStringLiteral("Retrieving version information for Kestrune.exe"));
+    command([this] { FillVersionPanel(ProgramId::Kestrune); });
+    startSearches();
+    History->setCurrentIndex(History->count() - 1);
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::startSearches() {
+    // The lines name the programs in an order of their own.
+    const auto line = [this](ProgramId id) {
+        appendHistoryLine(QStringLiteral("Retrieving version information for ") +
+                          QString::fromLatin1(SuiteCatalogue::program(id).startupName));
+    };
+    using P = ProgramId;
+    inventory_.startSearch(P::Sleevit);
+    line(P::Orbisk);
+    inventory_.startSearch(P::Orbisk);
+    line(P::Mirondel);
+    inventory_.startSearch(P::Vendrix);
+    line(P::Sleevit);
+    inventory_.startSearch(P::Talvano);
+    line(P::Talvano);
+    inventory_.startSearch(P::Mirondel);
+    line(P::Vendrix);
+    inventory_.startSearch(P::Quenta);
+    line(P::Quenta);
+    inventory_.startSearch(P::Lumeric);
+    line(P::Lumeric);
+}
+
+void TfrmMain::windowsVersionStep() {
+    const WindowsVersion windows =
+        detectWindowsVersion(LMDVersionInfo1, services_.paths().systemDir);
+    appendHistoryLine(windowsVersionLine(windows));
+    PutinQuickLaunch1->setEnabled(windows.quickLaunch);
+}
+
+QString TfrmMain::readSuiteFolder() {
+    setSuiteFolder({});
+    QString notStored;
+    command([this, &notStored] {
+        const SuiteFolderRead read =
+            kestrune::readSuiteFolder(services_.registry(), services_.paths().executableFolder(),
+                                      LocationAccess::ReadAndCreate);
+        if (read.configured) {
+            setSuiteFolder(read.folder);
+            if (!read.notStored.empty()) notStored = locationNotStoredLine(read);
+            return;
+        }
+        // Nothing on this system creates the key but Change Sonavel Path.
+        services_.dialogs().showMessage(
+            QString::fromLatin1(kNoConfigurationMessage) +
+            QStringLiteral("\nSet the Sonavel folder with File \u203A Change Sonavel Path (F8)."));
+    });
+    return notStored;
+}
+
+// ---------------------------------------------------------------- window events
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    // Centred on the screen when first shown.
+    if (!placed_ && screen()) move(screen()->availableGeometry().center() - rect().center());
+    if (!placed_) {
+        // Shown means activated, also where no window manager activates it.
+        showProgramTab(ProgramId::Kestrune);
+        activateWindow();
+    }
+    placed_ = true;
+    QMainWindow::showEvent(event);
+}
+
+// The program's other windows (About, the update window, the suite-location
+// dialog, every box) are dialogs; a window of another application is not
+// one of them, and neither is the focus leaving the program altogether.
+void TfrmMain::noteFocusWindow(QWindow* window) {
+    if (!window || window == windowHandle()) return;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() == window && qobject_cast<QDialog*>(widget))
+            returnToKestrune_ = true;
+}
+
+bool TfrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        markStartup("first paint");
+    }
+    if (event->type() == QEvent::WindowActivate) {
+        if (returnToKestrune_) showProgramTab(ProgramId::Kestrune);
+        returnToKestrune_ = false;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    cancelSearches();
+    event->accept();
+}
+
+}  // namespace kestrune

@@ -1,0 +1,52 @@
+#include "ui/inventory/VersionPanelFill.h"
+
+#include <QIcon>
+
+#include "commands/CommandContext.h"
+#include "core/services/FileTimeText.h"
+#include "core/services/Services.h"
+#include "core/services/Text.h"
+#include "ui/inventory/VersionPanel.h"
+#include "ui/widgets/OwnPictures.h"
+
+namespace kestrune {
+
+namespace {
+
+using Value = VersionPanel::Value;
+
+void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
+    panel.setText(Value::CompanyName, toQt(record.companyName));
+    panel.setText(Value::Description, toQt(record.fileDescription));
+    panel.setText(Value::FileOs, QString::fromLatin1(kFileOsText));
+    panel.setText(Value::FileVersion, toQt(record.fileVersion));
+    panel.setText(Value::InternalName, toQt(record.internalName));
+    panel.setText(Value::LegalCopyright, toQt(record.legalCopyright));
+    panel.setText(Value::ProductName, toQt(record.productName));
+    panel.setText(Value::ProductVersion, toQt(record.productVersion));
+    panel.setText(Value::OriginalFilename, toQt(record.originalFilename));
+    panel.setText(Value::Attributes, attributeWords(panel.text(Value::Attributes), record));
+    panel.setText(Value::Created, fileTimeText(record.created));
+    panel.setText(Value::LastAccessed, longDateText(record.lastAccess));
+    panel.setText(Value::LastModified, longDateText(record.lastWrite));
+    panel.setText(Value::TypeOfRelease, releaseWords(panel.text(Value::TypeOfRelease), record));
+}
+
+}  // namespace
+
+void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id) {
+    const bool own = id == ProgramId::Kestrune;
+    // The folder as the file system gave it; only the panel shows it as text.
+    const std::string& folder = context.programState(id).folder;
+    if (own) panel.setText(Value::Location, toQt(folder));
+    if (!own)
+        panel.setIconOfFile(
+            toQt(platform::joinPath(folder, SuiteCatalogue::program(id).iconFileName)));
+    const ProgramRecord read =
+        readProgramRecord(context.versionReader(), context.services().registry(), id, folder);
+    showRecord(panel, read.record);
+    if (own) panel.setIcon(ownIcon(QStringLiteral("kestrune.png")));
+    if (read.lastUsedDb) panel.setText(Value::LastUsedDb, *read.lastUsedDb);
+}
+
+}  // namespace kestrune

@@ -1,0 +1,432 @@
+#include "ui/update/VersionCheckerWindow.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <cmath>
+
+#include "commands/ErrorReport.h"
+#include "core/inventory/ProgramStateView.h"
+#include "core/net/HttpClient.h"
+#include "core/services/Services.h"
+#include "core/services/Text.h"
+#include "core/update/UpdateCheck.h"
+#include "core/update/VersionFileFetch.h"
+#include "platform/IniFile.h"
+#include "ui/widgets/FitText.h"
+
+namespace kestrune {
+
+namespace {
+
+constexpr std::array<const char*, 4> kHeaderTexts{"Program", "Your version", "Avail. version",
+                                                  "Status"};
+// The designed widths, the least each column gets: a column is widened where
+// its header or its fixed texts would be cut.
+constexpr std::array<int, 4> kColumnWidths{69, 64, 68, 77};
+constexpr std::array<const char*, 3> kStatusTexts{kUpgrade, kUpToDate, kUnreadable};
+constexpr int kRowHeight = 17;
+// The designed layout, in pixels: the client area of the small view, the
+// margin around the controls, and the place of the grid in its group.
+constexpr int kDesignedClientWidth = 328;
+constexpr int kCheckingClientHeight = 81;
+constexpr int kMargin = 8;
+constexpr int kResultsTop = 80;
+constexpr int kGridLeft = 7;
+constexpr int kGridTop = 16;
+constexpr int kButtonLeft = 129;
+constexpr int kButtonWidth = 75;
+// Caption bar and borders of the dialog frame: the outer height 108 holds the
+// 81-pixel client area of the layout.
+constexpr int kFrameHeight = 27;
+
+void letEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TfrmVersionChecker::TfrmVersionChecker(Services& services, const ProgramStateView& programs,
+                                       QWidget* parent)
+    // A fixed dialog border without caption-bar buttons: the button and Esc
+    // close it.
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint),
+      services_(services),
+      programs_(programs) {
+    buildWindow();
+    buildGrid();
+    layOut();
+    connectClient();
+}
+
+TfrmVersionChecker::~TfrmVersionChecker() = default;
+
+void TfrmVersionChecker::buildWindow() {
+    setWindowTitle("Kestrune");
+    setFont(formFont());
+
+    Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);  // server answers land here
+    Label1->setText("Progress");
+    Label1->setAlignment(Qt::AlignCenter);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+
+    Button1 = new QPushButton("Cancel", this);
+    connect(Button1, &QPushButton::clicked, this, &TfrmVersionChecker::Button1Click);
+
+    GroupBox1 = new QGroupBox("Results: ", this);
+}
+
+// The width a cell needs for `text`: the style's text margins on both sides
+// and the grid line.
+int TfrmVersionChecker::cellWidthFor(const QString& text) const {
+    const int margin =
+        StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1;
+    // Fractional widths rounded up, as the cell lays its text out.
+    const int textWidth =
+        static_cast<int>(std::ceil(QFontMetricsF(StringGrid1->font()).horizontalAdvance(text)));
+    return textWidth + 2 * margin + (StringGrid1->showGrid() ? 1 : 0);
+}
+
+// The header and the texts the window itself puts in a column are never cut,
+// whatever the font and the scale; versions from the server may be elided.
+int TfrmVersionChecker::columnWidth(int column) const {
+    int width =
+        std::max(kColumnWidths[column], StringGrid1->horizontalHeader()->sectionSizeHint(column));
+    if (column == 0)
+        for (const VersionRow& row : versionRows())
+            width = std::max(width, cellWidthFor(QString::fromLatin1(row.programText)));
+    if (column == 3)
+        for (const char* status : kStatusTexts)
+            width = std::max(width, cellWidthFor(QString::fromLatin1(status)));
+    return width;
+}
+
+// The grid's fixed first row is the horizontal header, so grid row n is
+// table row n - 1.
+void TfrmVersionChecker::buildGrid() {
+    StringGrid1 = new QTableWidget(kRows, static_cast<int>(kHeaderTexts.size()), GroupBox1);
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    QHeaderView* header = StringGrid1->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setFixedHeight(kRowHeight);
+    for (int column = 0; column < static_cast<int>(kHeaderTexts.size()); ++column)
+        StringGrid1->setHorizontalHeaderItem(column, new QTableWidgetItem(kHeaderTexts[column]));
+    StringGrid1->setShowGrid(true);
+    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid1->setTextElideMode(Qt::ElideRight);
+    StringGrid1->selectRow(0);
+}
+
+// The header and the rows are the designed 17 pixels high, or as high as
+// the style draws their text in the font at hand: a header that pads its
+// text more (Windows) would cut the letters below the line.
+void TfrmVersionChecker::fitRowHeights() {
+    QHeaderView* header = StringGrid1->horizontalHeader();
+    header->setFixedHeight(std::max(kRowHeight, header->sizeHint().height()));
+    for (const VersionRow& row : versionRows())
+        setCells(0, row.row, QString::fromLatin1(row.programText));
+    const QAbstractItemView& view = *StringGrid1;
+    const int rowHeight = std::max(kRowHeight, view.sizeHintForRow(0));
+    StringGrid1->verticalHeader()->setMinimumSectionSize(rowHeight);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
+}
+
+// The designed places, grown where the grid needs more room: every row is
+// seen without scrolling, and every column holds its texts.
+void TfrmVersionChecker::layOut() {
+    fitRowHeights();
+    int gridWidth = 2 * StringGrid1->frameWidth();
+    for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
+        StringGrid1->setColumnWidth(column, columnWidth(column));
+        gridWidth += StringGrid1->columnWidth(column);
+    }
+    const int gridHeight = StringGrid1->horizontalHeader()->height() +
+                           kRows * StringGrid1->rowHeight(0) + 2 * StringGrid1->frameWidth();
+    const int groupWidth = std::max(kDesignedClientWidth - kMargin - 7, kGridLeft + gridWidth + 8);
+    const int groupHeight = kGridTop + gridHeight + 8;
+    clientWidth_ = kMargin + groupWidth + 7;
+    resultsHeight_ = kResultsTop + groupHeight + 5 + kFrameHeight;
+
+    Label1->setGeometry(kMargin, 8, groupWidth, 13);
+    ProgressBar1->setGeometry(kMargin, 28, groupWidth, 16);
+    Button1->setGeometry(kButtonLeft + (clientWidth_ - kDesignedClientWidth) / 2, 53, kButtonWidth,
+                         25);
+    GroupBox1->setGeometry(kMargin, kResultsTop, groupWidth, groupHeight);
+    StringGrid1->setGeometry(kGridLeft, kGridTop, gridWidth, gridHeight);
+    setFixedSize(clientWidth_, kCheckingClientHeight);
+}
+
+void TfrmVersionChecker::connectClient() {
+    NMHTTP1 = new HttpClient(this);
+    prepareVersionFileClient(*NMHTTP1, services_.paths());
+    NMHTTP1->onHostResolved = [this] { NMHTTP1HostResolved(); };
+    NMHTTP1->onInvalidHost = [this](bool& handled) { NMHTTP1InvalidHost(handled); };
+    NMHTTP1->onConnect = [this] { NMHTTP1Connect(); };
+    NMHTTP1->onConnectionFailed = [this] { NMHTTP1ConnectionFailed(); };
+    NMHTTP1->onStatus = [this](const QString& status) { NMHTTP1Status(status); };
+    NMHTTP1->onRedirect = [this](bool& handled) { NMHTTP1Redirect(handled); };
+    NMHTTP1->onPacketReceived = [this](qint64 received, qint64 announced) {
+        NMHTTP1PacketRecvd(received, announced);
+    };
+    NMHTTP1->onSuccess = [this] { NMHTTP1Success(); };
+    NMHTTP1->onFailure = [this](int code, const QString& reason) { NMHTTP1Failure(code, reason); };
+}
+
+QString TfrmVersionChecker::Cells(int column, int row) const {
+    const QTableWidgetItem* item =
+        row == 0 ? StringGrid1->horizontalHeaderItem(column) : StringGrid1->item(row - 1, column);
+    return item ? item->text() : QString();
+}
+
+// A text too long for its column is elided; its tool tip then holds it whole.
+void TfrmVersionChecker::setCells(int column, int row, const QString& text) {
+    if (row == 0) {
+        StringGrid1->horizontalHeaderItem(column)->setText(text);
+        return;
+    }
+    QTableWidgetItem* item = StringGrid1->item(row - 1, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        StringGrid1->setItem(row - 1, column, item);
+    }
+    item->setText(text);
+    item->setToolTip(cellWidthFor(text) > StringGrid1->columnWidth(column) ? text : QString());
+}
+
+int TfrmVersionChecker::outerHeight() const {
+    return height() + kFrameHeight;
+}
+
+// The results exist for the user, and for a screen reader, only in the view
+// that shows them: the small view hides those of an earlier showing.
+void TfrmVersionChecker::setOuterHeight(int height) {
+    setFixedSize(clientWidth_, height - kFrameHeight);
+    GroupBox1->setVisible(height == resultsHeight_);
+}
+
+QString TfrmVersionChecker::versionFilePath() const {
+    return kestrune::versionFilePath(services_.paths());
+}
+
+QString TfrmVersionChecker::downloadPath() const {
+    return versionDownloadPath(services_.paths());
+}
+
+// Centred for the small view each showing starts with, not for the height
+// the previous showing ended at. The place is that of the window's inside,
+// which stays the same whether the frame around it is known yet or not.
+void TfrmVersionChecker::centreOnScreen() {
+    const QScreen* desktop = screen();
+    if (!desktop) return;
+    const QSize checking(clientWidth_, kCheckingHeight - kFrameHeight);
+    QRect inside(QPoint(), checking);
+    inside.moveCenter(desktop->geometry().center());
+    setGeometry(inside);
+}
+
+// The results view grows downwards from where the small view was centred:
+// on a small or strongly scaled screen it is moved up so that none of it
+// falls below the screen's edge.
+void TfrmVersionChecker::keepOnScreen() {
+    const QScreen* desktop = screen();
+    if (!desktop) return;
+    const QRect available = desktop->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int below = frame.bottom() - available.bottom();
+    if (below > 0) move(pos().x(), std::max(available.top(), pos().y() - below));
+}
+
+// The window is laid out for this showing before it reaches the screen, so
+// nothing of the previous one is seen; the download starts once it is shown.
+void TfrmVersionChecker::showEvent(QShowEvent* event) {
+    runHandler(services_.dialogs(), [this] { FormActivate(); });
+    centreOnScreen();
+    QDialog::showEvent(event);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible()) runDownload();
+        },
+        Qt::QueuedConnection);
+}
+
+void TfrmVersionChecker::reject() {
+    Button1Click();
+}
+
+void TfrmVersionChecker::showProgress(const QString& text) {
+    Label1->setText(text);
+    failureShown_ = false;
+}
+
+void TfrmVersionChecker::showFailureText(const QString& text) {
+    Label1->setText(text);
+    failureShown_ = true;
+}
+
+void TfrmVersionChecker::setBar(int bar) {
+    ProgressBar1->setValue(bar);
+}
+
+void TfrmVersionChecker::FormActivate() {
+    cancelled_ = false;
+    setOuterHeight(kCheckingHeight);
+    CheckDone = false;
+    ReadInstalledVersions();
+    for (int column = 0; column < static_cast<int>(kHeaderTexts.size()); ++column)
+        setCells(column, 0, kHeaderTexts[column]);
+    for (const VersionRow& row : versionRows()) {
+        setCells(0, row.row, row.programText);
+        setCells(1, row.row, InstalledVersion[row.row]);
+    }
+    setBar(20);
+}
+
+// The rest of the activation: the transfer, which the client's events drive.
+// A check that ends without results says so before any error is shown.
+void TfrmVersionChecker::runDownload() {
+    runHandler(services_.dialogs(), [this] {
+        letEventsRun();
+        if (cancelled_) return;
+        try {
+            download();
+        } catch (...) {
+            if (!cancelled_) showFailedCheck();
+            throw;
+        }
+    });
+    if (!cancelled_ && !CheckDone) showFailedCheck();
+    emit activationFinished();
+}
+
+// Also after results were shown from a body whose files could not be saved:
+// the check has failed, and nothing of it stays in view.
+void TfrmVersionChecker::showFailedCheck() {
+    if (CheckDone) {
+        CheckDone = false;
+        for (int row = 1; row <= kRows; ++row) {
+            setCells(2, row, {});
+            setCells(3, row, {});
+        }
+        setOuterHeight(kCheckingHeight);
+    }
+    if (!failureShown_) showFailureText(QStringLiteral("The version check failed"));
+    setBar(0);
+}
+
+// A check the user cancelled reports nothing afterwards, in whatever state
+// the transfer was.
+void TfrmVersionChecker::download() {
+    fetchVersionFile(*NMHTTP1, services_.paths(), [this] { return cancelled_; });
+}
+
+void TfrmVersionChecker::ReadInstalledVersions() {
+    showProgress("Reading installed versions...");
+    for (int rowNumber : versionReadOrder()) {
+        const VersionRow& row = versionRow(rowNumber);
+        InstalledVersion[row.row] = installedVersion(programs_.programState(row.program));
+    }
+}
+
+void TfrmVersionChecker::CheckVersions() {
+    showProgress("Checking versions...");
+    setBar(60);
+    letEventsRun();
+    setBar(75);
+    if (cancelled_) return;
+    // The body just received; it replaces the version file once the
+    // transfer has ended, if it is one.
+    checkVersionFileBody(services_.paths());
+    const platform::IniFile versions(downloadPath().toStdString());
+    for (const VersionRow& row : versionRows())
+        setCells(2, row.row, availableVersion(versions, row));
+    showProgress("Comparing versions...");
+    setBar(90);
+    CompareVersions();
+    showProgress("Ready");
+    Button1->setText("Close");
+    CheckDone = true;
+    setOuterHeight(resultsHeight_);
+    keepOnScreen();
+    setBar(100);
+}
+
+void TfrmVersionChecker::CompareVersions() {
+    for (int row = 1; row <= kRows; ++row)
+        setCells(3, row, updateStatus(Cells(2, row), Cells(1, row)));
+}
+
+void TfrmVersionChecker::Button1Click() {
+    cancelled_ = true;
+    NMHTTP1->abort();
+    done(QDialog::Rejected);
+}
+
+void TfrmVersionChecker::NMHTTP1HostResolved() {
+    showProgress("Host succesfully resolved...");
+}
+
+void TfrmVersionChecker::NMHTTP1InvalidHost(bool& handled) {
+    showFailureText("Invalid host...");
+    handled = true;
+}
+
+void TfrmVersionChecker::NMHTTP1Connect() {
+    showProgress("Connected to ORBISK HomePage...");
+}
+
+void TfrmVersionChecker::NMHTTP1ConnectionFailed() {
+    showFailureText("Not connected to the internet or unsuccesfull");
+}
+
+void TfrmVersionChecker::NMHTTP1Status(const QString& status) {
+    showProgress(status);
+}
+
+void TfrmVersionChecker::NMHTTP1Redirect(bool& handled) {
+    showFailureText("Redirecting...");
+    handled = true;
+}
+
+void TfrmVersionChecker::NMHTTP1PacketRecvd(qint64 received, qint64 announced) {
+    showProgress("Retrieving version info...");
+    setBar(40);
+    letEventsRun();
+    if (cancelled_) return;
+    // Only the body of a success response is the version file.
+    if (received == announced && !CheckDone && HttpClient::isSuccess(NMHTTP1->statusCode()))
+        CheckVersions();
+}
+
+void TfrmVersionChecker::NMHTTP1Success() {
+    showProgress("Retrieval succesfull...");
+    if (!CheckDone) CheckVersions();
+}
+
+void TfrmVersionChecker::NMHTTP1Failure(int statusCode, const QString& reason) {
+    showFailureText(QString("Server answered: %1 %2").arg(statusCode).arg(reason).trimmed());
+}
+
+}  // namespace kestrune

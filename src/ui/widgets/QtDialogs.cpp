@@ -1,0 +1,96 @@
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+
+#include "commands/Dialogs.h"
+#include "core/services/Text.h"
+
+namespace kestrune {
+
+namespace {
+
+QWidget* activeParent(QWidget* preferred) {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return preferred;
+}
+
+// Message texts carry folders, file contents and server answers: never markup.
+int execPlain(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    return box.exec();
+}
+
+// Room in a title bar beside its text: the window's icon and its buttons.
+constexpr int kTitleBarExtras = 160;
+
+// Wide enough that a window manager need not cut the caption; title bars
+// often use a bold font, up to a quarter wider than the window's.
+int widthForCaption(const QWidget& window, const QString& caption) {
+    const int text = window.fontMetrics().horizontalAdvance(caption);
+    return text + text / 4 + kTitleBarExtras;
+}
+
+}  // namespace
+
+void QtDialogs::showMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                    activeParent(parent_));
+    execPlain(box);
+}
+
+bool QtDialogs::askYesNo(const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    activeParent(parent_));
+    box.setDefaultButton(QMessageBox::Yes);
+    return execPlain(box) == QMessageBox::Yes;
+}
+
+bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QString& value) {
+    QInputDialog dialog(activeParent(parent_));
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    // The dialog's layout sets its size: the prompt widens it.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setMinimumWidth(widthForCaption(dialog, caption));
+    }
+    if (dialog.exec() != QDialog::Accepted) return false;
+    value = dialog.textValue();
+    return true;
+}
+
+bool QtDialogs::browseFolder(QString& folder) {
+    const QString chosen =
+        QFileDialog::getExistingDirectory(activeParent(parent_), QString(), folder);
+    if (chosen.isEmpty()) return false;
+    // Qt's dialog gives '/' on every system; Windows keeps paths with '\\'.
+    folder = QDir::toNativeSeparators(chosen);
+    return true;
+}
+
+void QtDialogs::showError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok,
+                    activeParent(parent_));
+    execPlain(box);
+}
+
+void QtDialogs::showAccessDenied(const QString& text) {
+    if (!canRestartAsAdministrator()) {
+        showError(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(),
+                    text + QStringLiteral("\n\nStart Kestrune again as administrator?"),
+                    QMessageBox::Yes | QMessageBox::No, activeParent(parent_));
+    box.setDefaultButton(QMessageBox::No);
+    if (execPlain(box) != QMessageBox::Yes) return;
+    const QString self = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+    // The new one takes over; this one ends unless the user refused.
+    if (restartAsAdministrator(pathFromQt(self))) QCoreApplication::quit();
+}
+
+}  // namespace kestrune

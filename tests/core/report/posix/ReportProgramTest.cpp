@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "core/report/ReportFixture.h"
+#include "platform/Registry.h"
+#include "support/ProgramRun.h"
+#include "support/SampleSuite.h"
+#include "support/TestHttpServer.h"
+#include "support/posix/OtherProgramLock.h"
+
+namespace kestrune::test {
+
+namespace {
+
+// The real program in a home of its own, with the sample suite laid and
+// `Location` pointing at it.
+class ReportProgram : public ::testing::Test {
+  protected:
+    ReportProgram() : environment(withoutDisplay(home)) {
+        suite = home.mkdir("suite") + "/";
+        laySampleSuite(home, "suite");
+        setStoreString(store(), platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
+                       suite.toStdString());
+    }
+
+    platform::RegistryStore& store() {
+        if (!store_)
+            store_ = std::make_unique<platform::RegistryStore>(
+                home.absolute("XDG_CONFIG_HOME/kestrune").toStdString());
+        return *store_;
+    }
+
+    ProgramRun report(QStringList arguments) {
+        arguments.prepend("--report");
+        return runProgram(arguments, environment);
+    }
+
+    TempTree home;
+    QProcessEnvironment environment;
+    QString suite;
+
+  private:
+    std::unique_ptr<platform::RegistryStore> store_;
+};
+
+}  // namespace
+
+TEST_F(ReportProgram, PrintsTheWholeSuiteWithoutADisplay) {
+    const ProgramRun text = report({});
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(text.err, "");
+    const QStringList lines = text.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 9) << text.out.toStdString();
+    EXPECT_TRUE(lines[1].startsWith("Orbisk    " + suite)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[4].contains(suite + "Bin/")) << lines[4].toStdString();
+
+    const ProgramRun json = report({"--format", "json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(schemaComplaint(json.out.toUtf8()), "") << json.out.toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(document["suite_folder"].toString(), suite);
+    for (const QJsonValue& program : document["programs"].toArray())
+        EXPECT_EQ(program["state"], "found") << program["name"].toString().toStdString();
+}
+
+// The report writes nothing to the store, so another program that holds the
+// store's lock keeps it from nothing: the report ends as it would anyway.
+TEST_F(ReportProgram, AStoreHeldByAnotherProgramDoesNotHoldTheReportUp) {
+    OtherProgramLock other(home.absolute("XDG_CONFIG_HOME/kestrune/machine.reg").toStdString() +
+                           ".lock");
+    ASSERT_TRUE(other.holding());
+    const ProgramRun text = report({});
+    EXPECT_TRUE(other.holding());
+    EXPECT_EQ(text.exitCode, 0) << text.err.toStdString();
+    EXPECT_EQ(text.err, "");
+    EXPECT_EQ(text.out.split('\n', Qt::SkipEmptyParts).size(), 9);
+}
+
+// Each outcome has its exit status and says why on standard error.
+TEST_F(ReportProgram, ExitStatusTellsWhatIsWrong) {
+    TestHttpServer server;
+    server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\nQuenta=3.1\r\n"));
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        QStringList arguments;
+        int exitCode;
+        QString err;  // part of standard error
+        bool printed;
+    } cases[] = {
+        {"up to date",
+         [this] { environment.insert("KESTRUNE_UPDATE_HOST", "127.0.0.1:1"); },
+         {},
+         0,
+         "",
+         true},
+        {"a newer release",
+         [&] { environment.insert("KESTRUNE_UPDATE_HOST", server.hostAndPort()); },
+         {"--check-updates"},
+         1,
+         "Kestrune: Orbisk 1.5 is installed; 1.6 is available.\n",
+         true},
+        {"a program missing",
+         [this] { QFile::remove(suite + "quenta.exe"); },
+         {},
+         1,
+         "Kestrune: Quenta was not found: no quenta.exe below " + suite + ".\n",
+         true},
+        {"no update host",
+         [this] { environment.insert("KESTRUNE_UPDATE_HOST", "127.0.0.1:1"); },
+         {"--check-updates", "--format", "json"},
+         3,
+         "Kestrune: The version file http://127.0.0.1:1/homepages/o/r/b/orbisk/version.ini "
+         "could not be fetched: ",
+         false},
+        {"a store that does not parse",
+         [this] {
+             QFile hive(home.absolute("XDG_CONFIG_HOME/kestrune/machine.reg"));
+             ASSERT_TRUE(hive.open(QIODevice::Append));
+             hive.write("\r\nnot a line of a .reg file\r\n");
+         },
+         {},
+         3,
+         "Kestrune: The registry store could not be read: " +
+             home.absolute("XDG_CONFIG_HOME/kestrune/machine.reg") + ":",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const ProgramRun run = report(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
+        EXPECT_EQ(!run.out.isEmpty(), c.printed) << run.out.toStdString();
+    }
+}
+
+// Standard output that takes nothing (a full disk) fails the report: it
+// says so and exits 3, in either form.
+TEST_F(ReportProgram, AnOutputThatCannotBeWrittenFails) {
+    for (const QStringList& format : {QStringList{}, QStringList{"--format", "json"}}) {
+        SCOPED_TRACE(format.join(' ').toStdString());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setStandardOutputFile("/dev/full");
+        program.start(QStringLiteral(KESTRUNE_EXECUTABLE_PATH), QStringList{"--report"} + format);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 3);
+        EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()),
+                  "Kestrune: The report could not be written to standard output: No space left "
+                  "on device.\n");
+    }
+}
+
+}  // namespace kestrune::test

@@ -1,0 +1,66 @@
+#include "support/ui/MainWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+namespace kestrune::test {
+
+void setStoreString(platform::RegistryStore& store, platform::RootKey root, const std::string& key,
+                    const std::string& name, const std::string& value) {
+    store.createKey(root, key);
+    platform::RegValue text;
+    text.type = platform::ValueType::String;
+    text.text = value;
+    store.setValue(root, key, name, text);
+}
+
+std::string storeString(platform::RegistryStore& store, platform::RootKey root,
+                        const std::string& key, const std::string& name) {
+    const auto value = store.value(root, key, name);
+    return value ? value->text : std::string("<missing>");
+}
+
+TfrmMain& MainWindowTest::start(MakerKey makerKey) {
+    if (suite.isEmpty()) suite = env.tree().mkdir("suite") + QDir::separator();
+    auto& store = env.registry();
+    if (makerKey == MakerKey::WithLocation)
+        setStoreString(store, platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
+                       suiteBytes.empty() ? suite.toStdString() : suiteBytes);
+    else if (makerKey == MakerKey::WithoutLocation)
+        store.createKey(platform::RootKey::LocalMachine, "Software\\Nalvor");
+    main = std::make_unique<TfrmMain>(env.services());
+    return *main;
+}
+
+bool MainWindowTest::waitForSearches(int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto ended = [this] { return main->inventory().searchesEnded(); };
+    while (!ended() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Deliver what the finished walks posted.
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    return ended();
+}
+
+void MainWindowTest::setFound(ProgramId id, const std::string& folder,
+                              const std::string& fileVersion) {
+    main->inventory().setState(id, {ProgramState::Phase::Found, folder, fileVersion});
+}
+
+void MainWindowTest::setNotFound(ProgramId id) {
+    main->inventory().setState(id, {ProgramState::Phase::NotFound, {}, {}});
+}
+
+void MainWindowTest::setSearching(ProgramId id) {
+    main->inventory().setState(id, {});
+}
+
+QStringList MainWindowTest::historyLines() const {
+    QStringList lines;
+    for (int i = 0; i < main->History->count(); ++i) lines << main->History->itemText(i);
+    return lines;
+}
+
+}  // namespace kestrune::test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+
+#include "support/TempTree.h"
+#include "ui/app/MainWindow.h"
+
+namespace kestrune::test {
+
+// Writes a string value into the store, creating the key.
+void setStoreString(platform::RegistryStore& store, platform::RootKey root, const std::string& key,
+                    const std::string& name, const std::string& value);
+std::string storeString(platform::RegistryStore& store, platform::RootKey root,
+                        const std::string& key, const std::string& name);
+
+// A main window on an isolated platform. The suite folder key is created
+// with `Location` pointing at `suite` unless told otherwise.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    enum class MakerKey { WithLocation, WithoutLocation, Absent };
+
+    // Creates the window (running its start-up sequence).
+    TfrmMain& start(MakerKey makerKey = MakerKey::WithLocation);
+    // Processes events until the searches have ended, retry prompts
+    // included, or `timeoutMs` passed.
+    bool waitForSearches(int timeoutMs = 10000);
+    // Where a search would have put a program, without searching.
+    void setFound(ProgramId id, const std::string& folder, const std::string& fileVersion = {});
+    void setNotFound(ProgramId id);
+    void setSearching(ProgramId id);
+    QStringList historyLines() const;
+
+    TestServices env;
+    QString suite;  // the suite folder, with a trailing separator
+    // When set, `Location` holds these bytes instead (a path that need not
+    // be UTF-8).
+    std::string suiteBytes;
+    std::unique_ptr<TfrmMain> main;
+};
+
+}  // namespace kestrune::test

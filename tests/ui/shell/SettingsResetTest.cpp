@@ -1,0 +1,153 @@
+#include <QFile>
+#include <deque>
+#include <functional>
+
+#include "ui/shell/SettingsResetFixture.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::RootKey;
+
+TEST_F(SettingsReset, YesDeletesOnlyThatProgramsKeyAndLogs) {
+    env.dialogs().yesNoAnswers = {true};
+    run([&] { ClearProgramSettings(*main, programRow("Quenta")); });
+    ASSERT_EQ(env.dialogs().shown.size(), 1u);
+    EXPECT_EQ(env.dialogs().shown[0].text, question("Quenta"));
+    EXPECT_EQ(env.dialogs().shown[0].caption, "Confirm deletion");
+    EXPECT_FALSE(programKey("Quenta"));
+    for (const char* key : {"ORBISK", "Sleevit", "Vendrix", "Lumeric"})
+        EXPECT_TRUE(programKey(key)) << key;
+    expectUntouchedNeighbours();
+    EXPECT_EQ(newLines(), QStringList{"Deleted program settings Quenta"});
+}
+
+TEST_F(SettingsReset, NoChangesNothingAndLogsNothing) {
+    const QByteArray before = hiveText(RootKey::LocalMachine);
+    run([&] { ClearProgramSettings(*main, programRow("Quenta")); });
+    EXPECT_EQ(questions(), QStringList{question("Quenta")});
+    EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
+    EXPECT_TRUE(newLines().isEmpty());
+}
+
+TEST_F(SettingsReset, OrbiskResetTakesTheLastUsedDatabaseAndKeepsLocation) {
+    env.dialogs().yesNoAnswers = {true};
+    run([&] { ClearProgramSettings(*main, programRow("ORBISK")); });
+    EXPECT_EQ(questions(), QStringList{question("Orbisk")});
+    EXPECT_EQ(text(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase"), "<missing>");
+    expectUntouchedNeighbours();
+}
+
+// The Orbisk tab shows what the store holds after the reset, not the last
+// database that was deleted; No leaves it as it was.
+TEST_F(SettingsReset, OrbiskResetRefreshesTheLastUsedDatabaseOnItsTab) {
+    const struct {
+        const char* name;
+        std::function<void()> command;
+        std::deque<bool> answers;
+        QString shown;
+    } cases[] = {
+        {"ORBISK, yes", [this] { ClearProgramSettings(*main, programRow("ORBISK")); }, {true}, ""},
+        {"ORBISK, no",
+         [this] { ClearProgramSettings(*main, programRow("ORBISK")); },
+         {false},
+         "music.db"},
+        {"All, yes to Orbisk only",
+         [this] { ClearAllProgramSettings(*main); },
+         {true, false, false, false, false},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setText(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase", "music.db");
+        setFound(ProgramId::Orbisk, suite.toStdString(), "1.5.0.13");
+        main->FillVersionPanel(ProgramId::Orbisk);
+        VersionPanel* orbisk = main->versionPanel(ProgramId::Orbisk);
+        ASSERT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), "music.db");
+        env.dialogs().yesNoAnswers = c.answers;
+        run(c.command);
+        EXPECT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), c.shown);
+    }
+}
+
+TEST_F(SettingsReset, AllAsksFiveQuestionsInOrderAndNoSkipsOnlyThatProgram) {
+    env.dialogs().yesNoAnswers = {true, false, true, false, false};
+    run([&] { ClearAllProgramSettings(*main); });
+    EXPECT_EQ(questions(), QStringList({question("Orbisk"), question("Sleevit"), question("Quenta"),
+                                        question("Vendrix"), question("Lumeric")}));
+    EXPECT_FALSE(programKey("ORBISK"));
+    EXPECT_TRUE(programKey("Sleevit"));
+    EXPECT_FALSE(programKey("Quenta"));
+    EXPECT_TRUE(programKey("Vendrix"));
+    EXPECT_TRUE(programKey("Lumeric"));
+    expectUntouchedNeighbours();
+    EXPECT_EQ(newLines(),
+              QStringList({"Deleted program settings ORBISK", "Deleted program settings Quenta"}));
+}
+
+TEST_F(SettingsReset, AllWithEveryAnswerYesLogsFiveLinesInOrder) {
+    env.dialogs().yesNoAnswers = {true, true, true, true, true};
+    run([&] { ClearAllProgramSettings(*main); });
+    for (const std::string& key : kProgramKeys) EXPECT_FALSE(programKey(key)) << key;
+    expectUntouchedNeighbours();
+    EXPECT_EQ(newLines(),
+              QStringList({"Deleted program settings ORBISK", "Deleted program settings Sleevit",
+                           "Deleted program settings Quenta", "Deleted program settings Vendrix",
+                           "Deleted program settings Lumeric"}));
+}
+
+TEST_F(SettingsReset, MissingKeyStillLogsAfterYes) {
+    env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor\\Vendrix");
+    env.dialogs().yesNoAnswers = {true};
+    run([&] { ClearProgramSettings(*main, programRow("Vendrix")); });
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(newLines(), QStringList{"Deleted program settings Vendrix"});
+}
+
+TEST_F(SettingsReset, WindowSettingsAllAsksNothingAndLogsThreeLinesInOrder) {
+    run([&] { ClearAllWindowSettings(*main); });
+    EXPECT_TRUE(env.dialogs().shown.empty());
+    for (const std::string& key : kWindowKeys) EXPECT_FALSE(windowKey(key)) << key;
+    expectUntouchedNeighbours();
+    EXPECT_EQ(newLines(),
+              QStringList({"Deleted Window settings ORBISK", "Deleted Window settings Sleevit",
+                           "Deleted Window settings Quenta"}));
+}
+
+TEST_F(SettingsReset, WindowKeyIsFoundInAnyLetterCase) {
+    env.registry().deleteKey(RootKey::CurrentUser, "Software\\SLEEVIT");
+    setText(RootKey::CurrentUser, "Software\\Sleevit", "Left", "1");
+    run([&] { ClearWindowSettings(*main, windowSettingsRows()[1]); });
+    EXPECT_FALSE(windowKey("Sleevit"));
+    EXPECT_TRUE(windowKey("ORBISK"));
+    EXPECT_EQ(newLines(), QStringList{"Deleted Window settings Sleevit"});
+}
+
+TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingForIt) {
+    if (const std::string why = test::readOnlyKeysDeletable(); !why.empty()) GTEST_SKIP() << why;
+    env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor\\Sleevit");
+    makeStoreReadOnly();
+    env.dialogs().yesNoAnswers = {true, true, false, false, false};
+    run([&] { ClearAllProgramSettings(*main); });
+    EXPECT_EQ(questions().size(), 5);
+    // ORBISK is refused: the user needs administrator rights for it; Sleevit
+    // was not there, which counts as done.
+    const auto deniedKeys = [this] {
+        QStringList keys;
+        for (const QString& denial : denials()) keys << denial.section(kNeedsAdministrator, 0, 0);
+        return keys;
+    };
+    EXPECT_TRUE(errors().isEmpty());
+    EXPECT_EQ(deniedKeys(),
+              QStringList{"Kestrune may not change HKEY_LOCAL_MACHINE\\Software\\Nalvor\\ORBISK"});
+    EXPECT_TRUE(programKey("ORBISK"));
+    EXPECT_EQ(newLines(), QStringList{"Deleted program settings Sleevit"});
+
+    env.dialogs().shown.clear();
+    run([&] { ClearAllWindowSettings(*main); });
+    EXPECT_EQ(deniedKeys(),
+              QStringList({"Kestrune may not change HKEY_CURRENT_USER\\Software\\ORBISK",
+                           "Kestrune may not change HKEY_CURRENT_USER\\Software\\SLEEVIT",
+                           "Kestrune may not change HKEY_CURRENT_USER\\Software\\QUENTA"}));
+    for (const std::string& key : kWindowKeys) EXPECT_TRUE(windowKey(key)) << key;
+    EXPECT_EQ(newLines(), QStringList{"Deleted program settings Sleevit"});
+}

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "commands/Dialogs.h"
+#include "support/TempTree.h"
+#include "support/ui/Tooltips.h"
+#include "ui/about/AboutWindow.h"
+#include "ui/widgets/PanelLabels.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+
+namespace {
+
+// Texts a folder name, a version record, the store or a server may hold.
+const QStringList kHostileTexts = {
+    "<i>x", "<u>Nalvor</u>", "<img src=\"/dev/zero\">", "<b>a</b><br><br><br>b", "&amp; &lt;b&gt;",
+};
+
+struct ShownBox {
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList texts;  // of its labels, as they stand
+};
+
+struct BoxCase {
+    const char* name;
+    std::function<void(QtDialogs&, const QString&)> show;
+};
+
+TEST(PlainTextBoxes, EveryBoxShowsItsTextLiterally) {
+    const BoxCase cases[] = {
+        {"Message", [](QtDialogs& d, const QString& t) { d.showMessage("Folder: " + t); }},
+        {"Error", [](QtDialogs& d, const QString& t) { d.showError("Cannot read " + t); }},
+        {"Question", [](QtDialogs& d, const QString& t) { d.askYesNo(t + "\n?", "Confirm"); }},
+        {"Input",
+         [](QtDialogs& d, const QString& t) {
+             QString value = t;
+             d.inputQuery("Caption", "Enter " + t, value);
+         }},
+    };
+    QtDialogs dialogs;
+    for (const BoxCase& c : cases) {
+        for (const QString& text : kHostileTexts) {
+            SCOPED_TRACE(std::string(c.name) + ": " + text.toStdString());
+            ShownBox shown;
+            QTimer::singleShot(0, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                ASSERT_NE(modal, nullptr);
+                shown.format = Qt::PlainText;
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    shown.format = box->textFormat();
+                    shown.texts << box->text();
+                }
+                for (QLabel* label : modal->findChildren<QLabel*>()) {
+                    if (label->text().contains(text) && label->textFormat() != Qt::PlainText)
+                        shown.format = label->textFormat();
+                    shown.texts << label->text();
+                }
+                modal->close();
+            });
+            c.show(dialogs, text);
+            EXPECT_EQ(shown.format, Qt::PlainText);
+            EXPECT_TRUE(shown.texts.join('\n').contains(text))
+                << shown.texts.join('|').toStdString();
+        }
+    }
+}
+
+platform::SystemInfo hostileSystem(const QString& text) {
+    platform::SystemInfo system;
+    system.platform = text.toStdString();
+    system.versionWin = "4.10";
+    system.buildNumber = 2222;
+    system.registeredCompany = text.toStdString();
+    system.registeredOwner = text.toStdString();
+    system.processorType = "Intel Pentium";
+    system.memPhysTotal = 65036;
+    return system;
+}
+
+TEST(PlainTextAbout, SystemFactsAreShownLiterally) {
+    for (const QString& text : kHostileTexts) {
+        SCOPED_TRACE(text.toStdString());
+        TestServices env;
+        TfrmAbout about(env.services(), nullptr, hostileSystem(text));
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            if (label == about.Image1) continue;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        }
+        EXPECT_TRUE(about.LMDSimpleLabel1->text().startsWith("OS: " + text));
+        EXPECT_EQ(about.LMDSimpleLabel2->text(), "Company: " + text + ", user: " + text);
+    }
+}
+
+TEST(PlainTextAbout, ALineWiderThanTheWindowIsElidedWithTheWholeLineInItsTooltip) {
+    TestServices env;
+    platform::SystemInfo system = hostileSystem("NT");
+    system.processorType = "AMD Ryzen Threadripper PRO 5995WX 64-Cores";
+    system.memPhysTotal = 263921560;
+    TfrmAbout about(env.services(), nullptr, system);
+    about.show();
+
+    auto* memory = static_cast<ValueLabel*>(about.LMDSimpleLabel3);
+    const QString whole = TfrmAbout::systemLine3(system);
+    EXPECT_EQ(memory->text(), whole);
+    EXPECT_FALSE(memory->fits());
+    // Not drawn smaller for nothing: it is elided in the window's font.
+    EXPECT_EQ(memory->font().pixelSize(), about.font().pixelSize());
+    EXPECT_TRUE(memory->shownText().endsWith(QChar(0x2026)));
+    EXPECT_LE(memory->geometry().right(), about.width());
+    EXPECT_EQ(tooltipAfterHover(memory), whole);
+
+    // A line that fits has no tooltip.
+    auto* company = static_cast<ValueLabel*>(about.LMDSimpleLabel2);
+    EXPECT_TRUE(company->fits());
+    EXPECT_EQ(tooltipAfterHover(company), "");
+}
+
+}  // namespace
