@@ -43,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "commands/Dialogs.h"
 #include "commands/location/SuiteLocationCommand.h"
 #include "core/services/QtEventSink.h"
 #include "core/services/Services.h"
@@ -358,8 +359,8 @@ void changeFolderWhileSearching(const std::string& base, const std::string& root
     ::setenv("XDG_CONFIG_HOME", (profile + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (profile + "/data").c_str(), 1);
     ::setenv("XDG_CACHE_HOME", (profile + "/cache").c_str(), 1);
-    Services services(platform::Paths::fromEnvironment(profile + "/kestrune"),
-                      std::make_unique<ConfirmingDialogs>(QString::fromStdString(small)));
+    Services services(platform::Paths::fromEnvironment(profile + "/kestrune"));
+    ConfirmingDialogs dialogs(QString::fromStdString(small));
     services.registry().createKey(platform::RootKey::LocalMachine, "Software\\Nalvor");
     platform::RegValue location;
     location.type = platform::ValueType::String;
@@ -367,7 +368,7 @@ void changeFolderWhileSearching(const std::string& base, const std::string& root
     services.registry().setValue(platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
                                  location);
 
-    TfrmMain main(services);
+    TfrmMain main(services, dialogs);
     TfrmBrowse browse(main, &main);
     main.setWindows(nullptr, nullptr, &browse);
     main.show();

@@ -14,11 +14,9 @@ set(KESTRUNE_RECORD_PRODUCT_VERSION "${PROJECT_VERSION}")
 
 if(WIN32)
     set_target_properties(kestrune PROPERTIES OUTPUT_NAME Kestrune WIN32_EXECUTABLE ON)
-    # The report for the console is the same program, with a record of its own.
-    add_executable(kestrune-report src/tools/kestrune-report/main.cpp)
-    target_link_libraries(kestrune-report PRIVATE kestrune_lib)
-    # Each program's own description and names; the rest of the record is
-    # Kestrune.exe's. The file name is the one the build gives it.
+    # Each program's own description and names, the console's report
+    # included; the rest of the record is Kestrune.exe's. The file name is
+    # the one the build gives it.
     kestrune_add_program_resources(kestrune "${KESTRUNE_RECORD_DESCRIPTION}"
         "${KESTRUNE_RECORD_INTERNAL_NAME}")
     kestrune_add_program_resources(kestrune-report "Sonavel Kestrune Inventory Report"

@@ -11,6 +11,7 @@ namespace kestrune {
 namespace platform {
 class VersionInfo;
 }
+class Dialogs;
 class Services;
 
 // What commands and panels may reach of the main window: the platform, the
@@ -19,6 +20,8 @@ class Services;
 class CommandContext : public ProgramStateView {
   public:
     virtual Services& services() = 0;
+    // The boxes the commands show.
+    virtual Dialogs& dialogs() = 0;
 
     // The suite folder as the bytes the store holds: a POSIX path need not
     // be UTF-8, so it goes to QString for display only.

@@ -1,18 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <functional>
-#include <string>
-
-#include "platform/ShellCalls.h"
-
-class QWidget;
 
 namespace kestrune {
 
-// The modal boxes the commands show. The Qt implementation shows real
-// dialogs; tests use ScriptedDialogs, which records and answers them.
+// The modal boxes the commands show. The windows show real dialogs
+// (QtDialogs); tests use ScriptedDialogs, which records and answers them.
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
@@ -31,28 +24,6 @@ class Dialogs {
     // it). Where the system can start the program again with administrator
     // rights, it offers that.
     virtual void showAccessDenied(const QString& text) { showError(text); }
-};
-
-class QtDialogs : public Dialogs {
-  public:
-    explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
-    void setParent(QWidget* parent) { parent_ = parent; }
-
-    void showMessage(const QString& text) override;
-    bool askYesNo(const QString& text, const QString& caption) override;
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
-    bool browseFolder(QString& folder) override;
-    void showError(const QString& text) override;
-    void showAccessDenied(const QString& text) override;
-
-    // What the system offers for a change the user may not make; tests put
-    // their own in place.
-    std::function<bool()> canRestartAsAdministrator = platform::canRestartAsAdministrator;
-    std::function<bool(const std::string& executable)> restartAsAdministrator =
-        platform::restartAsAdministrator;
-
-  private:
-    QWidget* parent_;
 };
 
 }  // namespace kestrune

@@ -52,4 +52,18 @@ inline platform::RegValue otherValue(std::uint32_t type, std::vector<std::uint8_
     return value;
 }
 
+// Writes a string value into the store, creating the key.
+inline void setStoreString(platform::RegistryStore& store, platform::RootKey root,
+                           const std::string& key, const std::string& name,
+                           const std::string& value) {
+    store.createKey(root, key);
+    store.setValue(root, key, name, textValue(value));
+}
+
+inline std::string storeString(platform::RegistryStore& store, platform::RootKey root,
+                               const std::string& key, const std::string& name) {
+    const auto value = store.value(root, key, name);
+    return value ? value->text : std::string("<missing>");
+}
+
 }  // namespace kestrune::test

@@ -64,9 +64,7 @@ TestServices::TestServices() {
     // the profile folders are the test's too.
     paths.dataDir = tree_.mkdir("data/kestrune").toStdString();
     paths.systemDir = tree_.mkdir("data/kestrune/system").toStdString();
-    auto dialogs = std::make_unique<ScriptedDialogs>();
-    dialogs_ = dialogs.get();
-    services_ = std::make_unique<Services>(paths, std::move(dialogs));
+    services_ = std::make_unique<Services>(paths);
 }
 
 QString fixturePath(const QString& relative) {

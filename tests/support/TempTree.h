@@ -9,7 +9,6 @@
 
 #include "core/services/Services.h"
 #include "platform/Paths.h"
-#include "support/ScriptedDialogs.h"
 
 // GoogleTest shows a QString in its failure messages as its text.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -47,15 +46,13 @@ class TempTree {
     QTemporaryDir dir_;
 };
 
-// An isolated platform: XDG folders in a temporary tree, scripted dialogs,
-// the program's file inside the tree ("bin/kestrune", "bin\\Kestrune.exe")
-// and the profile and system folders there too ("data/kestrune",
-// "data/kestrune/system").
+// An isolated platform: XDG folders in a temporary tree, the program's file inside the tree
+// ("bin/kestrune", "bin\\Kestrune.exe") and the profile and system folders there too
+// ("data/kestrune", "data/kestrune/system").
 class TestServices {
   public:
     TestServices();
     Services& services() { return *services_; }
-    ScriptedDialogs& dialogs() { return *dialogs_; }
     TempTree& tree() { return tree_; }
     platform::RegistryStore& registry() { return services_->registry(); }
     // Where the program's own file stands for this platform.
@@ -65,7 +62,6 @@ class TestServices {
 
   private:
     TempTree tree_;
-    ScriptedDialogs* dialogs_;
     std::unique_ptr<Services> services_;
 };
 

@@ -1,6 +1,7 @@
 #include "commands/links/ProgramGroup.h"
 
 #include "commands/CommandContext.h"
+#include "commands/Dialogs.h"
 #include "commands/links/ShellFolders.h"
 #include "commands/links/Shortcuts.h"
 #include "core/services/Services.h"
@@ -80,13 +81,13 @@ void MakeProgramGroup(CommandContext& context) {
     const QString programs = programsFolder(services);
     QString name = QStringLiteral("Orbisk");
     if (programs.isEmpty() || refuseSuiteLinksWhileSearching(context)) return;
-    if (!services.dialogs().inputQuery(QStringLiteral("New group"),
-                                       QStringLiteral("Enter a name for the programgroup:"), name))
+    if (!context.dialogs().inputQuery(QStringLiteral("New group"),
+                                      QStringLiteral("Enter a name for the programgroup:"), name))
         return;
     QString folder = joinPath(programs, name);
     refuseUnfitName(folder, name);
     if (createGroupFolder(folder) == GroupFolder::Existing &&
-        !continueInExistingGroup(services.dialogs(), name))
+        !continueInExistingGroup(context.dialogs(), name))
         return;
     writeSuiteLinks(context, folder);
     context.AddHistoryLine(name + QStringLiteral(" program-group created in Startmenu"));

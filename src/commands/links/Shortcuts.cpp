@@ -1,6 +1,7 @@
 #include "commands/links/Shortcuts.h"
 
 #include "commands/CommandContext.h"
+#include "commands/Dialogs.h"
 #include "commands/ProgramGuard.h"
 #include "commands/links/ShellFolders.h"
 #include "core/services/Services.h"
@@ -88,7 +89,7 @@ void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow&
     if (refuseWhileSearching(context, {&row.program, 1})) return;
     const QString folder = folderText(context, place);
     if (folder.isEmpty() || context.programState(row.program).notFound()) {
-        context.services().dialogs().showMessage(QString::fromLatin1(row.missingMessage));
+        context.dialogs().showMessage(QString::fromLatin1(row.missingMessage));
         return;
     }
     writeLink(context, folder, row);

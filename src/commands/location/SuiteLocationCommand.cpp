@@ -1,6 +1,7 @@
 #include "commands/location/SuiteLocationCommand.h"
 
 #include "commands/CommandContext.h"
+#include "commands/Dialogs.h"
 #include "core/services/Services.h"
 #include "platform/Registry.h"
 
@@ -35,7 +36,7 @@ class RetryPromptHold {
 
 void changeSonavelPath(CommandContext& context) {
     const RetryPromptHold hold(context);
-    Dialogs& dialogs = context.services().dialogs();
+    Dialogs& dialogs = context.dialogs();
     if (!context.confirmSuiteLocation()) return;
     if (!dialogs.askYesNo(
             QStringLiteral("It is strongly recommended that you let Kestrune search again at this "
@@ -64,7 +65,7 @@ void changeSonavelPath(CommandContext& context) {
         context.appendHistoryLine(QStringLiteral("Checking default location"));
         if (!context.programState(ProgramId::Orbisk).sameLocation(orbisk) ||
             !context.programState(ProgramId::Lumeric).sameLocation(lumeric))
-            context.services().dialogs().showMessage(
+            context.dialogs().showMessage(
                 QStringLiteral("Location of ORBISK.exe and / or Lumeric has changed.\n"
                                "It's recommended that you redo all actions you ever took with "
                                "Kestrune!"));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "commands/CommandContext.h"
+#include "commands/Dialogs.h"
 #include "commands/ProgramGuard.h"
 #include "commands/shell/ClassesHives.h"
 #include "commands/shell/FolderVerbs.h"
@@ -87,8 +88,7 @@ void AssociateDbFiles(CommandContext& context) {
     const QString question = QLatin1String(DbAssociationTexts::questionFirstLine) +
                              QLatin1Char('\n') +
                              QLatin1String(DbAssociationTexts::questionSecondLine);
-    if (!context.services().dialogs().askYesNo(question,
-                                               QLatin1String(DbAssociationTexts::questionCaption)))
+    if (!context.dialogs().askYesNo(question, QLatin1String(DbAssociationTexts::questionCaption)))
         return;
     platform::RegistryStore& store = context.services().registry();
     const ClassesScope scope = scopeForWriting(store, {kExtensionKey, DbFileClass});
@@ -131,7 +131,7 @@ void RemoveDbAssociation(CommandContext& context) {
         removed = removed || cleared.removedOrbisks();
         if (otherClass.empty()) otherClass = cleared.otherClass;
     }
-    Dialogs& dialogs = context.services().dialogs();
+    Dialogs& dialogs = context.dialogs();
     if (!otherClass.empty()) dialogs.showMessage(leftAsItIsMessage(otherClass));
     if (removed) {
         platform::notifyAssociationsChanged();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/CommandContext.h"
+#include "commands/Dialogs.h"
 #include "commands/ProgramGuard.h"
 #include "commands/shell/ClassesHives.h"
 #include "core/inventory/VersionParts.h"
@@ -53,7 +54,7 @@ std::string unreadableVersionMessage(const ProgramState& state, ProgramId progra
 
 void showAndLog(CommandContext& context, const char* text) {
     const QString line = QString::fromLatin1(text);
-    context.services().dialogs().showMessage(line);
+    context.dialogs().showMessage(line);
     context.AddHistoryLine(line);
 }
 
@@ -101,8 +102,7 @@ bool VersionGate(CommandContext& context, const FolderVerb& verb) {
     const bool highEnough = version.major > minimumMajor ||
                             (version.major == minimumMajor &&
                              version.minor >= static_cast<qulonglong>(verb.minimumMinor));
-    if (!highEnough)
-        context.services().dialogs().showMessage(QString::fromLatin1(verb.gateMessage));
+    if (!highEnough) context.dialogs().showMessage(QString::fromLatin1(verb.gateMessage));
     return highEnough;
 }
 

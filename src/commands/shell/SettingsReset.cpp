@@ -1,6 +1,7 @@
 #include "commands/shell/SettingsReset.h"
 
 #include "commands/CommandContext.h"
+#include "commands/Dialogs.h"
 #include "commands/ErrorReport.h"
 #include "core/services/Services.h"
 
@@ -52,8 +53,7 @@ void deleteSettingsKey(CommandContext& context, platform::RootKey root, const ch
 // error is reported for that row, and the next row still runs.
 template <typename Rows, typename Clear>
 void clearEachRow(CommandContext& context, const Rows& rows, Clear clear) {
-    for (const auto& row : rows)
-        runHandler(context.services().dialogs(), [&] { clear(context, row); });
+    for (const auto& row : rows) runHandler(context.dialogs(), [&] { clear(context, row); });
 }
 
 }  // namespace
@@ -62,8 +62,7 @@ void ClearProgramSettings(CommandContext& context, const ProgramSettingsRow& row
     const QString question =
         QStringLiteral("Are you sure you want to delete your saved settings of ") +
         QString::fromLatin1(row.hint) + QLatin1Char('?');
-    if (!context.services().dialogs().askYesNo(question, QStringLiteral("Confirm deletion")))
-        return;
+    if (!context.dialogs().askYesNo(question, QStringLiteral("Confirm deletion"))) return;
     deleteSettingsKey(context, platform::RootKey::LocalMachine, kProgramSettingsParent, row.subkey,
                       row.logLine);
     context.programSettingsChanged();

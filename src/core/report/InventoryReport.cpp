@@ -5,9 +5,10 @@
 #include <QStringList>
 #include <utility>
 
-#include "commands/ProgramGuard.h"
+#include "core/inventory/SearchProblems.h"
 #include "core/inventory/VersionParts.h"
 #include "core/net/HttpClient.h"
+#include "core/report/ReportFormats.h"
 #include "core/services/Services.h"
 #include "core/services/Text.h"
 #include "core/update/UpdateCheck.h"
@@ -78,7 +79,6 @@ InventoryReport takeInventory(Services& services) {
     platform::VersionInfo reader;
     report.windows = detectWindowsVersion(reader, services.paths().systemDir);
     report.suite = readSuite(services);
-    if (!report.suite.configured) services.dialogs().showMessage(kNoConfigurationMessage);
 
     Inventory inventory(services.searchEngine(), services.paths().executableFolder());
     inventory.setSuiteFolder(report.suite.folder);

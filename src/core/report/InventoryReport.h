@@ -52,8 +52,9 @@ class ReportFailure : public std::runtime_error {
 };
 
 // Reads the store and searches for every program as the window does at start,
-// and waits for the searches; a program not found stays so. Writes nothing:
-// a missing `Location` stands for the program's own folder. Throws
+// and waits for the searches; a program not found stays so. Writes nothing
+// and shows nothing: a missing `Location` stands for the program's own
+// folder, and a missing suite key leaves `suite.configured` false. Throws
 // ReportFailure when the machine's store does not parse or `Location` is no
 // string.
 InventoryReport takeInventory(Services& services);
@@ -67,14 +68,5 @@ void checkForUpdates(Services& services, InventoryReport& report);
 // and readable and, when checked, none has a newer release. Control
 // characters are escaped as in the text form.
 QStringList reportProblems(const InventoryReport& report);
-
-// Aligned columns, one line per program, after a header line; control
-// characters in a cell are written as escapes, so that each program stays on
-// one line and the columns line up.
-QString reportText(const InventoryReport& report);
-// Control characters as C escapes: \n, \t, \r, else \x and two hex digits.
-QString escapedControls(const QString& text);
-// One JSON object (docs/report.schema.json).
-QByteArray reportJson(const InventoryReport& report);
 
 }  // namespace kestrune

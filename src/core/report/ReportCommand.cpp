@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/report/InventoryReport.h"
+#include "core/report/ReportFormats.h"
 #include "core/services/Services.h"
 #include "platform/Paths.h"
 
@@ -17,17 +18,6 @@ namespace {
 void printError(const QString& text) {
     std::fprintf(stderr, "Kestrune: %s\n", text.toUtf8().constData());
 }
-
-// No one to answer a box: messages go to standard error, questions are
-// answered no.
-class ConsoleDialogs : public Dialogs {
-  public:
-    void showMessage(const QString& text) override { printError(text); }
-    bool askYesNo(const QString&, const QString&) override { return false; }
-    bool inputQuery(const QString&, const QString&, QString&) override { return false; }
-    bool browseFolder(QString&) override { return false; }
-    void showError(const QString& text) override { printError(text); }
-};
 
 // The system's reason when standard output did not take every byte (a full
 // disk, a closed descriptor); empty when it did.
@@ -44,10 +34,12 @@ QString printOut(const QByteArray& bytes) {
 int runReport(ReportFormat format, bool checkUpdates) {
     auto paths = platform::Paths::fromEnvironment(
         QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString());
-    Services services(paths, std::make_unique<ConsoleDialogs>());
+    Services services(paths);
     InventoryReport report;
     try {
         report = takeInventory(services);
+        // What the window would say in a box.
+        if (!report.suite.configured) printError(QString::fromLatin1(kNoConfigurationMessage));
         if (checkUpdates) checkForUpdates(services, report);
     } catch (const ReportFailure& failure) {
         printError(QString::fromStdString(failure.what()));

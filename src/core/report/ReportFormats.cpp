@@ -1,9 +1,10 @@
+#include "core/report/ReportFormats.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
 
-#include "core/report/InventoryReport.h"
 #include "core/services/FileTimeText.h"
 #include "core/services/Text.h"
 

@@ -2,10 +2,9 @@
 
 namespace kestrune {
 
-Services::Services(platform::Paths paths, std::unique_ptr<Dialogs> dialogs)
+Services::Services(platform::Paths paths)
     : paths_(std::move(paths)),
       registry_(std::make_unique<platform::RegistryStore>(paths_.configDir)),
-      dialogs_(std::move(dialogs)),
       events_(std::make_unique<QtEventSink>()),
       storeWait_(std::make_unique<StoreWaitInWindows>(*events_)),
       searchEngine_(std::make_unique<platform::SearchEngine>(*events_)) {

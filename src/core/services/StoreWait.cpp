@@ -1,8 +1,6 @@
 #include "core/services/StoreWait.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QThread>
 
 #include "core/services/QtEventSink.h"
@@ -23,8 +21,7 @@ void StoreWaitInWindows::waiting() {
     if (!busy_) {
         busy_ = true;
         events_.hold();
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+        if (showBusy) showBusy(true);
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -32,8 +29,7 @@ void StoreWaitInWindows::waiting() {
 void StoreWaitInWindows::waitEnded() {
     if (!busy_) return;
     busy_ = false;
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        QGuiApplication::restoreOverrideCursor();
+    if (showBusy) showBusy(false);
     events_.release();
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "commands/Dialogs.h"
 #include "commands/ErrorReport.h"
 #include "core/services/FileTimeText.h"
 #include "core/services/Services.h"
@@ -138,8 +139,9 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-TfrmAbout::TfrmAbout(Services& services, QWidget* parent, const platform::SystemInfo& system)
-    : TfrmAbout(services, buildLines(services, system), parent) {}
+TfrmAbout::TfrmAbout(Services& services, Dialogs& dialogs, QWidget* parent,
+                     const platform::SystemInfo& system)
+    : TfrmAbout(services, buildLines(services, dialogs, system), parent) {}
 
 TfrmAbout::TfrmAbout(Services& services, const AboutLines& lines, QWidget* parent)
     : QDialog(parent), services_(services) {
@@ -274,9 +276,10 @@ void FormCreate(Services& services, const platform::SystemInfo& system, AboutLin
 
 }  // namespace
 
-AboutLines TfrmAbout::buildLines(Services& services, const platform::SystemInfo& system) {
+AboutLines TfrmAbout::buildLines(Services& services, Dialogs& dialogs,
+                                 const platform::SystemInfo& system) {
     AboutLines lines;
-    runHandler(services.dialogs(), [&] { FormCreate(services, system, lines); });
+    runHandler(dialogs, [&] { FormCreate(services, system, lines); });
     return lines;
 }
 

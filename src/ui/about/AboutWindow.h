@@ -12,6 +12,7 @@ class QPushButton;
 
 namespace kestrune {
 
+class Dialogs;
 class Services;
 
 // A label that hands its text to the system to open when clicked.
@@ -45,14 +46,15 @@ struct AboutLines {
 class TfrmAbout : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmAbout(Services& services, QWidget* parent = nullptr,
-                       const platform::SystemInfo& system = platform::SystemInfo::current());
+    TfrmAbout(Services& services, Dialogs& dialogs, QWidget* parent = nullptr,
+              const platform::SystemInfo& system = platform::SystemInfo::current());
     TfrmAbout(Services& services, const AboutLines& lines, QWidget* parent);
 
     // Builds the lines in their order; an error ends the building at its step
     // and goes to the application's error report.
     static AboutLines buildLines(
-        Services& services, const platform::SystemInfo& system = platform::SystemInfo::current());
+        Services& services, Dialogs& dialogs,
+        const platform::SystemInfo& system = platform::SystemInfo::current());
 
     QLabel* Image1 = nullptr;
     QLabel* LMDSimpleLabel1 = nullptr;  // system lines

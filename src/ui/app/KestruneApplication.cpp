@@ -1,6 +1,7 @@
 #include "ui/app/KestruneApplication.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 
 #include "core/services/Services.h"
@@ -8,18 +9,19 @@
 #include "ui/app/MainWindow.h"
 #include "ui/location/SuiteLocationDialog.h"
 #include "ui/update/VersionCheckerWindow.h"
+#include "ui/widgets/QtDialogs.h"
 
 namespace kestrune {
 
 namespace {
 
-void reportStoreProblems(Services& services) {
+void reportStoreProblems(Services& services, Dialogs& dialogs) {
     const auto problems = services.registry().problems();
     if (problems.empty()) return;
     QString text = QStringLiteral("The registry store could not be read and is left as it is:");
     for (const std::string& problem : problems)
         text += QLatin1Char('\n') + QString::fromStdString(problem);
-    services.dialogs().showError(text);
+    dialogs.showError(text);
 }
 
 }  // namespace
@@ -29,16 +31,18 @@ int runKestrune(QApplication& application) {
     // The program's own path as the system writes paths (Qt gives '/').
     auto paths = platform::Paths::fromEnvironment(
         QDir::toNativeSeparators(QApplication::applicationFilePath()).toStdString());
-    Services services(paths, std::make_unique<QtDialogs>());
-    reportStoreProblems(services);
+    Services services(paths);
+    services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    QtDialogs dialogs;
+    reportStoreProblems(services, dialogs);
 
-    TfrmMain main(services);
+    TfrmMain main(services, dialogs);
     // The other windows are made when first shown: most runs never show them.
     // The About window's lines are built now all the same, in their place in
     // the start, where a failure is reported.
-    const AboutLines aboutLines = TfrmAbout::buildLines(services);
+    const AboutLines aboutLines = TfrmAbout::buildLines(services, dialogs);
     main.setWindowMakers([&] { return new TfrmAbout(services, aboutLines, &main); },
-                         [&] { return new TfrmVersionChecker(services, main, &main); },
+                         [&] { return new TfrmVersionChecker(services, dialogs, main, &main); },
                          [&] { return new TfrmBrowse(main, &main); });
     main.show();
     return application.exec();

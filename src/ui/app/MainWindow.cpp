@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "commands/Dialogs.h"
 #include "commands/ErrorReport.h"
 #include "commands/ProgramGuard.h"
 #include "commands/links/ProgramGroup.h"
@@ -23,6 +24,7 @@
 #include "commands/shell/FolderVerbs.h"
 #include "commands/shell/SettingsReset.h"
 #include "core/inventory/ProgramRecord.h"
+#include "core/inventory/SearchProblems.h"
 #include "core/inventory/SuiteStart.h"
 #include "core/services/Services.h"
 #include "core/services/Text.h"
@@ -35,6 +37,7 @@
 #include "ui/inventory/PlayerPanelFill.h"
 #include "ui/inventory/VersionPanel.h"
 #include "ui/inventory/VersionPanelFill.h"
+#include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/FitText.h"
 #include "ui/widgets/OwnPictures.h"
 #include "ui/widgets/PanelLabels.h"
@@ -81,15 +84,18 @@ class MenuShortcutAction : public QAction {
 
 }  // namespace
 
-TfrmMain::TfrmMain(Services& services, QWidget* parent)
+TfrmMain::TfrmMain(Services& services, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
+      dialogs_(dialogs),
       inventory_(services.searchEngine(), services.paths().executableFolder()) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Sonavel Kestrune Utility"));
     setWindowIcon(ownIcon(QStringLiteral("kestrune.png")));
     setFont(formFont());
     QToolTip::setFont(formFont());
+    // A change that waits for the store shows the busy cursor meanwhile.
+    services_.storeWait().showBusy = showBusyCursor;
 
     ShellLink = new TShellLink(this);
     ShellLink->setObjectName(QStringLiteral("ShellLink"));
@@ -407,7 +413,7 @@ void TfrmMain::buildMenu() {
 }
 
 void TfrmMain::command(const std::function<void()>& handler) {
-    runHandler(services_.dialogs(), handler);
+    runHandler(dialogs_, handler);
 }
 
 // ---------------------------------------------------------------- state
@@ -538,7 +544,7 @@ void TfrmMain::askRetries() {
         if (const QString why = notFoundReason(inventory_.state(question->program)); !why.isEmpty())
             prompt += why.left(1).toUpper() + why.mid(1) + QStringLiteral(".\n");
         prompt += QStringLiteral("Enter other drive to search again:");
-        const bool confirmed = services_.dialogs().inputQuery(caption, prompt, dirs);
+        const bool confirmed = dialogs_.inputQuery(caption, prompt, dirs);
         std::optional<std::string> answer;
         // Unchanged, the folder keeps its bytes, which its display may not.
         if (confirmed) answer = dirs == searched ? question->dirs : dirs.toStdString();
@@ -640,7 +646,7 @@ QString TfrmMain::readSuiteFolder() {
             return;
         }
         // Nothing on this system creates the key but Change Sonavel Path.
-        services_.dialogs().showMessage(
+        dialogs_.showMessage(
             QString::fromLatin1(kNoConfigurationMessage) +
             QStringLiteral("\nSet the Sonavel folder with File \u203A Change Sonavel Path (F8)."));
     });

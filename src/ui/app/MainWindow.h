@@ -25,6 +25,7 @@ class QWindow;
 namespace kestrune {
 
 class CaptionBar;
+class Dialogs;
 class PlayerPanel;
 class TabRows;
 class Services;
@@ -37,7 +38,7 @@ class VersionPanel;
 class TfrmMain : public QMainWindow, public CommandContext {
     Q_OBJECT
   public:
-    explicit TfrmMain(Services& services, QWidget* parent = nullptr);
+    TfrmMain(Services& services, Dialogs& dialogs, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // The other windows, each made as a child of this one the first time it
@@ -49,6 +50,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
 
     // CommandContext
     Services& services() override { return services_; }
+    Dialogs& dialogs() override { return dialogs_; }
     const std::string& suiteFolder() const override { return inventory_.suiteFolder(); }
     void setSuiteFolder(const std::string& folder) override { inventory_.setSuiteFolder(folder); }
     platform::VersionInfo& versionReader() override { return LMDVersionInfo1; }
@@ -158,6 +160,7 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void noteFocusWindow(QWindow* window);
 
     Services& services_;
+    Dialogs& dialogs_;
     CaptionBar* captionBar_ = nullptr;
     TabRows* tabRows_ = nullptr;
     std::array<VersionPanel*, kProgramCount> panels_{};

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "commands/CommandContext.h"
+#include "commands/Dialogs.h"
 #include "commands/ErrorReport.h"
 #include "core/services/Services.h"
 #include "core/services/Text.h"
@@ -83,13 +84,13 @@ TfrmBrowse::TfrmBrowse(CommandContext& context, QWidget* parent)
     SpeedButton1->setAccessibleName(hint);
     SpeedButton1->setAccessibleDescription(hint);
     connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runHandler(context_.services().dialogs(), [this] { SpeedButton1Click(); }); });
+            [this] { runHandler(context_.dialogs(), [this] { SpeedButton1Click(); }); });
 
     Button2 = new QPushButton(QStringLiteral("OK"), this);
     Button2->setGeometry(QRect(kOkButton, QSize(75, 25)));
     Button2->setDefault(true);
     connect(Button2, &QPushButton::clicked, this, [this] {
-        if (runHandler(context_.services().dialogs(), [this] { Button2Click(); })) accept();
+        if (runHandler(context_.dialogs(), [this] { Button2Click(); })) accept();
     });
     Button1 = new QPushButton(QStringLiteral("Cancel"), this);
     Button1->setGeometry(QRect(kCancelButton, QSize(75, 25)));
@@ -157,7 +158,7 @@ void TfrmBrowse::FormActivate() {
 
 void TfrmBrowse::SpeedButton1Click() {
     QString folder = Label2->text();
-    if (context_.services().dialogs().browseFolder(folder))
+    if (context_.dialogs().browseFolder(folder))
         Label2->setText(pathToQt(platform::nativeSeparators(pathFromQt(folder))));
 }
 
@@ -176,7 +177,7 @@ void TfrmBrowse::Button2Click() {
     platform::Registry registry(context_.services().registry());
     registry.setRootKey(platform::RootKey::LocalMachine);
     if (!registry.openKey("Software\\Nalvor", true) && registry.deniedKey().empty()) {
-        context_.services().dialogs().showMessage(
+        context_.dialogs().showMessage(
             QStringLiteral("The new Sonavel location could not be stored in the registry.\n") +
             forThisRun);
         return;
@@ -184,8 +185,8 @@ void TfrmBrowse::Button2Click() {
     try {
         registry.writeString("Location", context_.suiteFolder());
     } catch (const platform::AccessDenied& denied) {
-        context_.services().dialogs().showAccessDenied(QString::fromUtf8(denied.what()) +
-                                                       QLatin1Char('\n') + forThisRun);
+        context_.dialogs().showAccessDenied(QString::fromUtf8(denied.what()) + QLatin1Char('\n') +
+                                            forThisRun);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "commands/Dialogs.h"
 #include "commands/ErrorReport.h"
 #include "core/inventory/ProgramStateView.h"
 #include "core/net/HttpClient.h"
@@ -53,13 +54,14 @@ void letEventsRun() {
 
 }  // namespace
 
-TfrmVersionChecker::TfrmVersionChecker(Services& services, const ProgramStateView& programs,
-                                       QWidget* parent)
+TfrmVersionChecker::TfrmVersionChecker(Services& services, Dialogs& dialogs,
+                                       const ProgramStateView& programs, QWidget* parent)
     // A fixed dialog border without caption-bar buttons: the button and Esc
     // close it.
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint),
       services_(services),
+      dialogs_(dialogs),
       programs_(programs) {
     buildWindow();
     buildGrid();
@@ -261,7 +263,7 @@ void TfrmVersionChecker::keepOnScreen() {
 // The window is laid out for this showing before it reaches the screen, so
 // nothing of the previous one is seen; the download starts once it is shown.
 void TfrmVersionChecker::showEvent(QShowEvent* event) {
-    runHandler(services_.dialogs(), [this] { FormActivate(); });
+    runHandler(dialogs_, [this] { FormActivate(); });
     centreOnScreen();
     QDialog::showEvent(event);
     QMetaObject::invokeMethod(
@@ -307,7 +309,7 @@ void TfrmVersionChecker::FormActivate() {
 // The rest of the activation: the transfer, which the client's events drive.
 // A check that ends without results says so before any error is shown.
 void TfrmVersionChecker::runDownload() {
-    runHandler(services_.dialogs(), [this] {
+    runHandler(dialogs_, [this] {
         letEventsRun();
         if (cancelled_) return;
         try {

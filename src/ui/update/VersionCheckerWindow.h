@@ -14,6 +14,7 @@ class QTableWidget;
 
 namespace kestrune {
 
+class Dialogs;
 class HttpClient;
 class ProgramStateView;
 class Services;
@@ -23,7 +24,7 @@ class Services;
 class TfrmVersionChecker : public QDialog {
     Q_OBJECT
   public:
-    TfrmVersionChecker(Services& services, const ProgramStateView& programs,
+    TfrmVersionChecker(Services& services, Dialogs& dialogs, const ProgramStateView& programs,
                        QWidget* parent = nullptr);
     ~TfrmVersionChecker() override;
 
@@ -92,6 +93,7 @@ class TfrmVersionChecker : public QDialog {
     void NMHTTP1Failure(int statusCode, const QString& reason);
 
     Services& services_;
+    Dialogs& dialogs_;
     const ProgramStateView& programs_;
     std::array<QString, kRows + 1> InstalledVersion;  // index = grid row
     bool CheckDone = false;

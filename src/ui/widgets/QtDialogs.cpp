@@ -1,3 +1,5 @@
+#include "ui/widgets/QtDialogs.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -5,7 +7,6 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "commands/Dialogs.h"
 #include "core/services/Text.h"
 
 namespace kestrune {

@@ -1,31 +1,28 @@
 #pragma once
 
-// A laid sample suite read both by the main window and by the report.
+// The report on an isolated platform, without a window.
 
-#include <QByteArray>
-#include <QJsonObject>
+#include <gtest/gtest.h>
+
 #include <QString>
 
-#include "core/report/InventoryReport.h"
-#include "support/ui/MainWindowFixture.h"
+#include "support/RegValues.h"
+#include "support/ReportSupport.h"
 
 namespace kestrune::test {
 
-// Checks a JSON document against docs/report.schema.json with Python's
-// jsonschema: empty when it is valid, else what went wrong.
-QString schemaComplaint(const QByteArray& json);
-
-class ReportTest : public MainWindowTest {
+class ReportOnServices : public ::testing::Test {
   protected:
-    ReportTest();
-    ~ReportTest() override;
+    // `Location` names the suite folder, as the window's start leaves it.
+    void storeLocation() {
+        setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Nalvor",
+                       "Location", suite.toStdString());
+    }
 
-    // The sample suite in `suite`, Orbisk's last database in the store.
-    void laySuite();
-    // The report's JSON document as an object, and one program of it.
-    static QJsonObject jsonOf(const InventoryReport& report);
-    static QJsonObject programOf(const QJsonObject& document, ProgramId id);
-    static void pointUpdatesAt(const QString& hostAndPort);
+    TestServices env;
+    QString suite;  // the suite folder, with a trailing separator
 };
+
+using ReportTest = ReportTestOn<ReportOnServices>;
 
 }  // namespace kestrune::test

@@ -16,7 +16,7 @@
 #include "core/update/VersionFileFetch.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
-#include "support/ScriptedDialogs.h"
+#include "support/commands/ScriptedDialogs.h"
 #include "ui/update/VersionCheckerWindow.h"
 
 using namespace kestrune;
@@ -93,9 +93,10 @@ class NoPrograms : public ProgramStateView {
 
 // The files and folders the program uses under these paths.
 std::set<QString> programFiles(const platform::Paths& paths) {
-    Services services(paths, std::make_unique<test::ScriptedDialogs>());
+    Services services(paths);
+    test::ScriptedDialogs dialogs;
     NoPrograms programs;
-    TfrmVersionChecker checker(services, programs);
+    TfrmVersionChecker checker(services, dialogs, programs);
     using platform::RootKey;
     return {QString::fromStdString(services.registry().hiveFile(RootKey::LocalMachine)),
             QString::fromStdString(services.registry().hiveFile(RootKey::CurrentUser)),

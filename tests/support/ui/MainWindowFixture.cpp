@@ -6,21 +6,6 @@
 
 namespace kestrune::test {
 
-void setStoreString(platform::RegistryStore& store, platform::RootKey root, const std::string& key,
-                    const std::string& name, const std::string& value) {
-    store.createKey(root, key);
-    platform::RegValue text;
-    text.type = platform::ValueType::String;
-    text.text = value;
-    store.setValue(root, key, name, text);
-}
-
-std::string storeString(platform::RegistryStore& store, platform::RootKey root,
-                        const std::string& key, const std::string& name) {
-    const auto value = store.value(root, key, name);
-    return value ? value->text : std::string("<missing>");
-}
-
 TfrmMain& MainWindowTest::start(MakerKey makerKey) {
     if (suite.isEmpty()) suite = env.tree().mkdir("suite") + QDir::separator();
     auto& store = env.registry();
@@ -29,7 +14,7 @@ TfrmMain& MainWindowTest::start(MakerKey makerKey) {
                        suiteBytes.empty() ? suite.toStdString() : suiteBytes);
     else if (makerKey == MakerKey::WithoutLocation)
         store.createKey(platform::RootKey::LocalMachine, "Software\\Nalvor");
-    main = std::make_unique<TfrmMain>(env.services());
+    main = std::make_unique<TfrmMain>(env.services(), env.dialogs());
     return *main;
 }
 

@@ -5,16 +5,11 @@
 #include <QString>
 #include <memory>
 
-#include "support/TempTree.h"
+#include "support/RegValues.h"
+#include "support/commands/TestEnvironment.h"
 #include "ui/app/MainWindow.h"
 
 namespace kestrune::test {
-
-// Writes a string value into the store, creating the key.
-void setStoreString(platform::RegistryStore& store, platform::RootKey root, const std::string& key,
-                    const std::string& name, const std::string& value);
-std::string storeString(platform::RegistryStore& store, platform::RootKey root,
-                        const std::string& key, const std::string& name);
 
 // A main window on an isolated platform. The suite folder key is created
 // with `Location` pointing at `suite` unless told otherwise.
@@ -33,7 +28,7 @@ class MainWindowTest : public ::testing::Test {
     void setSearching(ProgramId id);
     QStringList historyLines() const;
 
-    TestServices env;
+    TestEnvironment env;
     QString suite;  // the suite folder, with a trailing separator
     // When set, `Location` holds these bytes instead (a path that need not
     // be UTF-8).

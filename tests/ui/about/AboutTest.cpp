@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "support/TempTree.h"
+#include "support/commands/TestEnvironment.h"
 #include "support/ui/DialogFrame.h"
 #include "ui/about/AboutWindow.h"
 #include "ui/widgets/PanelLabels.h"
@@ -91,11 +91,11 @@ class AboutWindow : public ::testing::Test {
         ASSERT_FALSE(executable.isEmpty());
         QFile::copy(QString::fromUtf8(executable), env.programFile());
     }
-    TestServices env;
+    TestEnvironment env;
 };
 
 TEST_F(AboutWindow, BuildsItsLinesOnceAtCreation) {
-    TfrmAbout about(env.services(), nullptr, sampleSystem());
+    TfrmAbout about(env.services(), env.dialogs(), nullptr, sampleSystem());
     EXPECT_EQ(about.windowTitle(), "About Kestrune");
     EXPECT_EQ(about.LMDSimpleLabel1->text(), "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
     EXPECT_EQ(about.LMDSimpleLabel2->text(), "Company: (Unknown), user: Ann");
@@ -111,7 +111,7 @@ TEST_F(AboutWindow, BuildsItsLinesOnceAtCreation) {
 
 TEST_F(AboutWindow, UnreadableDateKeepsTheDesignedVersionLineAndReportsTheError) {
     QFile::remove(env.programFile());
-    TfrmAbout about(env.services(), nullptr, sampleSystem());
+    TfrmAbout about(env.services(), env.dialogs(), nullptr, sampleSystem());
     EXPECT_EQ(about.LMDSimpleLabel4->text(), "Version 1.0 (build 13), October 1999");
     EXPECT_EQ(env.dialogs().texts("error"), QStringList{"'' is not a valid date and time"});
     EXPECT_EQ(about.LMDSimpleLabel3->text(),
@@ -122,9 +122,9 @@ TEST_F(AboutWindow, UnreadableDateKeepsTheDesignedVersionLineAndReportsTheError)
 // is first shown: the window shows the lines of the start, and a failure is
 // reported once, when the lines are built.
 TEST_F(AboutWindow, LinesBuiltAtTheStartAreShownByAWindowMadeLater) {
-    const AboutLines whole = TfrmAbout::buildLines(env.services(), sampleSystem());
+    const AboutLines whole = TfrmAbout::buildLines(env.services(), env.dialogs(), sampleSystem());
     QFile::remove(env.programFile());
-    const AboutLines broken = TfrmAbout::buildLines(env.services(), sampleSystem());
+    const AboutLines broken = TfrmAbout::buildLines(env.services(), env.dialogs(), sampleSystem());
     EXPECT_EQ(env.dialogs().texts("error"), QStringList{"'' is not a valid date and time"});
     EXPECT_FALSE(broken.version);
 
@@ -145,7 +145,7 @@ TEST_F(AboutWindow, LinesBuiltAtTheStartAreShownByAWindowMadeLater) {
 }
 
 TEST_F(AboutWindow, LinkColoursFollowTheMouse) {
-    TfrmAbout about(env.services(), nullptr, sampleSystem());
+    TfrmAbout about(env.services(), env.dialogs(), nullptr, sampleSystem());
     about.show();
     LinkLabel* web = about.LMDSimpleLabel9;
     LinkLabel* mail = about.LMDSimpleLabel8;
@@ -176,7 +176,7 @@ TEST_F(AboutWindow, LinksOpenInTheSystemAndAFailedOneIsDisabled) {
         opened << url;
         return succeed;
     };
-    TfrmAbout about(env.services(), nullptr, sampleSystem());
+    TfrmAbout about(env.services(), env.dialogs(), nullptr, sampleSystem());
     about.LMDSimpleLabel9->open();
     about.LMDSimpleLabel8->open();
     ASSERT_EQ(opened.size(), 2);
@@ -195,7 +195,7 @@ TEST_F(AboutWindow, TheMemoryLineOfALargeMachineIsShownWhole) {
     system.processorType = "8664";
     for (const std::uint64_t kilobytes : {24683570ull, 67108864ull, 134217728ull}) {
         system.memPhysTotal = kilobytes;
-        TfrmAbout about(env.services(), nullptr, system);
+        TfrmAbout about(env.services(), env.dialogs(), nullptr, system);
         about.show();
         auto* memory = static_cast<ValueLabel*>(about.LMDSimpleLabel3);
         SCOPED_TRACE(memory->text().toStdString());

@@ -91,7 +91,7 @@ TEST_F(FocusAndKeys, TheKestruneTabReturnsOnlyFromAnotherWindowOfTheProgram) {
     const ReturnCase cases[] = {
         {"About",
          [](TfrmMain& main, Services& services) {
-             return std::make_unique<TfrmAbout>(services, &main);
+             return std::make_unique<TfrmAbout>(services, main.dialogs(), &main);
          },
          true},
         {"MessageBox",

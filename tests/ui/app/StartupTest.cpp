@@ -141,7 +141,7 @@ TEST_F(Startup, TheOtherWindowsAreMadeOnFirstUseAndKept) {
     main.setWindowMakers(
         [&] {
             ++abouts;
-            made << new TfrmAbout(env.services(), &main);
+            made << new TfrmAbout(env.services(), env.dialogs(), &main);
             return made.last();
         },
         plainWindow, plainWindow);

@@ -9,8 +9,8 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "commands/Dialogs.h"
 #include "core/inventory/SuiteCatalogue.h"
+#include "ui/widgets/QtDialogs.h"
 
 using namespace kestrune;
 

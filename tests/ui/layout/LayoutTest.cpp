@@ -310,7 +310,7 @@ TEST_F(LayoutAtThisScale, TheAboutWindowShowsEveryLineWhole) {
     longNames.memPhysTotal = 67108864;
     for (const platform::SystemInfo& system : {platform::SystemInfo::current(), longNames}) {
         SCOPED_TRACE(system.platform);
-        TfrmAbout about(env.services(), nullptr, system);
+        TfrmAbout about(env.services(), env.dialogs(), nullptr, system);
         about.show();
         QCoreApplication::processEvents();
         EXPECT_DOUBLE_EQ(about.devicePixelRatioF(), scaleOfThisProcess());

@@ -26,7 +26,7 @@ inline QByteArray orbiskFixture() {
 // lives.
 class ReadOnlyStore {
   public:
-    explicit ReadOnlyStore(TestServices& env) : env_(env) {
+    explicit ReadOnlyStore(TestEnvironment& env) : env_(env) {
         EXPECT_TRUE(makeStoreReadOnly(env_.registry(), platform::RootKey::LocalMachine));
     }
     ~ReadOnlyStore() { makeStoreWritable(env_.registry(), platform::RootKey::LocalMachine); }
@@ -34,7 +34,7 @@ class ReadOnlyStore {
     ReadOnlyStore& operator=(const ReadOnlyStore&) = delete;
 
   private:
-    TestServices& env_;
+    TestEnvironment& env_;
 };
 
 class SuiteLocation : public MainWindowTest {

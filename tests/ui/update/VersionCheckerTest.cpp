@@ -21,8 +21,8 @@
 #include "core/inventory/ProgramStateView.h"
 #include "core/net/HttpClient.h"
 #include "core/update/VersionFileFetch.h"
-#include "support/TempTree.h"
 #include "support/TestHttpServer.h"
+#include "support/commands/TestEnvironment.h"
 #include "support/ui/DialogFrame.h"
 #include "ui/update/StalledListener.h"
 #include "ui/update/VersionCheckerWindow.h"
@@ -75,7 +75,8 @@ class VersionCheckerTest : public ::testing::Test {
     VersionCheckerTest() : previousFolder_(QDir::currentPath()) {
         QDir::setCurrent(services.tree().mkdir("cwd"));
         pointAt(server.hostAndPort());
-        window = std::make_unique<TfrmVersionChecker>(services.services(), programs);
+        window =
+            std::make_unique<TfrmVersionChecker>(services.services(), services.dialogs(), programs);
     }
     ~VersionCheckerTest() override {
         window.reset();
@@ -180,7 +181,7 @@ class VersionCheckerTest : public ::testing::Test {
     }
     QString label() const { return window->Label1->text(); }
 
-    test::TestServices services;
+    test::TestEnvironment services;
     test::TestHttpServer server;
     FakePrograms programs;
     std::unique_ptr<TfrmVersionChecker> window;

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <optional>
 
-#include "commands/Dialogs.h"
+#include "ui/widgets/QtDialogs.h"
 
 using namespace kestrune;
 

@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <functional>
 
-#include "commands/Dialogs.h"
-#include "support/TempTree.h"
+#include "support/commands/TestEnvironment.h"
 #include "support/ui/Tooltips.h"
 #include "ui/about/AboutWindow.h"
 #include "ui/widgets/PanelLabels.h"
+#include "ui/widgets/QtDialogs.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -87,8 +87,8 @@ platform::SystemInfo hostileSystem(const QString& text) {
 TEST(PlainTextAbout, SystemFactsAreShownLiterally) {
     for (const QString& text : kHostileTexts) {
         SCOPED_TRACE(text.toStdString());
-        TestServices env;
-        TfrmAbout about(env.services(), nullptr, hostileSystem(text));
+        TestEnvironment env;
+        TfrmAbout about(env.services(), env.dialogs(), nullptr, hostileSystem(text));
         for (QLabel* label : about.findChildren<QLabel*>()) {
             if (label == about.Image1) continue;
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
@@ -99,11 +99,11 @@ TEST(PlainTextAbout, SystemFactsAreShownLiterally) {
 }
 
 TEST(PlainTextAbout, ALineWiderThanTheWindowIsElidedWithTheWholeLineInItsTooltip) {
-    TestServices env;
+    TestEnvironment env;
     platform::SystemInfo system = hostileSystem("NT");
     system.processorType = "AMD Ryzen Threadripper PRO 5995WX 64-Cores";
     system.memPhysTotal = 263921560;
-    TfrmAbout about(env.services(), nullptr, system);
+    TfrmAbout about(env.services(), env.dialogs(), nullptr, system);
     about.show();
 
     auto* memory = static_cast<ValueLabel*>(about.LMDSimpleLabel3);

@@ -1,4 +1,4 @@
-#include "support/ScriptedDialogs.h"
+#include "support/commands/ScriptedDialogs.h"
 
 namespace kestrune::test {
 

@@ -1,36 +1,33 @@
-#include "core/report/ReportFixture.h"
+#include "support/ReportSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include "support/HostTools.h"
+#include "support/RegValues.h"
 #include "support/SampleSuite.h"
 
 namespace kestrune::test {
 
-ReportTest::ReportTest() = default;
-
-ReportTest::~ReportTest() {
-    qunsetenv("KESTRUNE_UPDATE_HOST");
-}
-
-void ReportTest::laySuite() {
-    suite = env.tree().mkdir("suite") + QDir::separator();
+QString layReportSuite(TestServices& env) {
+    const QString suite = env.tree().mkdir("suite") + QDir::separator();
     laySampleSuite(env.tree(), "suite");
     setStoreString(env.registry(), platform::RootKey::LocalMachine, "SOFTWARE\\Nalvor\\ORBISK",
                    "LastDataBasePath", env.tree().absolute("data").toStdString());
     setStoreString(env.registry(), platform::RootKey::LocalMachine, "SOFTWARE\\Nalvor\\ORBISK",
                    "LastDataBase", "music.db");
+    return suite;
 }
 
-QJsonObject ReportTest::jsonOf(const InventoryReport& report) {
+QJsonObject reportDocument(const InventoryReport& report) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(reportJson(report), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
     return document.object();
 }
 
-QJsonObject ReportTest::programOf(const QJsonObject& document, ProgramId id) {
+QJsonObject programInReport(const QJsonObject& document, ProgramId id) {
     const QString name = QString::fromLatin1(SuiteCatalogue::program(id).name);
     for (const QJsonValue& program : document.value("programs").toArray())
         if (program.toObject().value("name").toString() == name) return program.toObject();
@@ -47,10 +44,6 @@ QString schemaComplaint(const QByteArray& json) {
                              hostPath(source + "/docs/report.schema.json"), hostPath(report)});
     if (python.exitCode == 0) return {};
     return QStringLiteral("the validator ended with %1").arg(python.exitCode);
-}
-
-void ReportTest::pointUpdatesAt(const QString& hostAndPort) {
-    qputenv("KESTRUNE_UPDATE_HOST", hostAndPort.toUtf8());
 }
 
 }  // namespace kestrune::test
