@@ -49,7 +49,7 @@
 #include "core/services/Services.h"
 #include "platform/FileGrep.h"
 #include "platform/Registry.h"
-#include "ui/app/MainWindow.h"
+#include "ui/app/MainWindowTestAccess.h"
 #include "ui/location/SuiteLocationDialog.h"
 
 using namespace kestrune;
@@ -368,9 +368,9 @@ void changeFolderWhileSearching(const std::string& base, const std::string& root
     services.registry().setValue(platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
                                  location);
 
-    TfrmMain main(services, dialogs);
-    TfrmBrowse browse(main, &main);
-    main.setWindows(nullptr, nullptr, &browse);
+    MainWindow main(services, dialogs);
+    SuiteLocationDialog browse(main, &main);
+    testAccess(main).setWindows(nullptr, nullptr, &browse);
     main.show();
     // From the first repaint on; the start-up itself is another benchmark's.
     QCoreApplication::processEvents();
@@ -380,7 +380,7 @@ void changeFolderWhileSearching(const std::string& base, const std::string& root
     const QString shownSmall = QString::fromStdString(small + "/");
     const auto allSmall = [&] {
         for (ProgramId id : SuiteCatalogue::searchStartOrder())
-            if (main.programLocation(id) != shownSmall) return false;
+            if (testAccess(main).programLocation(id) != shownSmall) return false;
         return true;
     };
 
@@ -389,14 +389,15 @@ void changeFolderWhileSearching(const std::string& base, const std::string& root
     bool stillSearching = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const bool searching = main.programLocation(ProgramId::Orbisk).startsWith("Searching in ");
+        const bool searching =
+            testAccess(main).programLocation(ProgramId::Orbisk).startsWith("Searching in ");
         if (pressedAt == 0 && searching && secondsSince(started) > 1.0) {
             // F8, as a user does a second into the start-up searches.
             pressedAt = secondsSince(started);
             stillSearching = !main.inventory().searchesEnded();
             QTimer::singleShot(50, [&] {
-                browse.SpeedButton1->click();
-                browse.Button2->click();
+                browse.browseButton->click();
+                browse.okButton->click();
             });
             changeSonavelPath(main);
         } else if (pressedAt > 0 && doneAt == 0 && allSmall()) {

@@ -1,8 +1,5 @@
 #include "commands/links/ShellLink.h"
 
-#include <array>
-#include <utility>
-
 #include "core/services/Text.h"
 #include "platform/Errors.h"
 #include "platform/Paths.h"
@@ -13,36 +10,6 @@ namespace kestrune {
 namespace {
 
 constexpr int kShowNormal = 1;
-constexpr int kShowMaximized = 3;
-constexpr int kShowMinimize = 6;
-
-constexpr std::array<std::pair<TShellLink::TWindowState, int>, 3> kShowCommands = {{
-    {TShellLink::wsNormal, kShowNormal},
-    {TShellLink::wsMinimized, kShowMinimize},
-    {TShellLink::wsMaximized, kShowMaximized},
-}};
-
-int showCommandFor(TShellLink::TWindowState state) {
-    for (const auto& [windowState, command] : kShowCommands) {
-        if (windowState == state) return command;
-    }
-    return kShowNormal;
-}
-
-// The window state for a show command; `current` for one without a match.
-TShellLink::TWindowState windowStateFor(int command, TShellLink::TWindowState current) {
-    for (const auto& [windowState, showCommand] : kShowCommands) {
-        if (showCommand == command) return windowState;
-    }
-    return current;
-}
-
-std::string text(const QString& value) {
-    return value.toStdString();
-}
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
 
 // The paths a link keeps, with the native separators whatever they were
 // given with.
@@ -52,48 +19,23 @@ std::string linkPath(const QString& path) {
 
 }  // namespace
 
-TShellLink::TShellLink(QObject* owner) : QObject(owner) {
-    FWindowState = wsNormal;
+QString ShellLink::workingDirectory() const {
+    return pathToQt(platform::folderPart(pathFromQt(target)));
 }
 
-TShellLink::~TShellLink() = default;
-
-void TShellLink::Write() {
+void ShellLink::write() const {
     platform::ShellLinkObject link;
-    link.SetArguments(text(FArguments));
-    link.SetDescription(text(FDescription));
-    link.SetHotkey(FHotKey);
-    if (!FIconFile.isEmpty())
-        link.SetIconLocation(linkPath(FIconFile), static_cast<int>(FIconIndex));
-    link.SetPath(linkPath(FProgramFile));
-    link.SetShowCmd(showCommandFor(FWindowState));
-    // Each link starts in its own target's folder unless one was chosen.
-    if (FWorkingDirectory.isEmpty() || FWorkingDirectoryDerived) {
-        FWorkingDirectory = pathToQt(platform::folderPart(pathFromQt(FProgramFile)));
-        FWorkingDirectoryDerived = true;
-    }
-    link.SetWorkingDirectory(linkPath(FWorkingDirectory));
+    link.SetDescription(description.toStdString());
+    link.SetPath(linkPath(target));
+    link.SetShowCmd(kShowNormal);
+    link.SetWorkingDirectory(linkPath(workingDirectory()));
     std::string why;
-    if (!link.Save(linkPath(FLinkFile), &why)) {
-        std::string message =
-            platform::formatMessage("Could not save the shortcut file '%s'.", text(FLinkFile));
+    if (!link.Save(linkPath(linkFile), &why)) {
+        std::string message = platform::formatMessage("Could not save the shortcut file '%s'.",
+                                                      linkFile.toStdString());
         if (!why.empty()) message += "\n" + why;
         throw platform::Error(message);
     }
-}
-
-void TShellLink::Read() {
-    platform::ShellLinkObject link;
-    link.Load(pathFromQt(FLinkFile));
-    FArguments = text(link.GetArguments());
-    FDescription = text(link.GetDescription());
-    FHotKey = link.GetHotkey();
-    int iconIndex = 0;
-    FIconFile = pathToQt(link.GetIconLocation(iconIndex));
-    FIconIndex = static_cast<quint32>(iconIndex);
-    FProgramFile = pathToQt(link.GetPath());
-    FWindowState = windowStateFor(link.GetShowCmd(), FWindowState);
-    SetWorkingDirectory(pathToQt(link.GetWorkingDirectory()));
 }
 
 }  // namespace kestrune

@@ -81,10 +81,6 @@ const std::array<LinkRow, 6>& linkRows() {
     return kLinkRows;
 }
 
-const LinkRow& maintenanceRow() {
-    return kMaintenanceRow;
-}
-
 void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow& row) {
     if (refuseWhileSearching(context, {&row.program, 1})) return;
     const QString folder = folderText(context, place);

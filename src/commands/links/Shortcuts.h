@@ -26,8 +26,6 @@ struct LinkRow {
 
 // The suite programs, in the order their links are written.
 const std::array<LinkRow, 6>& linkRows();
-// Kestrune itself; its target is the running program's file.
-const LinkRow& maintenanceRow();
 
 void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow& row);
 void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place);

@@ -6,14 +6,14 @@ namespace {
 
 // clang-format off
 constexpr std::array<SuiteProgram, kProgramCount> kPrograms{{
-    {ProgramId::Orbisk,   1, "Orbisk",   "music-database program",       "LMDFileGrep2", "orbisk.exe",   "ORBISK.EXE not found!",   "ORBISK.exe not found",   "ORBISK.exe",   "orbisk.exe",   "orbisk.exe", "ORBISK"},
-    {ProgramId::Mirondel, 2, "Mirondel", "playing program",              "LMDFileGrep5", "Mirondel.exe", "MIRONDEL.EXE not found!", "MIRONDEL.EXE not found", "Mirondel.exe", "mirondel.exe", "mirondel.exe", "Mirondel"},
-    {ProgramId::Sleevit,  3, "Sleevit",  "CD-inlay printing program",    "LMDFileGrep1", "sleevit.exe",  "SLEEVIT.EXE not found!",  "SLEEVIT.EXE not found",  "Sleevit.exe",  "sleevit.exe",  "sleevit.exe", "Sleevit"},
-    {ProgramId::Talvano,  4, "Talvano",  "report-printing program",      "LMDFileGrep4", "TALVANO.exe",  "TALVANO.EXE not found!",  "TALVANO.EXE not found",  "TALVANO.exe",  "talvano.exe",  "talvano.exe", "Talvano"},
-    {ProgramId::Lumeric,  5, "Lumeric",  "tag-editing program",          "LMDFileGrep8", "lumeric.exe",  "LUMERIC.EXE not found!",  "LUMERIC.exe not found",  "LUMERIC.exe",  "LUMERIC.exe",  "lumeric.exe", "Lumeric"},
-    {ProgramId::Kestrune, 6, "Kestrune", "this program itself",          "",             "Kestrune.exe", "",                        "",                       "Kestrune.exe", "Kestrune.exe", "Kestrune.exe", "Kestrune"},
-    {ProgramId::Vendrix,  7, "Vendrix",  "file-repair program",          "LMDFileGrep3", "Vendrix.exe",  "VENDRIX.EXE not found!",  "VENDRIX.EXE not found",  "Vendrix.exe",  "vendrix.exe",  "vendrix.exe", "Vendrix"},
-    {ProgramId::Quenta,   8, "Quenta",   "database-information program", "LMDFileGrep6", "quenta.exe",   "Quenta.EXE not found!",   "Quenta.exe not found",   "Quenta.exe",   "quenta.exe",   "quenta.exe", "Quenta"},
+    {ProgramId::Orbisk,   1, "Orbisk",   "music-database program",       "orbisk.exe",   "ORBISK.EXE not found!",   "ORBISK.exe not found",   "ORBISK.exe",   "orbisk.exe",   "orbisk.exe", "ORBISK"},
+    {ProgramId::Mirondel, 2, "Mirondel", "playing program",              "Mirondel.exe", "MIRONDEL.EXE not found!", "MIRONDEL.EXE not found", "Mirondel.exe", "mirondel.exe", "mirondel.exe", "Mirondel"},
+    {ProgramId::Sleevit,  3, "Sleevit",  "CD-inlay printing program",    "sleevit.exe",  "SLEEVIT.EXE not found!",  "SLEEVIT.EXE not found",  "Sleevit.exe",  "sleevit.exe",  "sleevit.exe", "Sleevit"},
+    {ProgramId::Talvano,  4, "Talvano",  "report-printing program",      "TALVANO.exe",  "TALVANO.EXE not found!",  "TALVANO.EXE not found",  "TALVANO.exe",  "talvano.exe",  "talvano.exe", "Talvano"},
+    {ProgramId::Lumeric,  5, "Lumeric",  "tag-editing program",          "lumeric.exe",  "LUMERIC.EXE not found!",  "LUMERIC.exe not found",  "LUMERIC.exe",  "LUMERIC.exe",  "lumeric.exe", "Lumeric"},
+    {ProgramId::Kestrune, 6, "Kestrune", "this program itself",          "Kestrune.exe", "",                        "",                       "Kestrune.exe", "Kestrune.exe", "Kestrune.exe", "Kestrune"},
+    {ProgramId::Vendrix,  7, "Vendrix",  "file-repair program",          "Vendrix.exe",  "VENDRIX.EXE not found!",  "VENDRIX.EXE not found",  "Vendrix.exe",  "vendrix.exe",  "vendrix.exe", "Vendrix"},
+    {ProgramId::Quenta,   8, "Quenta",   "database-information program", "quenta.exe",   "Quenta.EXE not found!",   "Quenta.exe not found",   "Quenta.exe",   "quenta.exe",   "quenta.exe", "Quenta"},
 }};
 // clang-format on
 

@@ -15,7 +15,6 @@ struct SuiteProgram {
     int tab;           // 1-based position of the program's tab
     const char* name;  // as every command names it
     const char* kind;
-    const char* searchComponent;  // empty for Kestrune
     const char* executable;       // also the search mask
     const char* notFoundText;     // empty for Kestrune
     const char* retryCaption;     // empty for Kestrune

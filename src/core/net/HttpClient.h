@@ -59,14 +59,9 @@ class HttpClient : public QObject {
     void setReportLevel(int level) { reportLevel_ = level; }
     // A body larger than this stops the transfer with an error; 0: no limit.
     void setBodyLimit(qint64 bytes) { bodyLimit_ = bytes; }
-    void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
-    // How long the host lookup, the connection and the server may keep
-    // silent before the transfer fails, in milliseconds.
-    void setSilenceTimeout(int milliseconds) { silenceTimeout_ = milliseconds; }
     int silenceTimeout() const { return silenceTimeout_; }
 
     void get(const QString& url);
-    bool connected() const;
     void abort();
 
     // The status code of the current or last response; 0 before its header.
@@ -75,6 +70,14 @@ class HttpClient : public QObject {
     static bool isRedirection(int statusCode) { return statusCode >= 300 && statusCode < 400; }
 
   private:
+    // Tests put their own host lookup and silence in place.
+    friend class HttpClientTestAccess;
+    void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
+    // How long the host lookup, the connection and the server may keep
+    // silent before the transfer fails, in milliseconds.
+    void setSilenceTimeout(int milliseconds) { silenceTimeout_ = milliseconds; }
+    bool connected() const;
+
     enum class Outcome { Running, Complete, Redirected, Failed };
 
     struct Target {

@@ -139,18 +139,18 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
-TfrmAbout::TfrmAbout(Services& services, Dialogs& dialogs, QWidget* parent,
-                     const platform::SystemInfo& system)
-    : TfrmAbout(services, buildLines(services, dialogs, system), parent) {}
+AboutWindow::AboutWindow(Services& services, Dialogs& dialogs, QWidget* parent,
+                         const platform::SystemInfo& system)
+    : AboutWindow(services, buildLines(services, dialogs, system), parent) {}
 
-TfrmAbout::TfrmAbout(Services& services, const AboutLines& lines, QWidget* parent)
+AboutWindow::AboutWindow(Services& services, const AboutLines& lines, QWidget* parent)
     : QDialog(parent), services_(services) {
     buildLayout();
     showLines(lines);
     fitToLines();
 }
 
-void TfrmAbout::buildLayout() {
+void AboutWindow::buildLayout() {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Kestrune"));
     // A tool window of fixed size with only the close button.
@@ -160,55 +160,53 @@ void TfrmAbout::buildLayout() {
     setFixedSize(kDesignedSize);
     setMouseTracking(true);
 
-    auto* frame = new QFrame(this);  // Bevel2
+    auto* frame = new QFrame(this);  // innerFrame
     frame->setGeometry(8, 4, 71, 237);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
-    Image1 = new QLabel(this);
-    Image1->setGeometry(10, 6, 66, 232);
-    Image1->setPixmap(ownPicture(QStringLiteral("about.png")));
-    Image1->setAccessibleName(QStringLiteral("Sonavel"));
-    Image1->setMouseTracking(true);
+    pictureLabel = new QLabel(this);
+    pictureLabel->setGeometry(10, 6, 66, 232);
+    pictureLabel->setPixmap(ownPicture(QStringLiteral("about.png")));
+    pictureLabel->setAccessibleName(QStringLiteral("Sonavel"));
+    pictureLabel->setMouseTracking(true);
 
     titleLabel(this, QStringLiteral("Sonavel"), 95, 0, 37);
     titleLabel(this, QStringLiteral("Kestrune"), 95, 38, 29);
-    LMDSimpleLabel4 =
-        textLabel(this, QStringLiteral("Version 1.0 (build 13), October 1999"), 95, 74);
-    LMDSimpleLabel5 = textLabel(this, kCreditLine, 95, 92);
-    LMDSimpleLabel6 = textLabel(this, QStringLiteral("Our homepage:"), 95, 112);
-    LMDSimpleLabel9 = new LinkLabel(kWebAddress, services_, this);
-    LMDSimpleLabel7 = textLabel(this, QStringLiteral("My e-mail address:"), 95, 128);
-    LMDSimpleLabel8 = new LinkLabel(kMailAddress, services_, this);
-    Bevel1 = new QFrame(this);
-    Bevel1->setGeometry(95, 146, 262, 6);
-    Bevel1->setFrameShape(QFrame::HLine);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    LMDSimpleLabel1 = textLabel(this, QString(), 95, 160);
-    LMDSimpleLabel2 = textLabel(this, QString(), 95, 176);
-    LMDSimpleLabel3 = textLabel(this, QString(), 95, 192);
+    versionLabel = textLabel(this, QStringLiteral("Version 1.0 (build 13), October 1999"), 95, 74);
+    creditLabel = textLabel(this, kCreditLine, 95, 92);
+    webCaption = textLabel(this, QStringLiteral("Our homepage:"), 95, 112);
+    webLink = new LinkLabel(kWebAddress, services_, this);
+    mailCaption = textLabel(this, QStringLiteral("My e-mail address:"), 95, 128);
+    mailLink = new LinkLabel(kMailAddress, services_, this);
+    separatorLine = new QFrame(this);
+    separatorLine->setGeometry(95, 146, 262, 6);
+    separatorLine->setFrameShape(QFrame::HLine);
+    separatorLine->setFrameShadow(QFrame::Sunken);
+    osLabel = textLabel(this, QString(), 95, 160);
+    registrationLabel = textLabel(this, QString(), 95, 176);
+    machineLabel = textLabel(this, QString(), 95, 192);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setGeometry(288, 217, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setGeometry(288, 217, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    LMDSimpleLabel8->installEventFilter(this);
-    LMDSimpleLabel9->installEventFilter(this);
+    mailLink->installEventFilter(this);
+    webLink->installEventFilter(this);
 }
 
 // As designed where the lines fit: 368 pixels wide, the links right-aligned
 // one above the other. Where a line is wider (a long system name, a font
 // wider than the designed one) the window grows, and the links, the
 // separator and the button keep to its right edge.
-void TfrmAbout::fitToLines() {
-    const QList<QLabel*> lines{LMDSimpleLabel1, LMDSimpleLabel2, LMDSimpleLabel3, LMDSimpleLabel4,
-                               LMDSimpleLabel5};
+void AboutWindow::fitToLines() {
+    const QList<QLabel*> lines{osLabel, registrationLabel, machineLabel, versionLabel, creditLabel};
     int widestLine = 0;
     for (const QLabel* line : lines)
         widestLine = std::max(widestLine, textWidth(line->font(), line->text()));
     int widestLinkRow = 0;
-    for (const auto& [caption, link] : {std::pair{LMDSimpleLabel6, LMDSimpleLabel9},
-                                        std::pair{LMDSimpleLabel7, LMDSimpleLabel8}}) {
+    for (const auto& [caption, link] :
+         {std::pair{webCaption, webLink}, std::pair{mailCaption, mailLink}}) {
         caption->setFixedWidth(textWidth(caption->font(), caption->text()));
         widestLinkRow = std::max(
             widestLinkRow, caption->width() + kLinkGap + textWidth(link->font(), link->text()));
@@ -220,34 +218,34 @@ void TfrmAbout::fitToLines() {
     setFixedSize(width, kDesignedSize.height());
     for (QLabel* line : lines) line->setFixedWidth(width - kTextLeft - kLineMargin);
     const int linkRight = width - kLinkMargin;
-    LMDSimpleLabel9->place(QRect(linkRight - 122, 113, 123, 16));
-    LMDSimpleLabel8->place(QRect(linkRight - 122, 128, 123, 16));
-    Bevel1->setFixedWidth(linkRight - 1 - kTextLeft);
-    Button1->move(width - 80, Button1->y());
+    webLink->place(QRect(linkRight - 122, 113, 123, 16));
+    mailLink->place(QRect(linkRight - 122, 128, 123, 16));
+    separatorLine->setFixedWidth(linkRight - 1 - kTextLeft);
+    okButton->move(width - 80, okButton->y());
     // Centred on the desktop that shows the main window.
     const QWidget* main = parentWidget();
     if (const QScreen* screen = main ? main->screen() : this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QString TfrmAbout::systemLine1(const platform::SystemInfo& system) {
+QString AboutWindow::osLine(const platform::SystemInfo& system) {
     const QString version = QString::fromStdString(system.versionWin);
     return QStringLiteral("OS: ") + QString::fromStdString(system.platform) +
            QStringLiteral(" version: ") + version + QStringLiteral(" (build: ") + version +
            QLatin1Char('.') + QString::number(system.buildNumber) + QLatin1Char(')');
 }
 
-QString TfrmAbout::systemLine2(const platform::SystemInfo& system) {
+QString AboutWindow::registrationLine(const platform::SystemInfo& system) {
     return QStringLiteral("Company: ") + QString::fromStdString(system.registeredCompany) +
            QStringLiteral(", user: ") + QString::fromStdString(system.registeredOwner);
 }
 
-QString TfrmAbout::systemLine3(const platform::SystemInfo& system, const QLocale& locale) {
+QString AboutWindow::machineLine(const platform::SystemInfo& system, const QLocale& locale) {
     return QString::fromStdString(system.processorType) + QStringLiteral(" processor, ") +
            megabytes(system.memPhysTotal, locale) + QStringLiteral(" Mb. of physical memory");
 }
 
-QString TfrmAbout::versionLine(const QString& fileVersion, int month, int year) {
+QString AboutWindow::versionLine(const QString& fileVersion, int month, int year) {
     const QString& v = fileVersion;
     const qsizetype p1 = position(QLatin1Char('.'), v);
     const QString a = copy(v, p1 + 1, v.size() - p1 - 1);
@@ -262,63 +260,63 @@ namespace {
 
 // FormCreate of the window as designed, into lines of their own.
 void FormCreate(Services& services, const platform::SystemInfo& system, AboutLines& lines) {
-    lines.system1 = TfrmAbout::systemLine1(system);
-    lines.system2 = TfrmAbout::systemLine2(system);
-    lines.system3 = TfrmAbout::systemLine3(system);
-    platform::VersionInfo LMDVersionInfo1;  // the window's own reader
-    LMDVersionInfo1.setRetrieveFilename(services.paths().executablePath);
-    const platform::VersionRecord& record = LMDVersionInfo1.record();
+    lines.os = AboutWindow::osLine(system);
+    lines.registration = AboutWindow::registrationLine(system);
+    lines.machine = AboutWindow::machineLine(system);
+    platform::VersionInfo versionInfo;  // the window's own reader
+    versionInfo.setRetrieveFilename(services.paths().executablePath);
+    const platform::VersionRecord& record = versionInfo.record();
     if (!record.lastWrite) throw platform::Error("'' is not a valid date and time");
     const QDate written = toLocalDateTime(*record.lastWrite).date();
-    lines.version = TfrmAbout::versionLine(QString::fromStdString(record.fileVersion),
-                                           written.month(), written.year());
+    lines.version = AboutWindow::versionLine(QString::fromStdString(record.fileVersion),
+                                             written.month(), written.year());
 }
 
 }  // namespace
 
-AboutLines TfrmAbout::buildLines(Services& services, Dialogs& dialogs,
-                                 const platform::SystemInfo& system) {
+AboutLines AboutWindow::buildLines(Services& services, Dialogs& dialogs,
+                                   const platform::SystemInfo& system) {
     AboutLines lines;
     runHandler(dialogs, [&] { FormCreate(services, system, lines); });
     return lines;
 }
 
-void TfrmAbout::showLines(const AboutLines& lines) {
+void AboutWindow::showLines(const AboutLines& lines) {
     const std::pair<QLabel*, const std::optional<QString>&> systemLines[] = {
-        {LMDSimpleLabel1, lines.system1},
-        {LMDSimpleLabel2, lines.system2},
-        {LMDSimpleLabel3, lines.system3}};
+        {osLabel, lines.os},
+        {registrationLabel, lines.registration},
+        {machineLabel, lines.machine}};
     for (const auto& [label, text] : systemLines)
         if (text) label->setText(*text);
-    if (lines.version) LMDSimpleLabel4->setText(*lines.version);
+    if (lines.version) versionLabel->setText(*lines.version);
 }
 
-bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
-        if (watched == LMDSimpleLabel9) LMDSimpleLabel9MouseMove();
-        if (watched == LMDSimpleLabel8) LMDSimpleLabel8MouseMove();
+        if (watched == webLink) webLinkHovered();
+        if (watched == mailLink) mailLinkHovered();
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmAbout::mouseMoveEvent(QMouseEvent* event) {
+void AboutWindow::mouseMoveEvent(QMouseEvent* event) {
     // Only the window's own surface counts, not a label, the picture or the button.
-    if (!childAt(event->position().toPoint())) FormMouseMove();
+    if (!childAt(event->position().toPoint())) windowHovered();
     QDialog::mouseMoveEvent(event);
 }
 
-void TfrmAbout::LMDSimpleLabel9MouseMove() {
-    LMDSimpleLabel9->setLinkColour(Qt::blue);
-    LMDSimpleLabel8->setLinkColour(Qt::black);
+void AboutWindow::webLinkHovered() {
+    webLink->setLinkColour(Qt::blue);
+    mailLink->setLinkColour(Qt::black);
 }
 
-void TfrmAbout::LMDSimpleLabel8MouseMove() {
-    LMDSimpleLabel8->setLinkColour(Qt::blue);
-    LMDSimpleLabel9->setLinkColour(Qt::black);
+void AboutWindow::mailLinkHovered() {
+    mailLink->setLinkColour(Qt::blue);
+    webLink->setLinkColour(Qt::black);
 }
 
-void TfrmAbout::FormMouseMove() {
-    for (LinkLabel* link : {LMDSimpleLabel8, LMDSimpleLabel9})
+void AboutWindow::windowHovered() {
+    for (LinkLabel* link : {mailLink, webLink})
         if (link->linkColour() == QColor(Qt::blue)) link->setLinkColour(Qt::black);
 }
 

@@ -36,19 +36,19 @@ class LinkLabel : public QLabel {
 // The four computed lines of the About window. A line left out because an
 // earlier one failed keeps the window's designed text.
 struct AboutLines {
-    std::optional<QString> system1, system2, system3;
+    std::optional<QString> os, registration, machine;
     std::optional<QString> version;
 };
 
 // The About window. Its computed lines are built once: by the window as it is
 // made, or before, as the program starts, when the window is made on first
 // use.
-class TfrmAbout : public QDialog {
+class AboutWindow : public QDialog {
     Q_OBJECT
   public:
-    TfrmAbout(Services& services, Dialogs& dialogs, QWidget* parent = nullptr,
-              const platform::SystemInfo& system = platform::SystemInfo::current());
-    TfrmAbout(Services& services, const AboutLines& lines, QWidget* parent);
+    AboutWindow(Services& services, Dialogs& dialogs, QWidget* parent = nullptr,
+                const platform::SystemInfo& system = platform::SystemInfo::current());
+    AboutWindow(Services& services, const AboutLines& lines, QWidget* parent);
 
     // Builds the lines in their order; an error ends the building at its step
     // and goes to the application's error report.
@@ -56,22 +56,22 @@ class TfrmAbout : public QDialog {
         Services& services, Dialogs& dialogs,
         const platform::SystemInfo& system = platform::SystemInfo::current());
 
-    QLabel* Image1 = nullptr;
-    QLabel* LMDSimpleLabel1 = nullptr;  // system lines
-    QLabel* LMDSimpleLabel2 = nullptr;
-    QLabel* LMDSimpleLabel3 = nullptr;
-    QLabel* LMDSimpleLabel4 = nullptr;     // version line
-    QLabel* LMDSimpleLabel5 = nullptr;     // credit line
-    QLabel* LMDSimpleLabel6 = nullptr;     // web caption
-    QLabel* LMDSimpleLabel7 = nullptr;     // e-mail caption
-    LinkLabel* LMDSimpleLabel8 = nullptr;  // e-mail link
-    LinkLabel* LMDSimpleLabel9 = nullptr;  // web link
-    QFrame* Bevel1 = nullptr;              // separator
-    QPushButton* Button1 = nullptr;
+    QLabel* pictureLabel = nullptr;
+    QLabel* osLabel = nullptr;  // system lines
+    QLabel* registrationLabel = nullptr;
+    QLabel* machineLabel = nullptr;
+    QLabel* versionLabel = nullptr;   // version line
+    QLabel* creditLabel = nullptr;    // credit line
+    QLabel* webCaption = nullptr;     // web caption
+    QLabel* mailCaption = nullptr;    // e-mail caption
+    LinkLabel* mailLink = nullptr;    // e-mail link
+    LinkLabel* webLink = nullptr;     // web link
+    QFrame* separatorLine = nullptr;  // separator
+    QPushButton* okButton = nullptr;
 
-    static QString systemLine1(const platform::SystemInfo& system);
-    static QString systemLine2(const platform::SystemInfo& system);
-    static QString systemLine3(const platform::SystemInfo& system,
+    static QString osLine(const platform::SystemInfo& system);
+    static QString registrationLine(const platform::SystemInfo& system);
+    static QString machineLine(const platform::SystemInfo& system,
                                const QLocale& locale = QLocale());
     // "Version: 1.0 (build 71), October 1999"
     static QString versionLine(const QString& fileVersion, int month, int year);
@@ -84,9 +84,9 @@ class TfrmAbout : public QDialog {
     void buildLayout();
     void showLines(const AboutLines& lines);
     void fitToLines();
-    void LMDSimpleLabel9MouseMove();
-    void LMDSimpleLabel8MouseMove();
-    void FormMouseMove();
+    void webLinkHovered();
+    void mailLinkHovered();
+    void windowHovered();
 
     Services& services_;
 };

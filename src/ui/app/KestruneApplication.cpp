@@ -36,14 +36,14 @@ int runKestrune(QApplication& application) {
     QtDialogs dialogs;
     reportStoreProblems(services, dialogs);
 
-    TfrmMain main(services, dialogs);
+    MainWindow main(services, dialogs);
     // The other windows are made when first shown: most runs never show them.
     // The About window's lines are built now all the same, in their place in
     // the start, where a failure is reported.
-    const AboutLines aboutLines = TfrmAbout::buildLines(services, dialogs);
-    main.setWindowMakers([&] { return new TfrmAbout(services, aboutLines, &main); },
-                         [&] { return new TfrmVersionChecker(services, dialogs, main, &main); },
-                         [&] { return new TfrmBrowse(main, &main); });
+    const AboutLines aboutLines = AboutWindow::buildLines(services, dialogs);
+    main.setWindowMakers([&] { return new AboutWindow(services, aboutLines, &main); },
+                         [&] { return new VersionCheckerWindow(services, dialogs, main, &main); },
+                         [&] { return new SuiteLocationDialog(main, &main); });
     main.show();
     return application.exec();
 }

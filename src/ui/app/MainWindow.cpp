@@ -12,6 +12,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <tuple>
+#include <type_traits>
 
 #include "commands/Dialogs.h"
 #include "commands/ErrorReport.h"
@@ -45,6 +47,12 @@
 namespace kestrune {
 
 namespace {
+
+// "Retrieving version information for ORBISK.exe": a start-up line.
+QString retrievingLine(ProgramId id) {
+    return QStringLiteral("Retrieving version information for ") +
+           QString::fromLatin1(SuiteCatalogue::program(id).startupName);
+}
 
 constexpr QSize kDesignedSize(626, 385);
 constexpr QSize kDesignedMinimum(506, 385);
@@ -84,7 +92,7 @@ class MenuShortcutAction : public QAction {
 
 }  // namespace
 
-TfrmMain::TfrmMain(Services& services, Dialogs& dialogs, QWidget* parent)
+MainWindow::MainWindow(Services& services, Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
       dialogs_(dialogs),
@@ -97,8 +105,6 @@ TfrmMain::TfrmMain(Services& services, Dialogs& dialogs, QWidget* parent)
     // A change that waits for the store shows the busy cursor meanwhile.
     services_.storeWait().showBusy = showBusyCursor;
 
-    ShellLink = new TShellLink(this);
-    ShellLink->setObjectName(QStringLiteral("ShellLink"));
     buildCaptionBar();
     buildCommands();
     buildTabs();
@@ -106,24 +112,24 @@ TfrmMain::TfrmMain(Services& services, Dialogs& dialogs, QWidget* parent)
     buildMenu();
     connectInventory();
     sizeToContents();
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfrmMain::noteFocusWindow);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::noteFocusWindow);
     FormCreate();
     widenForPlayerValues();
 }
 
-TfrmMain::~TfrmMain() {
+MainWindow::~MainWindow() {
     cancelSearches();
 }
 
-void TfrmMain::setWindowMakers(WindowOnFirstUse::Maker about,
-                               WindowOnFirstUse::Maker versionChecker,
-                               WindowOnFirstUse::Maker browse) {
+void MainWindow::setWindowMakers(WindowOnFirstUse::Maker about,
+                                 WindowOnFirstUse::Maker versionChecker,
+                                 WindowOnFirstUse::Maker browse) {
     about_ = WindowOnFirstUse(std::move(about));
     versionChecker_ = WindowOnFirstUse(std::move(versionChecker));
     browse_ = WindowOnFirstUse(std::move(browse));
 }
 
-void TfrmMain::setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse) {
+void MainWindow::setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse) {
     about_ = WindowOnFirstUse(about);
     versionChecker_ = WindowOnFirstUse(versionChecker);
     browse_ = WindowOnFirstUse(browse);
@@ -131,22 +137,22 @@ void TfrmMain::setWindows(QDialog* about, QDialog* versionChecker, QDialog* brow
 
 // ---------------------------------------------------------------- layout
 
-void TfrmMain::buildCaptionBar() {
+void MainWindow::buildCaptionBar() {
     // The caption bar stands above the menu, where the window's title is.
     auto* top = new QWidget(this);
     auto* layout = new QVBoxLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     captionBar_ = new CaptionBar(top);
-    MainMenu1 = new QMenuBar(top);
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    mainMenu = new QMenuBar(top);
+    mainMenu->setObjectName(QStringLiteral("MainMenu1"));
     layout->addWidget(captionBar_);
-    layout->addWidget(MainMenu1);
+    layout->addWidget(mainMenu);
     setMenuWidget(top);
 }
 
 // One command: its menu item and, where it has a hint, its tool-bar button.
-struct TfrmMain::CommandRow {
+struct MainWindow::CommandRow {
     Command id;
     const char* caption;
     QKeySequence shortcut;
@@ -156,7 +162,7 @@ struct TfrmMain::CommandRow {
     std::function<void()> handler;
 };
 
-void TfrmMain::buildCommands() {
+void MainWindow::buildCommands() {
     using C = Command;
     using K = QKeySequence;
     const auto addVerb = [this](FolderVerbId verb) {
@@ -226,11 +232,11 @@ void TfrmMain::buildCommands() {
     buildToolBar(rows);
 }
 
-QAction* TfrmMain::commandAction(Command command) const {
+QAction* MainWindow::commandAction(Command command) const {
     return commands_[static_cast<std::size_t>(command)];
 }
 
-void TfrmMain::buildToolBar(const std::vector<CommandRow>& rows) {
+void MainWindow::buildToolBar(const std::vector<CommandRow>& rows) {
     // Its title is what screen readers call it.
     auto* bar = new QToolBar(QStringLiteral("Commands"), this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
@@ -257,30 +263,30 @@ void TfrmMain::buildToolBar(const std::vector<CommandRow>& rows) {
     addToolBar(Qt::TopToolBarArea, bar);
 }
 
-void TfrmMain::buildTabs() {
+void MainWindow::buildTabs() {
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    PageControl1 = new QTabWidget(central);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setDocumentMode(true);
+    programTabs = new QTabWidget(central);
+    programTabs->setObjectName(QStringLiteral("PageControl1"));
+    programTabs->setDocumentMode(true);
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
-        auto* panel = new VersionPanel(id, PageControl1);
+        auto* panel = new VersionPanel(id, programTabs);
         panel->setObjectName(QStringLiteral("VersionPanel") + SuiteCatalogue::program(id).name);
         panels_[indexOf(id)] = panel;
-        PageControl1->addTab(panel, QString::fromLatin1(SuiteCatalogue::program(id).name));
+        programTabs->addTab(panel, QString::fromLatin1(SuiteCatalogue::program(id).name));
     }
-    playerPanel_ = new PlayerPanel(PageControl1);
+    playerPanel_ = new PlayerPanel(programTabs);
     playerPanel_->setObjectName(QStringLiteral("PlayerPanel"));
-    PageControl1->addTab(playerPanel_, QStringLiteral("General"));
+    programTabs->addTab(playerPanel_, QStringLiteral("General"));
     // The first frame shows the Kestrune tab: the others are made when first shown.
     showProgramTab(ProgramId::Kestrune);
     // Flat buttons of 110 pixels in as many rows as the window's width needs.
-    tabRows_ = new TabRows(PageControl1, 110, central);
+    tabRows_ = new TabRows(programTabs, 110, central);
     tabRows_->setObjectName(QStringLiteral("TabRows"));
     layout->addWidget(tabRows_);
-    layout->addWidget(PageControl1);
+    layout->addWidget(programTabs);
     setCentralWidget(central);
 }
 
@@ -288,7 +294,7 @@ void TfrmMain::buildTabs() {
 // hand. Where a wider one stands in, never narrower or lower than the tabs
 // need to show every caption and every value of bounded width whole, and
 // by default as much wider as the tabs' columns moved right.
-void TfrmMain::sizeToContents() {
+void MainWindow::sizeToContents() {
     const int width = std::max(
         {kDesignedMinimum.width(), VersionPanel::narrowestWidth(), PlayerPanel::narrowestWidth()});
     const int content = std::max(VersionPanel::contentHeight(), PlayerPanel::contentHeight());
@@ -303,7 +309,7 @@ void TfrmMain::sizeToContents() {
 
 // The General tab is filled before the window is first shown: where the
 // screen has room, the window starts wide enough to show its values whole.
-void TfrmMain::widenForPlayerValues() {
+void MainWindow::widenForPlayerValues() {
     const int frame = frameGeometry().width() - geometry().width();
     const int room = screen()->availableGeometry().width() - frame;
     // The tabs span the window, as the panels' widths count it.
@@ -311,14 +317,14 @@ void TfrmMain::widenForPlayerValues() {
     if (wanted > width()) resize(wanted, height());
 }
 
-void TfrmMain::buildHistory() {
+void MainWindow::buildHistory() {
     History = new HistoryBox(centralWidget());
     History->setObjectName(QStringLiteral("History"));
     addCopyMenu(History, [this] { return History->currentText(); });
     History->raise();
 }
 
-void TfrmMain::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (!History) return;
     const QWidget* area = centralWidget();
@@ -327,28 +333,28 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
                          area->width() - 12, kHistoryHeight);
 }
 
-QAction* TfrmMain::makeCommand(const QString& caption, const QKeySequence& shortcut,
-                               const std::function<void()>& handler) {
+QAction* MainWindow::makeCommand(const QString& caption, const QKeySequence& shortcut,
+                                 const std::function<void()>& handler) {
     QAction* action = new MenuShortcutAction(caption, this);
     if (!shortcut.isEmpty()) action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this, [this, handler] { command(handler); });
     return action;
 }
 
-QAction* TfrmMain::addCommand(QMenu* menu, const QString& caption,
-                              const std::function<void()>& handler) {
+QAction* MainWindow::addCommand(QMenu* menu, const QString& caption,
+                                const std::function<void()>& handler) {
     QAction* action = makeCommand(caption, {}, handler);
     menu->addAction(action);
     return action;
 }
 
-void TfrmMain::addCommand(QMenu* menu, Command command) {
+void MainWindow::addCommand(QMenu* menu, Command command) {
     menu->addAction(commandAction(command));
 }
 
-void TfrmMain::buildMenu() {
+void MainWindow::buildMenu() {
     using C = Command;
-    QMenuBar* bar = MainMenu1;
+    QMenuBar* bar = mainMenu;
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     addCommand(file, C::ChangeSonavelPath);
@@ -358,8 +364,8 @@ void TfrmMain::buildMenu() {
     addCommand(file, C::Close);
 
     QMenu* shortcuts = bar->addMenu(QStringLiteral("S&hortcuts"));
-    Shortcuts1 = shortcuts->menuAction();
-    Shortcuts1->setObjectName(QStringLiteral("Shortcuts1"));
+    shortcutsMenu = shortcuts->menuAction();
+    shortcutsMenu->setObjectName(QStringLiteral("Shortcuts1"));
     const auto addLinkMenu = [this, shortcuts](const QString& caption, ShortcutPlace place) {
         QMenu* sub = shortcuts->addMenu(caption);
         for (const LinkRow& row : linkRows())
@@ -372,10 +378,9 @@ void TfrmMain::buildMenu() {
         return sub;
     };
     addLinkMenu(QStringLiteral("Put on my Desktop"), ShortcutPlace::Desktop);
-    PutinQuickLaunch1 =
-        addLinkMenu(QStringLiteral("Put in Quick Launch"), ShortcutPlace::QuickLaunch)
-            ->menuAction();
-    PutinQuickLaunch1->setObjectName(QStringLiteral("PutinQuickLaunch1"));
+    quickLaunchItem = addLinkMenu(QStringLiteral("Put in Quick Launch"), ShortcutPlace::QuickLaunch)
+                          ->menuAction();
+    quickLaunchItem->setObjectName(QStringLiteral("PutinQuickLaunch1"));
     shortcuts->addSeparator();
     addCommand(shortcuts, C::MakeProgramGroup);
 
@@ -396,8 +401,8 @@ void TfrmMain::buildMenu() {
     addCommand(windowSettings, QStringLiteral("&All"), [this] { ClearAllWindowSettings(*this); });
 
     QMenu* shell = bar->addMenu(QStringLiteral("&Shell"));
-    Shell1 = shell->menuAction();
-    Shell1->setObjectName(QStringLiteral("Shell1"));
+    shellMenu = shell->menuAction();
+    shellMenu->setObjectName(QStringLiteral("Shell1"));
     QMenu* add = shell->addMenu(QStringLiteral("Add"));
     for (C command : {C::AddImportVerb, C::AddCompareVerb, C::AddLumericVerb})
         addCommand(add, command);
@@ -412,92 +417,89 @@ void TfrmMain::buildMenu() {
     addCommand(help, C::About);
 }
 
-void TfrmMain::command(const std::function<void()>& handler) {
+void MainWindow::command(const std::function<void()>& handler) {
     runHandler(dialogs_, handler);
 }
 
 // ---------------------------------------------------------------- state
 
-VersionPanel* TfrmMain::panel(ProgramId id) const {
+VersionPanel* MainWindow::panel(ProgramId id) const {
     return panels_[indexOf(id)];
 }
 
-VersionPanel* TfrmMain::versionPanel(ProgramId id) const {
+VersionPanel* MainWindow::versionPanel(ProgramId id) const {
     panel(id)->ensureBuilt();
     return panel(id);
 }
 
-PlayerPanel* TfrmMain::playerPanel() const {
+PlayerPanel* MainWindow::playerPanel() const {
     playerPanel_->ensureBuilt();
     return playerPanel_;
 }
 
-void TfrmMain::showProgramTab(ProgramId id) {
-    PageControl1->setCurrentIndex(SuiteCatalogue::program(id).tab - 1);
+void MainWindow::showProgramTab(ProgramId id) {
+    programTabs->setCurrentIndex(SuiteCatalogue::program(id).tab - 1);
 }
 
-QString TfrmMain::programLocation(ProgramId id) const {
+QString MainWindow::programLocation(ProgramId id) const {
     return panel(id)->text(VersionPanel::Value::Location);
 }
 
-void TfrmMain::setLocationText(ProgramId id, const QString& text) {
+void MainWindow::setLocationText(ProgramId id, const QString& text) {
     panel(id)->setText(VersionPanel::Value::Location, text);
 }
 
-QString TfrmMain::fileVersionText(ProgramId id) const {
+QString MainWindow::fileVersionText(ProgramId id) const {
     return panel(id)->text(VersionPanel::Value::FileVersion);
 }
 
-void TfrmMain::AddHistoryLine(const QString& line) {
+void MainWindow::AddHistoryLine(const QString& line) {
     History->addItem(line);
     History->setCurrentIndex(History->count() - 1);
 }
 
-void TfrmMain::appendHistoryLine(const QString& line) {
+void MainWindow::appendHistoryLine(const QString& line) {
     const int selected = History->currentIndex();
     History->addItem(line);
     History->setCurrentIndex(selected);
 }
 
-platform::FileGrep& TfrmMain::search(ProgramId id) {
+platform::FileGrep& MainWindow::search(ProgramId id) {
     return inventory_.search(id);
 }
 
-void TfrmMain::FillVersionPanel(ProgramId id) {
+void MainWindow::FillVersionPanel(ProgramId id) {
     kestrune::FillVersionPanel(*this, *panel(id), id);
-    inventory_.setFileVersion(id, LMDVersionInfo1.record().fileVersion);
+    inventory_.setFileVersion(id, versionInfo.record().fileVersion);
 }
 
-void TfrmMain::FillPlayerPanel() {
+void MainWindow::FillPlayerPanel() {
     kestrune::FillPlayerPanel(*this, *playerPanel_);
 }
 
 // A program whose search has not ended counts as present.
-void TfrmMain::ShellMenuGate() {
+void MainWindow::ShellMenuGate() {
     const auto present = [this](ProgramId id) { return !inventory_.state(id).notFound(); };
-    Shell1->setEnabled(present(ProgramId::Orbisk) && present(ProgramId::Lumeric));
-    Shortcuts1->setEnabled(Shell1->isEnabled());
+    shellMenu->setEnabled(present(ProgramId::Orbisk) && present(ProgramId::Lumeric));
+    shortcutsMenu->setEnabled(shellMenu->isEnabled());
 }
 
 // Only Orbisk's tab shows a saved setting, and only once Orbisk is found.
-void TfrmMain::programSettingsChanged() {
+void MainWindow::programSettingsChanged() {
     if (inventory_.state(ProgramId::Orbisk).found())
         panel(ProgramId::Orbisk)
             ->setText(VersionPanel::Value::LastUsedDb, lastUsedDatabase(services_.registry()));
 }
 
-void TfrmMain::CreateLink(const QString& target, const QString& description,
-                          const QString& linkFile) {
-    ShellLink->setProperty("ProgramFile", target);
-    ShellLink->setProperty("Description", description);
-    ShellLink->setProperty("LinkFile", linkFile);
-    ShellLink->Write();
+void MainWindow::CreateLink(const QString& target, const QString& description,
+                            const QString& linkFile) {
+    ShellLink{target, description, linkFile}.write();
 }
 
 // ---------------------------------------------------------------- searches
 
 // Every search of the start has ended and its tab holds what it found.
-void TfrmMain::markWhenTabsFilled() {
+void MainWindow::markWhenTabsFilled() {
     if (tabsFilledMarked_) return;
     for (ProgramId id : SuiteCatalogue::searchStartOrder())
         if (inventory_.state(id).searching()) return;
@@ -505,7 +507,7 @@ void TfrmMain::markWhenTabsFilled() {
     markStartup("all tabs filled");
 }
 
-void TfrmMain::connectInventory() {
+void MainWindow::connectInventory() {
     connect(&inventory_, &Inventory::searchingIn, this,
             [this](ProgramId id, const std::string& folder) {
                 setLocationText(id, ProgramLocation::searchingText(toQt(folder)));
@@ -514,7 +516,7 @@ void TfrmMain::connectInventory() {
             [this](ProgramId id) { command([this, id] { searchEnded(id); }); });
 }
 
-void TfrmMain::searchEnded(ProgramId id) {
+void MainWindow::searchEnded(ProgramId id) {
     const ProgramState& state = inventory_.state(id);
     if (state.found()) {
         setLocationText(id, toQt(state.folder));
@@ -529,7 +531,7 @@ void TfrmMain::searchEnded(ProgramId id) {
 
 // The prompts' own event loops let the other searches go on meanwhile; a
 // search that ends without a match then waits its turn here.
-void TfrmMain::askRetries() {
+void MainWindow::askRetries() {
     if (askingRetry_ || retriesHeld_ > 0) return;
     askingRetry_ = true;
     while (const auto question = inventory_.nextRetryQuestion()) {
@@ -553,40 +555,39 @@ void TfrmMain::askRetries() {
     askingRetry_ = false;
 }
 
-bool TfrmMain::confirmSuiteLocation() {
+bool MainWindow::confirmSuiteLocation() {
     return browse_ && browse_->exec() == QDialog::Accepted;
 }
 
-void TfrmMain::holdRetryPrompts() {
+void MainWindow::holdRetryPrompts() {
     ++retriesHeld_;
 }
 
 // The prompts come once the command that held them has returned.
-void TfrmMain::releaseRetryPrompts() {
+void MainWindow::releaseRetryPrompts() {
     if (--retriesHeld_ == 0)
-        QMetaObject::invokeMethod(this, &TfrmMain::askRetries, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &MainWindow::askRetries, Qt::QueuedConnection);
 }
 
-void TfrmMain::clearTabsAndSearchAgain() {
+void MainWindow::clearTabsAndSearchAgain() {
     showProgramTab(ProgramId::Kestrune);
-    for (int tab = 0; tab < PageControl1->count(); ++tab)
-        clearValueLabels(PageControl1->widget(tab));
+    for (int tab = 0; tab < programTabs->count(); ++tab) clearValueLabels(programTabs->widget(tab));
     FillPlayerPanel();
     FillVersionPanel(ProgramId::Kestrune);
     inventory_.searchAgain();
 }
 
-void TfrmMain::whenSearchesEnd(std::function<void()> then) {
+void MainWindow::whenSearchesEnd(std::function<void()> then) {
     inventory_.whenSearchesEnd(std::move(then));
 }
 
-void TfrmMain::cancelSearches() {
+void MainWindow::cancelSearches() {
     inventory_.cancelSearches();
 }
 
 // ---------------------------------------------------------------- start-up
 
-void TfrmMain::FormCreate() {
+void MainWindow::FormCreate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     History->clear();
     windowsVersionStep();
@@ -596,44 +597,34 @@ void TfrmMain::FormCreate() {
     if (!notStored.isEmpty()) appendHistoryLine(notStored);
     command([this] { FillPlayerPanel(); });
     appendHistoryLine(QStringLiteral("Reading Mirondel info from Windows registry"));
-    appendHistoryLine(QStringLiteral("Retrieving version information for Kestrune.exe"));
+    // Kestrune's own line comes first, and its tab is filled at once.
+    appendHistoryLine(retrievingLine(SuiteCatalogue::startupLineOrder().front()));
     command([this] { FillVersionPanel(ProgramId::Kestrune); });
     startSearches();
     History->setCurrentIndex(History->count() - 1);
     QApplication::restoreOverrideCursor();
 }
 
-void TfrmMain::startSearches() {
-    // The lines name the programs in an order of their own.
-    const auto line = [this](ProgramId id) {
-        appendHistoryLine(QStringLiteral("Retrieving version information for ") +
-                          QString::fromLatin1(SuiteCatalogue::program(id).startupName));
-    };
-    using P = ProgramId;
-    inventory_.startSearch(P::Sleevit);
-    line(P::Orbisk);
-    inventory_.startSearch(P::Orbisk);
-    line(P::Mirondel);
-    inventory_.startSearch(P::Vendrix);
-    line(P::Sleevit);
-    inventory_.startSearch(P::Talvano);
-    line(P::Talvano);
-    inventory_.startSearch(P::Mirondel);
-    line(P::Vendrix);
-    inventory_.startSearch(P::Quenta);
-    line(P::Quenta);
-    inventory_.startSearch(P::Lumeric);
-    line(P::Lumeric);
+void MainWindow::startSearches() {
+    // The lines name the programs in an order of their own: each search
+    // starts, then the line of the next program after Kestrune's.
+    const auto& searches = SuiteCatalogue::searchStartOrder();
+    const auto& lines = SuiteCatalogue::startupLineOrder();
+    static_assert(std::tuple_size_v<std::decay_t<decltype(lines)>> ==
+                  std::tuple_size_v<std::decay_t<decltype(searches)>> + 1);
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        inventory_.startSearch(searches[i]);
+        appendHistoryLine(retrievingLine(lines[i + 1]));
+    }
 }
 
-void TfrmMain::windowsVersionStep() {
-    const WindowsVersion windows =
-        detectWindowsVersion(LMDVersionInfo1, services_.paths().systemDir);
+void MainWindow::windowsVersionStep() {
+    const WindowsVersion windows = detectWindowsVersion(versionInfo, services_.paths().systemDir);
     appendHistoryLine(windowsVersionLine(windows));
-    PutinQuickLaunch1->setEnabled(windows.quickLaunch);
+    quickLaunchItem->setEnabled(windows.quickLaunch);
 }
 
-QString TfrmMain::readSuiteFolder() {
+QString MainWindow::readSuiteFolder() {
     setSuiteFolder({});
     QString notStored;
     command([this, &notStored] {
@@ -655,7 +646,7 @@ QString TfrmMain::readSuiteFolder() {
 
 // ---------------------------------------------------------------- window events
 
-void TfrmMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     // Centred on the screen when first shown.
     if (!placed_ && screen()) move(screen()->availableGeometry().center() - rect().center());
     if (!placed_) {
@@ -670,14 +661,14 @@ void TfrmMain::showEvent(QShowEvent* event) {
 // The program's other windows (About, the update window, the suite-location
 // dialog, every box) are dialogs; a window of another application is not
 // one of them, and neither is the focus leaving the program altogether.
-void TfrmMain::noteFocusWindow(QWindow* window) {
+void MainWindow::noteFocusWindow(QWindow* window) {
     if (!window || window == windowHandle()) return;
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (widget->windowHandle() == window && qobject_cast<QDialog*>(widget))
             returnToKestrune_ = true;
 }
 
-bool TfrmMain::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
         markStartup("first paint");
@@ -689,7 +680,7 @@ bool TfrmMain::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     cancelSearches();
     event->accept();
 }

@@ -29,31 +29,27 @@ class Dialogs;
 class PlayerPanel;
 class TabRows;
 class Services;
-class TShellLink;
 class VersionPanel;
 
 // The main window: tool bar, program tabs, menu and command history. The
 // tabs show the inventory; commands reach the window, and through it the
 // inventory, only through the context it implements.
-class TfrmMain : public QMainWindow, public CommandContext {
+class MainWindow : public QMainWindow, public CommandContext {
     Q_OBJECT
   public:
-    TfrmMain(Services& services, Dialogs& dialogs, QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    MainWindow(Services& services, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The other windows, each made as a child of this one the first time it
     // is shown.
     void setWindowMakers(WindowOnFirstUse::Maker about, WindowOnFirstUse::Maker versionChecker,
                          WindowOnFirstUse::Maker browse);
-    // The other windows, made already.
-    void setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse);
-
     // CommandContext
     Services& services() override { return services_; }
     Dialogs& dialogs() override { return dialogs_; }
     const std::string& suiteFolder() const override { return inventory_.suiteFolder(); }
     void setSuiteFolder(const std::string& folder) override { inventory_.setSuiteFolder(folder); }
-    platform::VersionInfo& versionReader() override { return LMDVersionInfo1; }
+    platform::VersionInfo& versionReader() override { return versionInfo; }
     const ProgramState& programState(ProgramId id) const override { return inventory_.state(id); }
     void AddHistoryLine(const QString& line) override;
     void appendHistoryLine(const QString& line) override;
@@ -68,33 +64,21 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void programSettingsChanged() override;
 
     Inventory& inventory() { return inventory_; }
-    // What the "Location: " value of the program's tab shows.
-    QString programLocation(ProgramId id) const;
-    // The "File version:" value of the program's tab.
-    QString fileVersionText(ProgramId id) const;
-
-    // The panels, their labels made (they are made when first needed).
-    VersionPanel* versionPanel(ProgramId id) const;
-    PlayerPanel* playerPanel() const;
     // Brings the program's tab to the front.
     void showProgramTab(ProgramId id);
-    QTabWidget* PageControl1 = nullptr;
-    TabRows* tabRows() const { return tabRows_; }
+    QTabWidget* programTabs = nullptr;
     QComboBox* History = nullptr;
 
     platform::FileGrep& search(ProgramId id);
-    platform::VersionInfo LMDVersionInfo1;
+    platform::VersionInfo versionInfo;
 
     void FillVersionPanel(ProgramId id);
     void FillPlayerPanel();
 
-    TShellLink* ShellLink = nullptr;
-
-    QMenuBar* MainMenu1 = nullptr;
-    QAction* Shell1 = nullptr;
-    QAction* Shortcuts1 = nullptr;
-    QAction* PutinQuickLaunch1 = nullptr;
-    QList<QToolButton*> toolButtons() const { return toolButtons_; }
+    QMenuBar* mainMenu = nullptr;
+    QAction* shellMenu = nullptr;
+    QAction* shortcutsMenu = nullptr;
+    QAction* quickLaunchItem = nullptr;
 
     // The commands that have a menu item and a tool-bar button, in the
     // order of the buttons, then those of the menu alone.
@@ -127,7 +111,21 @@ class TfrmMain : public QMainWindow, public CommandContext {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // What tests and benchmarks read beyond the context and the widgets.
+    friend class MainWindowTestAccess;
+
     struct CommandRow;
+    // The other windows, made already.
+    void setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse);
+    // What the "Location: " value of the program's tab shows.
+    QString programLocation(ProgramId id) const;
+    // The "File version:" value of the program's tab.
+    QString fileVersionText(ProgramId id) const;
+    // The panels, their labels made (they are made when first needed).
+    VersionPanel* versionPanel(ProgramId id) const;
+    PlayerPanel* playerPanel() const;
+    TabRows* tabRows() const { return tabRows_; }
+    QList<QToolButton*> toolButtons() const { return toolButtons_; }
     // The panel as it is, its labels made or not.
     VersionPanel* panel(ProgramId id) const;
     void FormCreate();

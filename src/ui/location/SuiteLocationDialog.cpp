@@ -45,7 +45,7 @@ constexpr int kLocationLines = 8;
 
 }  // namespace
 
-TfrmBrowse::TfrmBrowse(CommandContext& context, QWidget* parent)
+SuiteLocationDialog::SuiteLocationDialog(CommandContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
     setObjectName(QStringLiteral("frmBrowse"));
     setWindowTitle(QStringLiteral("Kestrune"));
@@ -55,52 +55,52 @@ TfrmBrowse::TfrmBrowse(CommandContext& context, QWidget* parent)
     setFont(formFont());
     setFixedSize(kDesignedSize);
 
-    StaticText1 = new QLabel(kExplanationText, this);
-    StaticText1->setGeometry(kExplanation);
-    StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StaticText1->setAlignment(Qt::AlignCenter);
-    StaticText1->setAutoFillBackground(true);
-    QPalette tip = StaticText1->palette();
+    explanationLabel = new QLabel(kExplanationText, this);
+    explanationLabel->setGeometry(kExplanation);
+    explanationLabel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    explanationLabel->setAlignment(Qt::AlignCenter);
+    explanationLabel->setAutoFillBackground(true);
+    QPalette tip = explanationLabel->palette();
     tip.setColor(QPalette::Window, tip.color(QPalette::ToolTipBase));
     tip.setColor(QPalette::WindowText, tip.color(QPalette::ToolTipText));
-    StaticText1->setPalette(tip);
+    explanationLabel->setPalette(tip);
 
-    Label1 = new QLabel(QStringLiteral("Current Sonavel location:"), this);
-    Label1->move(kCaption);
-    Label1->adjustSize();
-    Label2 = new ValueLabel(QString(), this);
-    Label2->setAccessibleName(Label1->text());
-    Label2->setGeometry(kLocation);
-    Label2->setWordWrap(true);
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setBuddy(Label2);
+    locationCaption = new QLabel(QStringLiteral("Current Sonavel location:"), this);
+    locationCaption->move(kCaption);
+    locationCaption->adjustSize();
+    folderLabel = new ValueLabel(QString(), this);
+    folderLabel->setAccessibleName(locationCaption->text());
+    folderLabel->setGeometry(kLocation);
+    folderLabel->setWordWrap(true);
+    folderLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    locationCaption->setBuddy(folderLabel);
 
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setGeometry(QRect(kBrowseButton, QSize(23, 22)));
-    SpeedButton1->setAutoRaise(true);
-    SpeedButton1->setIcon(ownIcon(QStringLiteral("glyphs/folder.png")));
+    browseButton = new QToolButton(this);
+    browseButton->setGeometry(QRect(kBrowseButton, QSize(23, 22)));
+    browseButton->setAutoRaise(true);
+    browseButton->setIcon(ownIcon(QStringLiteral("glyphs/folder.png")));
     const QString hint = QStringLiteral("Press to change default location");
-    SpeedButton1->setToolTip(hint);
-    SpeedButton1->setAccessibleName(hint);
-    SpeedButton1->setAccessibleDescription(hint);
-    connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { runHandler(context_.dialogs(), [this] { SpeedButton1Click(); }); });
+    browseButton->setToolTip(hint);
+    browseButton->setAccessibleName(hint);
+    browseButton->setAccessibleDescription(hint);
+    connect(browseButton, &QToolButton::clicked, this,
+            [this] { runHandler(context_.dialogs(), [this] { browseClicked(); }); });
 
-    Button2 = new QPushButton(QStringLiteral("OK"), this);
-    Button2->setGeometry(QRect(kOkButton, QSize(75, 25)));
-    Button2->setDefault(true);
-    connect(Button2, &QPushButton::clicked, this, [this] {
-        if (runHandler(context_.dialogs(), [this] { Button2Click(); })) accept();
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setGeometry(QRect(kOkButton, QSize(75, 25)));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, [this] {
+        if (runHandler(context_.dialogs(), [this] { okClicked(); })) accept();
     });
-    Button1 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button1->setGeometry(QRect(kCancelButton, QSize(75, 25)));
-    connect(Button1, &QPushButton::clicked, this, &QDialog::reject);  // Esc rejects too
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setGeometry(QRect(kCancelButton, QSize(75, 25)));
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);  // Esc rejects too
     fitToTexts();
 }
 
 // Set before the dialog is placed: Qt centres a dialog over its main window
 // as it shows it, and the folder decides the dialog's height.
-void TfrmBrowse::setVisible(bool visible) {
+void SuiteLocationDialog::setVisible(bool visible) {
     if (visible && !isVisible()) {
         FormActivate();
         fitToTexts();
@@ -109,7 +109,7 @@ void TfrmBrowse::setVisible(bool visible) {
 }
 
 // A label's text changed: the folder may need more lines, or fewer.
-bool TfrmBrowse::event(QEvent* event) {
+bool SuiteLocationDialog::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest) fitToTexts();
     return QDialog::event(event);
 }
@@ -118,59 +118,60 @@ bool TfrmBrowse::event(QEvent* event) {
 // room its six lines need in the window's font, the location as many lines
 // as the folder needs (up to a limit), and what lies below them moves down;
 // the dialog grows to hold it all.
-void TfrmBrowse::fitToTexts() {
-    const QFontMetrics metrics(StaticText1->font());
-    const int frame = StaticText1->frameWidth() + kExplanationPadding;
+void SuiteLocationDialog::fitToTexts() {
+    const QFontMetrics metrics(explanationLabel->font());
+    const int frame = explanationLabel->frameWidth() + kExplanationPadding;
     const auto lines = static_cast<int>(kExplanationText.count(QLatin1Char('\n'))) + 1;
     const QSize explanation(
         std::max(kExplanation.width(),
-                 textWidth(StaticText1->font(), kExplanationText) + 2 * frame),
+                 textWidth(explanationLabel->font(), kExplanationText) + 2 * frame),
         std::max(kExplanation.height(), lines * metrics.lineSpacing() + 2 * frame));
     const int locationX =
-        std::max(kLocation.x(), kCaption.x() + Label1->sizeHint().width() + kCaptionGap);
+        std::max(kLocation.x(), kCaption.x() + locationCaption->sizeHint().width() + kCaptionGap);
     const int width = std::max({kDesignedSize.width(),
                                 kExplanation.x() + explanation.width() +
                                     (kDesignedSize.width() - kExplanation.right() - 1),
                                 locationX + kLocation.width() + 1});
     const int locationWidth = width - 1 - locationX;
-    const QFontMetrics locationMetrics(Label2->font());
+    const QFontMetrics locationMetrics(folderLabel->font());
     const int mostLines =
         (kLocationLines - 1) * locationMetrics.lineSpacing() + locationMetrics.height();
-    const int locationHeight = std::clamp(Label2->heightForWidth(locationWidth), kLocation.height(),
-                                          std::max(kLocation.height(), mostLines));
+    const int locationHeight =
+        std::clamp(folderLabel->heightForWidth(locationWidth), kLocation.height(),
+                   std::max(kLocation.height(), mostLines));
     const int down = explanation.height() - kExplanation.height();
     const int further = down + locationHeight - kLocation.height();
     const int across = (width - kDesignedSize.width()) / 2;
 
-    StaticText1->setGeometry(QRect(kExplanation.topLeft(), explanation));
-    Label1->move(kCaption + QPoint(0, down));
-    Label2->setGeometry(locationX, kLocation.y() + down, locationWidth, locationHeight);
-    SpeedButton1->move(kBrowseButton + QPoint(0, down));
-    Button2->move(kOkButton + QPoint(across, further));
-    Button1->move(kCancelButton + QPoint(across, further));
+    explanationLabel->setGeometry(QRect(kExplanation.topLeft(), explanation));
+    locationCaption->move(kCaption + QPoint(0, down));
+    folderLabel->setGeometry(locationX, kLocation.y() + down, locationWidth, locationHeight);
+    browseButton->move(kBrowseButton + QPoint(0, down));
+    okButton->move(kOkButton + QPoint(across, further));
+    cancelButton->move(kCancelButton + QPoint(across, further));
     setFixedSize(width, kDesignedSize.height() + further);
 }
 
-void TfrmBrowse::FormActivate() {
+void SuiteLocationDialog::FormActivate() {
     shownFolder_ = context_.suiteFolder();
-    Label2->setText(toQt(shownFolder_));
+    folderLabel->setText(toQt(shownFolder_));
 }
 
-void TfrmBrowse::SpeedButton1Click() {
-    QString folder = Label2->text();
+void SuiteLocationDialog::browseClicked() {
+    QString folder = folderLabel->text();
     if (context_.dialogs().browseFolder(folder))
-        Label2->setText(pathToQt(platform::nativeSeparators(pathFromQt(folder))));
+        folderLabel->setText(pathToQt(platform::nativeSeparators(pathFromQt(folder))));
 }
 
-std::string TfrmBrowse::chosenFolder() const {
-    const QString text = Label2->text();
+std::string SuiteLocationDialog::chosenFolder() const {
+    const QString text = folderLabel->text();
     return text == toQt(shownFolder_) ? shownFolder_ : text.toStdString();
 }
 
 // The key is created when absent: on a system without the suite's installer
 // this is the only way a first start gets a suite folder. A folder that is
 // not stored holds until Kestrune ends.
-void TfrmBrowse::Button2Click() {
+void SuiteLocationDialog::okClicked() {
     context_.setSuiteFolder(
         platform::withTrailingSeparator(platform::nativeSeparators(chosenFolder())));
     const QString forThisRun = QStringLiteral("It is used until Kestrune ends.");

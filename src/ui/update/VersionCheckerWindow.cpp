@@ -54,8 +54,8 @@ void letEventsRun() {
 
 }  // namespace
 
-TfrmVersionChecker::TfrmVersionChecker(Services& services, Dialogs& dialogs,
-                                       const ProgramStateView& programs, QWidget* parent)
+VersionCheckerWindow::VersionCheckerWindow(Services& services, Dialogs& dialogs,
+                                           const ProgramStateView& programs, QWidget* parent)
     // A fixed dialog border without caption-bar buttons: the button and Esc
     // close it.
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -69,44 +69,44 @@ TfrmVersionChecker::TfrmVersionChecker(Services& services, Dialogs& dialogs,
     connectClient();
 }
 
-TfrmVersionChecker::~TfrmVersionChecker() = default;
+VersionCheckerWindow::~VersionCheckerWindow() = default;
 
-void TfrmVersionChecker::buildWindow() {
+void VersionCheckerWindow::buildWindow() {
     setWindowTitle("Kestrune");
     setFont(formFont());
 
-    Label1 = new QLabel(this);
-    Label1->setTextFormat(Qt::PlainText);  // server answers land here
-    Label1->setText("Progress");
-    Label1->setAlignment(Qt::AlignCenter);
+    statusLabel = new QLabel(this);
+    statusLabel->setTextFormat(Qt::PlainText);  // server answers land here
+    statusLabel->setText("Progress");
+    statusLabel->setAlignment(Qt::AlignCenter);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    progressBar = new QProgressBar(this);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
 
-    Button1 = new QPushButton("Cancel", this);
-    connect(Button1, &QPushButton::clicked, this, &TfrmVersionChecker::Button1Click);
+    cancelButton = new QPushButton("Cancel", this);
+    connect(cancelButton, &QPushButton::clicked, this, &VersionCheckerWindow::cancelClicked);
 
-    GroupBox1 = new QGroupBox("Results: ", this);
+    resultsBox = new QGroupBox("Results: ", this);
 }
 
 // The width a cell needs for `text`: the style's text margins on both sides
 // and the grid line.
-int TfrmVersionChecker::cellWidthFor(const QString& text) const {
+int VersionCheckerWindow::cellWidthFor(const QString& text) const {
     const int margin =
-        StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1;
+        resultsGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, resultsGrid) + 1;
     // Fractional widths rounded up, as the cell lays its text out.
     const int textWidth =
-        static_cast<int>(std::ceil(QFontMetricsF(StringGrid1->font()).horizontalAdvance(text)));
-    return textWidth + 2 * margin + (StringGrid1->showGrid() ? 1 : 0);
+        static_cast<int>(std::ceil(QFontMetricsF(resultsGrid->font()).horizontalAdvance(text)));
+    return textWidth + 2 * margin + (resultsGrid->showGrid() ? 1 : 0);
 }
 
 // The header and the texts the window itself puts in a column are never cut,
 // whatever the font and the scale; versions from the server may be elided.
-int TfrmVersionChecker::columnWidth(int column) const {
+int VersionCheckerWindow::columnWidth(int column) const {
     int width =
-        std::max(kColumnWidths[column], StringGrid1->horizontalHeader()->sectionSizeHint(column));
+        std::max(kColumnWidths[column], resultsGrid->horizontalHeader()->sectionSizeHint(column));
     if (column == 0)
         for (const VersionRow& row : versionRows())
             width = std::max(width, cellWidthFor(QString::fromLatin1(row.programText)));
@@ -118,128 +118,128 @@ int TfrmVersionChecker::columnWidth(int column) const {
 
 // The grid's fixed first row is the horizontal header, so grid row n is
 // table row n - 1.
-void TfrmVersionChecker::buildGrid() {
-    StringGrid1 = new QTableWidget(kRows, static_cast<int>(kHeaderTexts.size()), GroupBox1);
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->verticalHeader()->setMinimumSectionSize(kRowHeight);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    QHeaderView* header = StringGrid1->horizontalHeader();
+void VersionCheckerWindow::buildGrid() {
+    resultsGrid = new QTableWidget(kRows, static_cast<int>(kHeaderTexts.size()), resultsBox);
+    resultsGrid->verticalHeader()->hide();
+    resultsGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    resultsGrid->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    resultsGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    QHeaderView* header = resultsGrid->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Fixed);
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setFixedHeight(kRowHeight);
     for (int column = 0; column < static_cast<int>(kHeaderTexts.size()); ++column)
-        StringGrid1->setHorizontalHeaderItem(column, new QTableWidgetItem(kHeaderTexts[column]));
-    StringGrid1->setShowGrid(true);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    StringGrid1->setTextElideMode(Qt::ElideRight);
-    StringGrid1->selectRow(0);
+        resultsGrid->setHorizontalHeaderItem(column, new QTableWidgetItem(kHeaderTexts[column]));
+    resultsGrid->setShowGrid(true);
+    resultsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    resultsGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    resultsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    resultsGrid->setTextElideMode(Qt::ElideRight);
+    resultsGrid->selectRow(0);
 }
 
 // The header and the rows are the designed 17 pixels high, or as high as
 // the style draws their text in the font at hand: a header that pads its
 // text more (Windows) would cut the letters below the line.
-void TfrmVersionChecker::fitRowHeights() {
-    QHeaderView* header = StringGrid1->horizontalHeader();
+void VersionCheckerWindow::fitRowHeights() {
+    QHeaderView* header = resultsGrid->horizontalHeader();
     header->setFixedHeight(std::max(kRowHeight, header->sizeHint().height()));
     for (const VersionRow& row : versionRows())
         setCells(0, row.row, QString::fromLatin1(row.programText));
-    const QAbstractItemView& view = *StringGrid1;
+    const QAbstractItemView& view = *resultsGrid;
     const int rowHeight = std::max(kRowHeight, view.sizeHintForRow(0));
-    StringGrid1->verticalHeader()->setMinimumSectionSize(rowHeight);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(rowHeight);
+    resultsGrid->verticalHeader()->setMinimumSectionSize(rowHeight);
+    resultsGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
 }
 
 // The designed places, grown where the grid needs more room: every row is
 // seen without scrolling, and every column holds its texts.
-void TfrmVersionChecker::layOut() {
+void VersionCheckerWindow::layOut() {
     fitRowHeights();
-    int gridWidth = 2 * StringGrid1->frameWidth();
+    int gridWidth = 2 * resultsGrid->frameWidth();
     for (int column = 0; column < static_cast<int>(kColumnWidths.size()); ++column) {
-        StringGrid1->setColumnWidth(column, columnWidth(column));
-        gridWidth += StringGrid1->columnWidth(column);
+        resultsGrid->setColumnWidth(column, columnWidth(column));
+        gridWidth += resultsGrid->columnWidth(column);
     }
-    const int gridHeight = StringGrid1->horizontalHeader()->height() +
-                           kRows * StringGrid1->rowHeight(0) + 2 * StringGrid1->frameWidth();
+    const int gridHeight = resultsGrid->horizontalHeader()->height() +
+                           kRows * resultsGrid->rowHeight(0) + 2 * resultsGrid->frameWidth();
     const int groupWidth = std::max(kDesignedClientWidth - kMargin - 7, kGridLeft + gridWidth + 8);
     const int groupHeight = kGridTop + gridHeight + 8;
     clientWidth_ = kMargin + groupWidth + 7;
     resultsHeight_ = kResultsTop + groupHeight + 5 + kFrameHeight;
 
-    Label1->setGeometry(kMargin, 8, groupWidth, 13);
-    ProgressBar1->setGeometry(kMargin, 28, groupWidth, 16);
-    Button1->setGeometry(kButtonLeft + (clientWidth_ - kDesignedClientWidth) / 2, 53, kButtonWidth,
-                         25);
-    GroupBox1->setGeometry(kMargin, kResultsTop, groupWidth, groupHeight);
-    StringGrid1->setGeometry(kGridLeft, kGridTop, gridWidth, gridHeight);
+    statusLabel->setGeometry(kMargin, 8, groupWidth, 13);
+    progressBar->setGeometry(kMargin, 28, groupWidth, 16);
+    cancelButton->setGeometry(kButtonLeft + (clientWidth_ - kDesignedClientWidth) / 2, 53,
+                              kButtonWidth, 25);
+    resultsBox->setGeometry(kMargin, kResultsTop, groupWidth, groupHeight);
+    resultsGrid->setGeometry(kGridLeft, kGridTop, gridWidth, gridHeight);
     setFixedSize(clientWidth_, kCheckingClientHeight);
 }
 
-void TfrmVersionChecker::connectClient() {
-    NMHTTP1 = new HttpClient(this);
-    prepareVersionFileClient(*NMHTTP1, services_.paths());
-    NMHTTP1->onHostResolved = [this] { NMHTTP1HostResolved(); };
-    NMHTTP1->onInvalidHost = [this](bool& handled) { NMHTTP1InvalidHost(handled); };
-    NMHTTP1->onConnect = [this] { NMHTTP1Connect(); };
-    NMHTTP1->onConnectionFailed = [this] { NMHTTP1ConnectionFailed(); };
-    NMHTTP1->onStatus = [this](const QString& status) { NMHTTP1Status(status); };
-    NMHTTP1->onRedirect = [this](bool& handled) { NMHTTP1Redirect(handled); };
-    NMHTTP1->onPacketReceived = [this](qint64 received, qint64 announced) {
-        NMHTTP1PacketRecvd(received, announced);
+void VersionCheckerWindow::connectClient() {
+    httpClient = new HttpClient(this);
+    prepareVersionFileClient(*httpClient, services_.paths());
+    httpClient->onHostResolved = [this] { httpHostResolved(); };
+    httpClient->onInvalidHost = [this](bool& handled) { httpInvalidHost(handled); };
+    httpClient->onConnect = [this] { httpConnect(); };
+    httpClient->onConnectionFailed = [this] { httpConnectionFailed(); };
+    httpClient->onStatus = [this](const QString& status) { httpStatus(status); };
+    httpClient->onRedirect = [this](bool& handled) { httpRedirect(handled); };
+    httpClient->onPacketReceived = [this](qint64 received, qint64 announced) {
+        httpPacketReceived(received, announced);
     };
-    NMHTTP1->onSuccess = [this] { NMHTTP1Success(); };
-    NMHTTP1->onFailure = [this](int code, const QString& reason) { NMHTTP1Failure(code, reason); };
+    httpClient->onSuccess = [this] { httpSuccess(); };
+    httpClient->onFailure = [this](int code, const QString& reason) { httpFailure(code, reason); };
 }
 
-QString TfrmVersionChecker::Cells(int column, int row) const {
+QString VersionCheckerWindow::Cells(int column, int row) const {
     const QTableWidgetItem* item =
-        row == 0 ? StringGrid1->horizontalHeaderItem(column) : StringGrid1->item(row - 1, column);
+        row == 0 ? resultsGrid->horizontalHeaderItem(column) : resultsGrid->item(row - 1, column);
     return item ? item->text() : QString();
 }
 
 // A text too long for its column is elided; its tool tip then holds it whole.
-void TfrmVersionChecker::setCells(int column, int row, const QString& text) {
+void VersionCheckerWindow::setCells(int column, int row, const QString& text) {
     if (row == 0) {
-        StringGrid1->horizontalHeaderItem(column)->setText(text);
+        resultsGrid->horizontalHeaderItem(column)->setText(text);
         return;
     }
-    QTableWidgetItem* item = StringGrid1->item(row - 1, column);
+    QTableWidgetItem* item = resultsGrid->item(row - 1, column);
     if (!item) {
         item = new QTableWidgetItem;
-        StringGrid1->setItem(row - 1, column, item);
+        resultsGrid->setItem(row - 1, column, item);
     }
     item->setText(text);
-    item->setToolTip(cellWidthFor(text) > StringGrid1->columnWidth(column) ? text : QString());
+    item->setToolTip(cellWidthFor(text) > resultsGrid->columnWidth(column) ? text : QString());
 }
 
-int TfrmVersionChecker::outerHeight() const {
+int VersionCheckerWindow::outerHeight() const {
     return height() + kFrameHeight;
 }
 
 // The results exist for the user, and for a screen reader, only in the view
 // that shows them: the small view hides those of an earlier showing.
-void TfrmVersionChecker::setOuterHeight(int height) {
+void VersionCheckerWindow::setOuterHeight(int height) {
     setFixedSize(clientWidth_, height - kFrameHeight);
-    GroupBox1->setVisible(height == resultsHeight_);
+    resultsBox->setVisible(height == resultsHeight_);
 }
 
-QString TfrmVersionChecker::versionFilePath() const {
+QString VersionCheckerWindow::versionFilePath() const {
     return kestrune::versionFilePath(services_.paths());
 }
 
-QString TfrmVersionChecker::downloadPath() const {
+QString VersionCheckerWindow::downloadPath() const {
     return versionDownloadPath(services_.paths());
 }
 
 // Centred for the small view each showing starts with, not for the height
 // the previous showing ended at. The place is that of the window's inside,
 // which stays the same whether the frame around it is known yet or not.
-void TfrmVersionChecker::centreOnScreen() {
+void VersionCheckerWindow::centreOnScreen() {
     const QScreen* desktop = screen();
     if (!desktop) return;
     const QSize checking(clientWidth_, kCheckingHeight - kFrameHeight);
@@ -251,7 +251,7 @@ void TfrmVersionChecker::centreOnScreen() {
 // The results view grows downwards from where the small view was centred:
 // on a small or strongly scaled screen it is moved up so that none of it
 // falls below the screen's edge.
-void TfrmVersionChecker::keepOnScreen() {
+void VersionCheckerWindow::keepOnScreen() {
     const QScreen* desktop = screen();
     if (!desktop) return;
     const QRect available = desktop->availableGeometry();
@@ -262,7 +262,7 @@ void TfrmVersionChecker::keepOnScreen() {
 
 // The window is laid out for this showing before it reaches the screen, so
 // nothing of the previous one is seen; the download starts once it is shown.
-void TfrmVersionChecker::showEvent(QShowEvent* event) {
+void VersionCheckerWindow::showEvent(QShowEvent* event) {
     runHandler(dialogs_, [this] { FormActivate(); });
     centreOnScreen();
     QDialog::showEvent(event);
@@ -274,25 +274,25 @@ void TfrmVersionChecker::showEvent(QShowEvent* event) {
         Qt::QueuedConnection);
 }
 
-void TfrmVersionChecker::reject() {
-    Button1Click();
+void VersionCheckerWindow::reject() {
+    cancelClicked();
 }
 
-void TfrmVersionChecker::showProgress(const QString& text) {
-    Label1->setText(text);
+void VersionCheckerWindow::showProgress(const QString& text) {
+    statusLabel->setText(text);
     failureShown_ = false;
 }
 
-void TfrmVersionChecker::showFailureText(const QString& text) {
-    Label1->setText(text);
+void VersionCheckerWindow::showFailureText(const QString& text) {
+    statusLabel->setText(text);
     failureShown_ = true;
 }
 
-void TfrmVersionChecker::setBar(int bar) {
-    ProgressBar1->setValue(bar);
+void VersionCheckerWindow::setBar(int bar) {
+    progressBar->setValue(bar);
 }
 
-void TfrmVersionChecker::FormActivate() {
+void VersionCheckerWindow::FormActivate() {
     cancelled_ = false;
     setOuterHeight(kCheckingHeight);
     CheckDone = false;
@@ -308,7 +308,7 @@ void TfrmVersionChecker::FormActivate() {
 
 // The rest of the activation: the transfer, which the client's events drive.
 // A check that ends without results says so before any error is shown.
-void TfrmVersionChecker::runDownload() {
+void VersionCheckerWindow::runDownload() {
     runHandler(dialogs_, [this] {
         letEventsRun();
         if (cancelled_) return;
@@ -325,7 +325,7 @@ void TfrmVersionChecker::runDownload() {
 
 // Also after results were shown from a body whose files could not be saved:
 // the check has failed, and nothing of it stays in view.
-void TfrmVersionChecker::showFailedCheck() {
+void VersionCheckerWindow::showFailedCheck() {
     if (CheckDone) {
         CheckDone = false;
         for (int row = 1; row <= kRows; ++row) {
@@ -340,11 +340,11 @@ void TfrmVersionChecker::showFailedCheck() {
 
 // A check the user cancelled reports nothing afterwards, in whatever state
 // the transfer was.
-void TfrmVersionChecker::download() {
-    fetchVersionFile(*NMHTTP1, services_.paths(), [this] { return cancelled_; });
+void VersionCheckerWindow::download() {
+    fetchVersionFile(*httpClient, services_.paths(), [this] { return cancelled_; });
 }
 
-void TfrmVersionChecker::ReadInstalledVersions() {
+void VersionCheckerWindow::ReadInstalledVersions() {
     showProgress("Reading installed versions...");
     for (int rowNumber : versionReadOrder()) {
         const VersionRow& row = versionRow(rowNumber);
@@ -352,7 +352,7 @@ void TfrmVersionChecker::ReadInstalledVersions() {
     }
 }
 
-void TfrmVersionChecker::CheckVersions() {
+void VersionCheckerWindow::CheckVersions() {
     showProgress("Checking versions...");
     setBar(60);
     letEventsRun();
@@ -368,66 +368,66 @@ void TfrmVersionChecker::CheckVersions() {
     setBar(90);
     CompareVersions();
     showProgress("Ready");
-    Button1->setText("Close");
+    cancelButton->setText("Close");
     CheckDone = true;
     setOuterHeight(resultsHeight_);
     keepOnScreen();
     setBar(100);
 }
 
-void TfrmVersionChecker::CompareVersions() {
+void VersionCheckerWindow::CompareVersions() {
     for (int row = 1; row <= kRows; ++row)
         setCells(3, row, updateStatus(Cells(2, row), Cells(1, row)));
 }
 
-void TfrmVersionChecker::Button1Click() {
+void VersionCheckerWindow::cancelClicked() {
     cancelled_ = true;
-    NMHTTP1->abort();
+    httpClient->abort();
     done(QDialog::Rejected);
 }
 
-void TfrmVersionChecker::NMHTTP1HostResolved() {
+void VersionCheckerWindow::httpHostResolved() {
     showProgress("Host succesfully resolved...");
 }
 
-void TfrmVersionChecker::NMHTTP1InvalidHost(bool& handled) {
+void VersionCheckerWindow::httpInvalidHost(bool& handled) {
     showFailureText("Invalid host...");
     handled = true;
 }
 
-void TfrmVersionChecker::NMHTTP1Connect() {
+void VersionCheckerWindow::httpConnect() {
     showProgress("Connected to ORBISK HomePage...");
 }
 
-void TfrmVersionChecker::NMHTTP1ConnectionFailed() {
+void VersionCheckerWindow::httpConnectionFailed() {
     showFailureText("Not connected to the internet or unsuccesfull");
 }
 
-void TfrmVersionChecker::NMHTTP1Status(const QString& status) {
+void VersionCheckerWindow::httpStatus(const QString& status) {
     showProgress(status);
 }
 
-void TfrmVersionChecker::NMHTTP1Redirect(bool& handled) {
+void VersionCheckerWindow::httpRedirect(bool& handled) {
     showFailureText("Redirecting...");
     handled = true;
 }
 
-void TfrmVersionChecker::NMHTTP1PacketRecvd(qint64 received, qint64 announced) {
+void VersionCheckerWindow::httpPacketReceived(qint64 received, qint64 announced) {
     showProgress("Retrieving version info...");
     setBar(40);
     letEventsRun();
     if (cancelled_) return;
     // Only the body of a success response is the version file.
-    if (received == announced && !CheckDone && HttpClient::isSuccess(NMHTTP1->statusCode()))
+    if (received == announced && !CheckDone && HttpClient::isSuccess(httpClient->statusCode()))
         CheckVersions();
 }
 
-void TfrmVersionChecker::NMHTTP1Success() {
+void VersionCheckerWindow::httpSuccess() {
     showProgress("Retrieval succesfull...");
     if (!CheckDone) CheckVersions();
 }
 
-void TfrmVersionChecker::NMHTTP1Failure(int statusCode, const QString& reason) {
+void VersionCheckerWindow::httpFailure(int statusCode, const QString& reason) {
     showFailureText(QString("Server answered: %1 %2").arg(statusCode).arg(reason).trimmed());
 }
 

@@ -21,12 +21,12 @@ class Services;
 
 // Tells which suite programs have a newer release than the installed one.
 // Each showing downloads the version file and fills the results grid.
-class TfrmVersionChecker : public QDialog {
+class VersionCheckerWindow : public QDialog {
     Q_OBJECT
   public:
-    TfrmVersionChecker(Services& services, Dialogs& dialogs, const ProgramStateView& programs,
-                       QWidget* parent = nullptr);
-    ~TfrmVersionChecker() override;
+    VersionCheckerWindow(Services& services, Dialogs& dialogs, const ProgramStateView& programs,
+                         QWidget* parent = nullptr);
+    ~VersionCheckerWindow() override;
 
     static constexpr int kRows = kVersionRowCount;  // grid rows below the header
     static constexpr int kCheckingHeight = 108;
@@ -42,12 +42,12 @@ class TfrmVersionChecker : public QDialog {
     QString downloadPath() const;
     bool checkDone() const { return CheckDone; }
 
-    QLabel* Label1;
-    QProgressBar* ProgressBar1;
-    QPushButton* Button1;
-    QGroupBox* GroupBox1;
-    QTableWidget* StringGrid1;
-    HttpClient* NMHTTP1;
+    QLabel* statusLabel;
+    QProgressBar* progressBar;
+    QPushButton* cancelButton;
+    QGroupBox* resultsBox;
+    QTableWidget* resultsGrid;
+    HttpClient* httpClient;
 
   signals:
     // The check of one showing has ended, whatever its outcome.
@@ -80,17 +80,17 @@ class TfrmVersionChecker : public QDialog {
     void ReadInstalledVersions();
     void CheckVersions();
     void CompareVersions();
-    void Button1Click();
+    void cancelClicked();
 
-    void NMHTTP1HostResolved();
-    void NMHTTP1InvalidHost(bool& handled);
-    void NMHTTP1Connect();
-    void NMHTTP1ConnectionFailed();
-    void NMHTTP1Status(const QString& status);
-    void NMHTTP1Redirect(bool& handled);
-    void NMHTTP1PacketRecvd(qint64 received, qint64 announced);
-    void NMHTTP1Success();
-    void NMHTTP1Failure(int statusCode, const QString& reason);
+    void httpHostResolved();
+    void httpInvalidHost(bool& handled);
+    void httpConnect();
+    void httpConnectionFailed();
+    void httpStatus(const QString& status);
+    void httpRedirect(bool& handled);
+    void httpPacketReceived(qint64 received, qint64 announced);
+    void httpSuccess();
+    void httpFailure(int statusCode, const QString& reason);
 
     Services& services_;
     Dialogs& dialogs_;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/net/HttpClient.h"
+#include "core/net/HttpClientTestAccess.h"
 #include "platform/Errors.h"
 #include "support/TempTree.h"
 #include "support/TestHttpServer.h"
@@ -63,7 +64,7 @@ TEST_F(HttpClientTest, SendsAPlainGetAndSavesBodyAndHeader) {
     EXPECT_EQ(readFile(headerPath),
               "HTTP/1.0 200 OK\r\nServer: test\r\nContent-Length: 24\r\n\r\n");
     EXPECT_EQ(client.statusCode(), 200);
-    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(testAccess(client).connected());
 }
 
 TEST_F(HttpClientTest, WritesEveryByteBeforeReportingThePacketThatCompletesTheBody) {
@@ -132,7 +133,7 @@ TEST_P(HttpClientBrokenTransfer, EndsWithAnErrorAndLeavesNoPartialBody) {
 
     EXPECT_FALSE(ended);
     EXPECT_FALSE(QFile::exists(bodyPath));
-    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(testAccess(client).connected());
 }
 
 ScriptedResponse shortBody() {
@@ -241,7 +242,7 @@ class HttpClientSilence : public HttpClientTest,
 TEST_P(HttpClientSilence, EndsTheTransferWithAnError) {
     tree.file("body.ini", "previous");
     client.setBodyFile(tree.absolute("new.ini"));
-    client.setSilenceTimeout(300);
+    testAccess(client).setSilenceTimeout(300);
     server.respond(GetParam().response);
     bool failed = false;
     client.onConnectionFailed = [&] { failed = true; };
@@ -256,7 +257,7 @@ TEST_P(HttpClientSilence, EndsTheTransferWithAnError) {
     EXPECT_EQ(connected, GetParam().connects);
     EXPECT_TRUE(failed);
     EXPECT_FALSE(ended);
-    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(testAccess(client).connected());
     EXPECT_FALSE(QFile::exists(tree.absolute("new.ini")));
     EXPECT_EQ(readFile(bodyPath), "previous");
     ASSERT_EQ(server.requests.size(), 1);
@@ -281,7 +282,7 @@ TEST_F(HttpClientTest, DataArrivingInTimeKeepsTheTransferGoing) {
     response.packetSize = 100;
     response.packetInterval = 40;
     server.respond(response);
-    client.setSilenceTimeout(300);
+    testAccess(client).setSilenceTimeout(300);
 
     EXPECT_EQ(getError(url()), "");
     EXPECT_EQ(readFile(bodyPath), sampleBody(2000));
@@ -294,7 +295,7 @@ TEST_F(HttpClientTest, WaitsThirtySecondsOfSilenceUnlessTold) {
 TEST_F(HttpClientTest, InvalidHostIsLookedUpOnceMoreOnlyWhenHandled) {
     for (const bool handle : {false, true}) {
         int lookups = 0;
-        client.setResolver([&](const QString& host) {
+        testAccess(client).setResolver([&](const QString& host) {
             EXPECT_EQ(host, "nowhere.example");
             ++lookups;
             return QList<QHostAddress>{};
@@ -308,7 +309,7 @@ TEST_F(HttpClientTest, InvalidHostIsLookedUpOnceMoreOnlyWhenHandled) {
 
 TEST_F(HttpClientTest, TriesEachAddressOfTheHost) {
     server.respond(ScriptedResponse::ok("found"));
-    client.setResolver([&](const QString&) {
+    testAccess(client).setResolver([&](const QString&) {
         // The server listens on IPv4 only.
         return QList<QHostAddress>{QHostAddress(QHostAddress::LocalHostIPv6),
                                    QHostAddress(QHostAddress::LocalHost)};
@@ -336,7 +337,7 @@ TEST_F(HttpClientTest, LooksAHostNameUpWithTheSystemResolver) {
 TEST_F(HttpClientTest, SecondLookupCanSucceed) {
     server.respond(ScriptedResponse::ok("found"));
     int lookups = 0;
-    client.setResolver([&](const QString&) {
+    testAccess(client).setResolver([&](const QString&) {
         return ++lookups == 1 ? QList<QHostAddress>{}
                               : QList<QHostAddress>{QHostAddress(QHostAddress::LocalHost)};
     });
@@ -358,13 +359,13 @@ TEST_F(HttpClientTest, AbortFromAnEventHandlerEndsTheTransferWithAnError) {
     response.packetsToSend = 1;  // then the server stalls
     server.respond(response);
     client.onPacketReceived = [&](qint64, qint64) {
-        EXPECT_TRUE(client.connected());
+        EXPECT_TRUE(testAccess(client).connected());
         client.abort();
     };
 
     EXPECT_EQ(getError(url()), "Transfer aborted");
 
-    EXPECT_FALSE(client.connected());
+    EXPECT_FALSE(testAccess(client).connected());
     EXPECT_FALSE(QFile::exists(bodyPath));
 }
 

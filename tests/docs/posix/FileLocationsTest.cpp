@@ -96,7 +96,7 @@ std::set<QString> programFiles(const platform::Paths& paths) {
     Services services(paths);
     test::ScriptedDialogs dialogs;
     NoPrograms programs;
-    TfrmVersionChecker checker(services, dialogs, programs);
+    VersionCheckerWindow checker(services, dialogs, programs);
     using platform::RootKey;
     return {QString::fromStdString(services.registry().hiveFile(RootKey::LocalMachine)),
             QString::fromStdString(services.registry().hiveFile(RootKey::CurrentUser)),

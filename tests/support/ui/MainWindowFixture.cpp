@@ -6,7 +6,7 @@
 
 namespace kestrune::test {
 
-TfrmMain& MainWindowTest::start(MakerKey makerKey) {
+MainWindow& MainWindowTest::start(MakerKey makerKey) {
     if (suite.isEmpty()) suite = env.tree().mkdir("suite") + QDir::separator();
     auto& store = env.registry();
     if (makerKey == MakerKey::WithLocation)
@@ -14,7 +14,7 @@ TfrmMain& MainWindowTest::start(MakerKey makerKey) {
                        suiteBytes.empty() ? suite.toStdString() : suiteBytes);
     else if (makerKey == MakerKey::WithoutLocation)
         store.createKey(platform::RootKey::LocalMachine, "Software\\Nalvor");
-    main = std::make_unique<TfrmMain>(env.services(), env.dialogs());
+    main = std::make_unique<MainWindow>(env.services(), env.dialogs());
     return *main;
 }
 

@@ -7,7 +7,7 @@
 
 #include "support/RegValues.h"
 #include "support/commands/TestEnvironment.h"
-#include "ui/app/MainWindow.h"
+#include "ui/app/MainWindowTestAccess.h"
 
 namespace kestrune::test {
 
@@ -18,7 +18,7 @@ class MainWindowTest : public ::testing::Test {
     enum class MakerKey { WithLocation, WithoutLocation, Absent };
 
     // Creates the window (running its start-up sequence).
-    TfrmMain& start(MakerKey makerKey = MakerKey::WithLocation);
+    MainWindow& start(MakerKey makerKey = MakerKey::WithLocation);
     // Processes events until the searches have ended, retry prompts
     // included, or `timeoutMs` passed.
     bool waitForSearches(int timeoutMs = 10000);
@@ -33,7 +33,7 @@ class MainWindowTest : public ::testing::Test {
     // When set, `Location` holds these bytes instead (a path that need not
     // be UTF-8).
     std::string suiteBytes;
-    std::unique_ptr<TfrmMain> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 }  // namespace kestrune::test

@@ -10,8 +10,7 @@
 #include "ui/about/AboutWindow.h"
 #include "ui/widgets/PanelLabels.h"
 
-using namespace kestrune;
-using namespace kestrune::test;
+namespace kestrune::test {
 
 namespace {
 
@@ -46,34 +45,37 @@ TEST(AboutLines, VersionLineTakesMajorMinorAndTheFourthPart) {
         {"1.0.0.1", "Version: 1.0 (build 1), October 1999"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TfrmAbout::versionLine(c.version, 10, 1999), c.line) << c.version;
+        EXPECT_EQ(kestrune::AboutWindow::versionLine(c.version, 10, 1999), c.line) << c.version;
 }
 
 TEST(AboutLines, MonthNamesAreEnglishWhateverTheLocale) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(TfrmAbout::versionLine("1.0.0.71", 3, 2026), "Version: 1.0 (build 71), March 2026");
-    EXPECT_EQ(TfrmAbout::versionLine("1.0.0.71", 12, 2026),
+    EXPECT_EQ(kestrune::AboutWindow::versionLine("1.0.0.71", 3, 2026),
+              "Version: 1.0 (build 71), March 2026");
+    EXPECT_EQ(kestrune::AboutWindow::versionLine("1.0.0.71", 12, 2026),
               "Version: 1.0 (build 71), December 2026");
     QLocale::setDefault(QLocale::c());
 }
 
 TEST(AboutLines, SystemLines) {
     const platform::SystemInfo system = sampleSystem();
-    EXPECT_EQ(TfrmAbout::systemLine1(system), "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
-    EXPECT_EQ(TfrmAbout::systemLine2(system), "Company: (Unknown), user: Ann");
-    EXPECT_EQ(TfrmAbout::systemLine3(system, QLocale::c()),
+    EXPECT_EQ(kestrune::AboutWindow::osLine(system),
+              "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
+    EXPECT_EQ(kestrune::AboutWindow::registrationLine(system), "Company: (Unknown), user: Ann");
+    EXPECT_EQ(kestrune::AboutWindow::machineLine(system, QLocale::c()),
               "Intel Pentium processor, 65.036 Mb. of physical memory");
 }
 
 TEST(AboutLines, MemoryUsesTheRegionalDecimalSeparator) {
     platform::SystemInfo system = sampleSystem();
     system.memPhysTotal = 131072;
-    EXPECT_EQ(TfrmAbout::systemLine3(system, QLocale::c()),
+    EXPECT_EQ(kestrune::AboutWindow::machineLine(system, QLocale::c()),
               "Intel Pentium processor, 131.072 Mb. of physical memory");
-    EXPECT_EQ(TfrmAbout::systemLine3(system, QLocale(QLocale::German, QLocale::Germany)),
-              "Intel Pentium processor, 131,072 Mb. of physical memory");
+    EXPECT_EQ(
+        kestrune::AboutWindow::machineLine(system, QLocale(QLocale::German, QLocale::Germany)),
+        "Intel Pentium processor, 131,072 Mb. of physical memory");
     system.memPhysTotal = 16384512;  // rounded to seven significant digits
-    EXPECT_EQ(TfrmAbout::systemLine3(system, QLocale::c()),
+    EXPECT_EQ(kestrune::AboutWindow::machineLine(system, QLocale::c()),
               "Intel Pentium processor, 16384.510 Mb. of physical memory");
 }
 
@@ -95,60 +97,60 @@ class AboutWindow : public ::testing::Test {
 };
 
 TEST_F(AboutWindow, BuildsItsLinesOnceAtCreation) {
-    TfrmAbout about(env.services(), env.dialogs(), nullptr, sampleSystem());
+    kestrune::AboutWindow about(env.services(), env.dialogs(), nullptr, sampleSystem());
     EXPECT_EQ(about.windowTitle(), "About Kestrune");
-    EXPECT_EQ(about.LMDSimpleLabel1->text(), "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
-    EXPECT_EQ(about.LMDSimpleLabel2->text(), "Company: (Unknown), user: Ann");
-    EXPECT_TRUE(about.LMDSimpleLabel4->text().startsWith("Version: "));
+    EXPECT_EQ(about.osLabel->text(), "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
+    EXPECT_EQ(about.registrationLabel->text(), "Company: (Unknown), user: Ann");
+    EXPECT_TRUE(about.versionLabel->text().startsWith("Version: "));
     EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
     // As designed, wider where a line needs it in the font at hand.
     EXPECT_GE(about.width(), 368);
     EXPECT_EQ(about.height(), 250);
     expectFixedDialogFrame(about, true);
     EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_TRUE(about.Button1->isDefault());
+    EXPECT_TRUE(about.okButton->isDefault());
 }
 
 TEST_F(AboutWindow, UnreadableDateKeepsTheDesignedVersionLineAndReportsTheError) {
     QFile::remove(env.programFile());
-    TfrmAbout about(env.services(), env.dialogs(), nullptr, sampleSystem());
-    EXPECT_EQ(about.LMDSimpleLabel4->text(), "Version 1.0 (build 13), October 1999");
+    kestrune::AboutWindow about(env.services(), env.dialogs(), nullptr, sampleSystem());
+    EXPECT_EQ(about.versionLabel->text(), "Version 1.0 (build 13), October 1999");
     EXPECT_EQ(env.dialogs().texts("error"), QStringList{"'' is not a valid date and time"});
-    EXPECT_EQ(about.LMDSimpleLabel3->text(),
-              "Intel Pentium processor, 65.036 Mb. of physical memory");
+    EXPECT_EQ(about.machineLabel->text(), "Intel Pentium processor, 65.036 Mb. of physical memory");
 }
 
 // The program builds the lines as it starts and makes the window only when it
 // is first shown: the window shows the lines of the start, and a failure is
 // reported once, when the lines are built.
 TEST_F(AboutWindow, LinesBuiltAtTheStartAreShownByAWindowMadeLater) {
-    const AboutLines whole = TfrmAbout::buildLines(env.services(), env.dialogs(), sampleSystem());
+    const AboutLines whole =
+        kestrune::AboutWindow::buildLines(env.services(), env.dialogs(), sampleSystem());
     QFile::remove(env.programFile());
-    const AboutLines broken = TfrmAbout::buildLines(env.services(), env.dialogs(), sampleSystem());
+    const AboutLines broken =
+        kestrune::AboutWindow::buildLines(env.services(), env.dialogs(), sampleSystem());
     EXPECT_EQ(env.dialogs().texts("error"), QStringList{"'' is not a valid date and time"});
     EXPECT_FALSE(broken.version);
 
-    TfrmAbout later(env.services(), whole, nullptr);
-    TfrmAbout again(env.services(), whole, nullptr);
-    TfrmAbout failed(env.services(), broken, nullptr);
+    kestrune::AboutWindow later(env.services(), whole, nullptr);
+    kestrune::AboutWindow again(env.services(), whole, nullptr);
+    kestrune::AboutWindow failed(env.services(), broken, nullptr);
     EXPECT_EQ(env.dialogs().texts("error").size(), 1);
-    EXPECT_TRUE(later.LMDSimpleLabel4->text().startsWith("Version: "));
-    EXPECT_EQ(again.LMDSimpleLabel4->text(), later.LMDSimpleLabel4->text());
-    EXPECT_EQ(failed.LMDSimpleLabel4->text(), "Version 1.0 (build 13), October 1999");
-    for (const TfrmAbout* about : {&later, &failed}) {
-        EXPECT_EQ(about->LMDSimpleLabel1->text(),
-                  "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
-        EXPECT_EQ(about->LMDSimpleLabel2->text(), "Company: (Unknown), user: Ann");
-        EXPECT_EQ(about->LMDSimpleLabel3->text(),
+    EXPECT_TRUE(later.versionLabel->text().startsWith("Version: "));
+    EXPECT_EQ(again.versionLabel->text(), later.versionLabel->text());
+    EXPECT_EQ(failed.versionLabel->text(), "Version 1.0 (build 13), October 1999");
+    for (const kestrune::AboutWindow* about : {&later, &failed}) {
+        EXPECT_EQ(about->osLabel->text(), "OS: Windows 95 version: 4.10 (build: 4.10.2222)");
+        EXPECT_EQ(about->registrationLabel->text(), "Company: (Unknown), user: Ann");
+        EXPECT_EQ(about->machineLabel->text(),
                   "Intel Pentium processor, 65.036 Mb. of physical memory");
     }
 }
 
 TEST_F(AboutWindow, LinkColoursFollowTheMouse) {
-    TfrmAbout about(env.services(), env.dialogs(), nullptr, sampleSystem());
+    kestrune::AboutWindow about(env.services(), env.dialogs(), nullptr, sampleSystem());
     about.show();
-    LinkLabel* web = about.LMDSimpleLabel9;
-    LinkLabel* mail = about.LMDSimpleLabel8;
+    LinkLabel* web = about.webLink;
+    LinkLabel* mail = about.mailLink;
     const QColor blue(Qt::blue), black(Qt::black);
 
     moveMouseOver(web);
@@ -157,8 +159,8 @@ TEST_F(AboutWindow, LinkColoursFollowTheMouse) {
     moveMouseOver(mail);
     EXPECT_EQ(mail->linkColour(), blue);
     EXPECT_EQ(web->linkColour(), black);
-    moveMouseOver(about.Image1);  // another label or the picture: unchanged
-    moveMouseOver(about.LMDSimpleLabel1);
+    moveMouseOver(about.pictureLabel);  // another label or the picture: unchanged
+    moveMouseOver(about.osLabel);
     EXPECT_EQ(mail->linkColour(), blue);
     // The window's free surface: where no label lies with this system's fonts.
     QPoint free(about.width() - 2, 5);
@@ -176,16 +178,16 @@ TEST_F(AboutWindow, LinksOpenInTheSystemAndAFailedOneIsDisabled) {
         opened << url;
         return succeed;
     };
-    TfrmAbout about(env.services(), env.dialogs(), nullptr, sampleSystem());
-    about.LMDSimpleLabel9->open();
-    about.LMDSimpleLabel8->open();
+    kestrune::AboutWindow about(env.services(), env.dialogs(), nullptr, sampleSystem());
+    about.webLink->open();
+    about.mailLink->open();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_EQ(opened[0].scheme(), "http");
-    EXPECT_EQ(opened[1].toString(), "mailto:" + about.LMDSimpleLabel8->text());
+    EXPECT_EQ(opened[1].toString(), "mailto:" + about.mailLink->text());
     succeed = false;
-    about.LMDSimpleLabel9->open();
-    EXPECT_FALSE(about.LMDSimpleLabel9->isEnabled());
-    about.LMDSimpleLabel9->open();
+    about.webLink->open();
+    EXPECT_FALSE(about.webLink->isEnabled());
+    about.webLink->open();
     EXPECT_EQ(opened.size(), 3);
 }
 
@@ -195,13 +197,15 @@ TEST_F(AboutWindow, TheMemoryLineOfALargeMachineIsShownWhole) {
     system.processorType = "8664";
     for (const std::uint64_t kilobytes : {24683570ull, 67108864ull, 134217728ull}) {
         system.memPhysTotal = kilobytes;
-        TfrmAbout about(env.services(), env.dialogs(), nullptr, system);
+        kestrune::AboutWindow about(env.services(), env.dialogs(), nullptr, system);
         about.show();
-        auto* memory = static_cast<ValueLabel*>(about.LMDSimpleLabel3);
+        auto* memory = static_cast<ValueLabel*>(about.machineLabel);
         SCOPED_TRACE(memory->text().toStdString());
-        EXPECT_EQ(memory->text(), TfrmAbout::systemLine3(system));
+        EXPECT_EQ(memory->text(), kestrune::AboutWindow::machineLine(system));
         EXPECT_TRUE(memory->fits());
         EXPECT_EQ(memory->shownText(), memory->text());
         EXPECT_LE(memory->geometry().right(), about.width());
     }
 }
+
+}  // namespace kestrune::test

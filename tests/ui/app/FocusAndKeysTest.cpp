@@ -39,8 +39,8 @@ void activate(QWidget* window) {
     settle();
 }
 
-QString currentTab(const TfrmMain& main) {
-    return main.PageControl1->tabText(main.PageControl1->currentIndex());
+QString currentTab(const MainWindow& main) {
+    return main.programTabs->tabText(main.programTabs->currentIndex());
 }
 
 // Right-clicks the widget and chooses `choose` in its context menu.
@@ -66,11 +66,11 @@ QStringList contextMenu(QWidget* widget, const QString& choose) {
 class FocusAndKeys : public MainWindowTest {
   protected:
     // A shown, active main window with Orbisk and Lumeric found.
-    TfrmMain& startShown() {
+    MainWindow& startShown() {
         suite = env.tree().mkdir("suite") + QDir::separator();
         env.tree().file("suite/orbisk.exe", readFixture("pe/all-fields/orbisk.exe"));
         env.tree().file("suite/lumeric.exe", readFixture("pe/all-fields/orbisk.exe"));
-        TfrmMain& window = start();
+        MainWindow& window = start();
         EXPECT_TRUE(waitForSearches());
         window.show();
         activate(&window);
@@ -81,7 +81,7 @@ class FocusAndKeys : public MainWindowTest {
 
 struct ReturnCase {
     const char* name;
-    std::function<std::unique_ptr<QWidget>(TfrmMain&, Services&)> other;
+    std::function<std::unique_ptr<QWidget>(MainWindow&, Services&)> other;
     bool kestruneTab;
 };
 
@@ -90,18 +90,18 @@ struct ReturnCase {
 TEST_F(FocusAndKeys, TheKestruneTabReturnsOnlyFromAnotherWindowOfTheProgram) {
     const ReturnCase cases[] = {
         {"About",
-         [](TfrmMain& main, Services& services) {
-             return std::make_unique<TfrmAbout>(services, main.dialogs(), &main);
+         [](MainWindow& main, Services& services) {
+             return std::make_unique<AboutWindow>(services, main.dialogs(), &main);
          },
          true},
         {"MessageBox",
-         [](TfrmMain& main, Services&) {
+         [](MainWindow& main, Services&) {
              return std::make_unique<QMessageBox>(QMessageBox::NoIcon, "Kestrune", "text",
                                                   QMessageBox::Ok, &main);
          },
          true},
         {"AnotherApplicationsWindow",
-         [](TfrmMain&, Services&) {
+         [](MainWindow&, Services&) {
              auto window = std::make_unique<QWidget>();
              window->setWindowTitle("File manager");
              window->resize(200, 100);
@@ -109,11 +109,11 @@ TEST_F(FocusAndKeys, TheKestruneTabReturnsOnlyFromAnotherWindowOfTheProgram) {
          },
          false},
     };
-    TfrmMain& main = startShown();
+    MainWindow& main = startShown();
     EXPECT_EQ(currentTab(main), "Kestrune");  // the first activation
     for (const ReturnCase& c : cases) {
         SCOPED_TRACE(c.name);
-        main.PageControl1->setCurrentIndex(0);
+        main.programTabs->setCurrentIndex(0);
         std::unique_ptr<QWidget> other = c.other(main, env.services());
         other->show();
         activate(other.get());
@@ -126,7 +126,7 @@ TEST_F(FocusAndKeys, TheKestruneTabReturnsOnlyFromAnotherWindowOfTheProgram) {
 }
 
 TEST_F(FocusAndKeys, TheCaptionBarIsRepaintedWhenActivationChanges) {
-    TfrmMain& main = startShown();
+    MainWindow& main = startShown();
     auto* bar = main.findChild<CaptionBar*>();
     ASSERT_NE(bar, nullptr);
     struct Painted : QObject {
@@ -153,10 +153,10 @@ TEST_F(FocusAndKeys, TheCaptionBarIsRepaintedWhenActivationChanges) {
 
 // Values cannot be selected, so Ctrl+C is never taken from its command.
 TEST_F(FocusAndKeys, CtrlCRunsItsCommandAndValuesCopyThroughTheirMenu) {
-    TfrmMain& main = startShown();
+    MainWindow& main = startShown();
     main.showProgramTab(ProgramId::Orbisk);
     QLabel* location =
-        main.versionPanel(ProgramId::Orbisk)->valueLabel(VersionPanel::Value::Location);
+        testAccess(main).versionPanel(ProgramId::Orbisk)->valueLabel(VersionPanel::Value::Location);
     EXPECT_EQ(location->textInteractionFlags(), Qt::NoTextInteraction);
     EXPECT_EQ(location->focusPolicy(), Qt::NoFocus);
 

@@ -58,8 +58,8 @@ QMenu* submenu(const QMenu* menu, const QString& caption) {
     return nullptr;
 }
 
-QMenu* topMenu(TfrmMain& main, const QString& caption) {
-    for (QAction* action : main.MainMenu1->actions())
+QMenu* topMenu(MainWindow& main, const QString& caption) {
+    for (QAction* action : main.mainMenu->actions())
         if (action->text() == caption) return action->menu();
     return nullptr;
 }
@@ -69,7 +69,7 @@ QMenu* topMenu(TfrmMain& main, const QString& caption) {
 class MainWindowLayout : public MainWindowTest {};
 
 TEST_F(MainWindowLayout, WindowCaptionSizeAndTabs) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     EXPECT_EQ(main.windowTitle(), "Sonavel Kestrune Utility");
     // 626 x 385 and at least 506 x 385 as designed, wider where the fonts at
     // hand need more room (the layout tests show everything whole there).
@@ -78,7 +78,7 @@ TEST_F(MainWindowLayout, WindowCaptionSizeAndTabs) {
     EXPECT_GE(main.size().width(), std::max(626, main.minimumSize().width()));
     EXPECT_EQ(main.size().height(), 385);
     QStringList tabs;
-    for (int i = 0; i < main.PageControl1->count(); ++i) tabs << main.PageControl1->tabText(i);
+    for (int i = 0; i < main.programTabs->count(); ++i) tabs << main.programTabs->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Orbisk", "Mirondel", "Sleevit", "Talvano", "Lumeric", "Kestrune",
                                  "Vendrix", "Quenta", "General"}));
     EXPECT_FALSE(main.History->isEditable());
@@ -88,7 +88,7 @@ TEST_F(MainWindowLayout, WindowCaptionSizeAndTabs) {
 // buttons of 110 pixels, in as many rows as the width needs, none scrolled
 // away or cut, with room left for every row of the tallest tab.
 TEST_F(MainWindowLayout, EveryTabIsReadableInRowsOfFlatButtons) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     main.show();
     struct Case {
         QSize window;
@@ -99,11 +99,11 @@ TEST_F(MainWindowLayout, EveryTabIsReadableInRowsOfFlatButtons) {
     const int perRow = (narrowest + 2) / 112;
     const Case cases[] = {
         {{626, 385}, 2}, {main.minimumSize(), (9 + perRow - 1) / perRow}, {{1200, 385}, 1}};
-    TabRows* rows = main.tabRows();
+    TabRows* rows = testAccess(main).tabRows();
     ASSERT_NE(rows, nullptr);
-    EXPECT_FALSE(main.PageControl1->tabBar()->isVisible());
+    EXPECT_FALSE(main.programTabs->tabBar()->isVisible());
     // The width rule is the tabs' own, not a style sheet over every label.
-    EXPECT_TRUE(main.PageControl1->styleSheet().isEmpty());
+    EXPECT_TRUE(main.programTabs->styleSheet().isEmpty());
     EXPECT_TRUE(main.styleSheet().isEmpty());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window.width());
@@ -123,20 +123,21 @@ TEST_F(MainWindowLayout, EveryTabIsReadableInRowsOfFlatButtons) {
         EXPECT_EQ(texts, QStringList({"Orbisk", "Mirondel", "Sleevit", "Talvano", "Lumeric",
                                       "Kestrune", "Vendrix", "Quenta", "General"}));
         // The lowest value of the tallest tab stays above the history box.
-        QLabel* lastRow =
-            main.versionPanel(ProgramId::Orbisk)->valueLabel(VersionPanel::Value::LastUsedDb);
+        QLabel* lastRow = testAccess(main)
+                              .versionPanel(ProgramId::Orbisk)
+                              ->valueLabel(VersionPanel::Value::LastUsedDb);
         const int bottom = lastRow->mapTo(&main, QPoint(0, lastRow->height())).y();
         EXPECT_LE(bottom, main.History->mapTo(&main, QPoint()).y());
     }
 }
 
 TEST_F(MainWindowLayout, TabsAreReachedByKeyboardAndReadAsPageTabs) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     main.show();
     main.activateWindow();
     QCoreApplication::processEvents();
-    const QList<TabButton*> tabs = main.tabRows()->tabs();
-    const auto current = [&main] { return main.PageControl1->currentIndex(); };
+    const QList<TabButton*> tabs = testAccess(main).tabRows()->tabs();
+    const auto current = [&main] { return main.programTabs->currentIndex(); };
     ASSERT_EQ(current(), 5);  // Kestrune
     // Only the current tab is a stop of the Tab key.
     for (int i = 0; i < tabs.size(); ++i)
@@ -170,7 +171,7 @@ TEST_F(MainWindowLayout, TabsAreReachedByKeyboardAndReadAsPageTabs) {
     main.showProgramTab(ProgramId::Quenta);
     EXPECT_TRUE(tabs[7]->isChecked());
 
-    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(main.tabRows());
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(testAccess(main).tabRows());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::PageTabList);
     ASSERT_EQ(list->childCount(), 9);
@@ -187,11 +188,11 @@ TEST_F(MainWindowLayout, TabsAreReachedByKeyboardAndReadAsPageTabs) {
 // The Tab key goes from the tool bar to the current tab and on to the
 // history box, and round again.
 TEST_F(MainWindowLayout, TheTabKeyReachesTheToolBarTheCurrentTabAndTheHistory) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     main.show();
     main.activateWindow();
     QCoreApplication::processEvents();
-    main.toolButtons().last()->setFocus();
+    testAccess(main).toolButtons().last()->setFocus();
     QStringList visited;
     for (int step = 0; step < 4; ++step) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -210,9 +211,9 @@ TEST_F(MainWindowLayout, TheTabKeyReachesTheToolBarTheCurrentTabAndTheHistory) {
 }
 
 TEST_F(MainWindowLayout, MenusHaveEveryCaptionShortcutAndSeparatorInOrder) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     QStringList top;
-    for (QAction* action : main.MainMenu1->actions()) top << action->text();
+    for (QAction* action : main.mainMenu->actions()) top << action->text();
     EXPECT_EQ(top, QStringList({"&File", "S&hortcuts", "&Registry", "&Shell", "&Help"}));
 
     EXPECT_EQ(describe(topMenu(main, "&File")),
@@ -251,12 +252,12 @@ TEST_F(MainWindowLayout, MenusHaveEveryCaptionShortcutAndSeparatorInOrder) {
         QStringList({"ORBISK I&mport extension|Ctrl+Alt+I", "ORBISK C&ompare extension|Ctrl+Alt+C",
                      "L&umeric extension|Ctrl+Alt+T"}));
     EXPECT_EQ(describe(topMenu(main, "&Help")), QStringList({"&About...|Ctrl+F1"}));
-    EXPECT_EQ(main.Shell1->menu(), shell);
-    EXPECT_EQ(main.Shortcuts1->menu(), shortcuts);
+    EXPECT_EQ(main.shellMenu->menu(), shell);
+    EXPECT_EQ(main.shortcutsMenu->menu(), shortcuts);
 }
 
 TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     const QStringList hints{
         "Add Folder Shell Extension for Import into Orbisk",
         "Add Folder Shell Extension for Compare with Orbisk",
@@ -270,7 +271,7 @@ TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
         "Check for new versions of Sonavel programs on the internet",
         "Close Kestrune",
     };
-    const QList<QToolButton*> buttons = main.toolButtons();
+    const QList<QToolButton*> buttons = testAccess(main).toolButtons();
     ASSERT_EQ(buttons.size(), hints.size());
     for (int i = 0; i < buttons.size(); ++i) {
         EXPECT_EQ(buttons[i]->toolTip(), hints[i]);
@@ -317,8 +318,8 @@ static QSet<QByteArray> ownGlyphsDrawnFor(const QString& scaleSuffix) {
 // for that many pixels, as it is, not an enlarged 16-pixel one; at 100% the
 // 16-pixel one.
 TEST_F(MainWindowLayout, ToolBarPicturesAreDrawnForEachDisplayScale) {
-    TfrmMain& main = start();
-    const QList<QToolButton*> buttons = main.toolButtons();
+    MainWindow& main = start();
+    const QList<QToolButton*> buttons = testAccess(main).toolButtons();
     const struct {
         qreal ratio;
         const char* suffix;
@@ -349,7 +350,7 @@ TEST_F(MainWindowLayout, ToolBarPicturesAreDrawnForEachDisplayScale) {
 // The window's icon is the program's picture at every size it is drawn in,
 // as the Windows programs' icon is, so a small title-bar icon is sharp.
 TEST_F(MainWindowLayout, WindowIconHasEverySizeOfTheProgramsPicture) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     QList<int> sizes;
     for (const QSize& size : main.windowIcon().availableSizes()) sizes << size.width();
     std::sort(sizes.begin(), sizes.end());
@@ -362,8 +363,8 @@ TEST_F(MainWindowLayout, WindowIconHasEverySizeOfTheProgramsPicture) {
 // Every part of the tool bar a reader reaches has a name: the buttons by
 // their hints, Qt's button for the buttons that do not fit by its purpose.
 TEST_F(MainWindowLayout, EveryPartOfTheToolBarIsNamedForScreenReaders) {
-    TfrmMain& main = start();
-    auto* bar = qobject_cast<QToolBar*>(main.toolButtons().front()->parentWidget());
+    MainWindow& main = start();
+    auto* bar = qobject_cast<QToolBar*>(testAccess(main).toolButtons().front()->parentWidget());
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(bar);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->text(QAccessible::Name), "Commands");
@@ -384,7 +385,7 @@ TEST_F(MainWindowLayout, EveryPartOfTheToolBarIsNamedForScreenReaders) {
 // The history box reads as "Command history", whatever line it shows; the
 // line is its value and text, and its lines the list below it.
 TEST_F(MainWindowLayout, TheHistoryBoxIsReadByItsNameWithTheShownLine) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     main.AddHistoryLine("Shell-extension for Lumeric added.");
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(main.History);
     ASSERT_NE(face, nullptr);
@@ -408,18 +409,18 @@ TEST_F(MainWindowLayout, TheHistoryBoxIsReadByItsNameWithTheShownLine) {
 }
 
 TEST_F(MainWindowLayout, ToolBarButtonsStayEnabledWhenTheGateClosesTheMenus) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     setNotFound(ProgramId::Lumeric);
     main.ShellMenuGate();
-    EXPECT_FALSE(main.Shell1->isEnabled());
-    EXPECT_FALSE(main.Shortcuts1->isEnabled());
-    for (QToolButton* button : main.toolButtons()) EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(main.shellMenu->isEnabled());
+    EXPECT_FALSE(main.shortcutsMenu->isEnabled());
+    for (QToolButton* button : testAccess(main).toolButtons()) EXPECT_TRUE(button->isEnabled());
 }
 
 TEST_F(MainWindowLayout, EveryToolBarButtonShowsTheActionOfItsMenuItem) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     QList<QAction*> menuItems;
-    QList<QAction*> pending = main.MainMenu1->actions();
+    QList<QAction*> pending = main.mainMenu->actions();
     while (!pending.isEmpty()) {
         QAction* action = pending.takeFirst();
         if (action->menu())
@@ -427,7 +428,7 @@ TEST_F(MainWindowLayout, EveryToolBarButtonShowsTheActionOfItsMenuItem) {
         else
             menuItems << action;
     }
-    for (QToolButton* button : main.toolButtons()) {
+    for (QToolButton* button : testAccess(main).toolButtons()) {
         ASSERT_NE(button->defaultAction(), nullptr) << button->toolTip().toStdString();
         EXPECT_TRUE(menuItems.contains(button->defaultAction())) << button->toolTip().toStdString();
         EXPECT_FALSE(button->defaultAction()->isIconVisibleInMenu());
@@ -437,8 +438,8 @@ TEST_F(MainWindowLayout, EveryToolBarButtonShowsTheActionOfItsMenuItem) {
 // The shortcut belongs to the menu item: a disabled menu silences it, while
 // the tool-bar button of the same command still runs it.
 TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
-    TfrmMain& main = start();
-    QAction* remove = main.commandAction(TfrmMain::Command::RemoveDbAssociation);
+    MainWindow& main = start();
+    QAction* remove = main.commandAction(MainWindow::Command::RemoveDbAssociation);
     const auto pressShortcut = [remove] {
         QShortcutEvent press(remove->shortcut(), 0);
         QCoreApplication::sendEvent(remove, &press);
@@ -450,7 +451,7 @@ TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
     env.dialogs().shown.clear();
     pressShortcut();
     EXPECT_EQ(nothingToRemove(), 0);
-    main.toolButtons()[7]->click();
+    testAccess(main).toolButtons()[7]->click();
     EXPECT_EQ(nothingToRemove(), 1);
 
     setFound(ProgramId::Lumeric, suite.toStdString());
@@ -460,7 +461,7 @@ TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
 }
 
 TEST_F(MainWindowLayout, ShellMenuGateForEveryCombination) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     using Phase = ProgramState::Phase;
     struct Case {
         Phase orbisk;
@@ -478,26 +479,26 @@ TEST_F(MainWindowLayout, ShellMenuGateForEveryCombination) {
         setNotFound(ProgramId::Quenta);
         main.ShellMenuGate();
         const int row = static_cast<int>(&c - cases);
-        EXPECT_EQ(main.Shell1->isEnabled(), c.enabled) << row;
-        EXPECT_EQ(main.Shortcuts1->isEnabled(), c.enabled) << row;
+        EXPECT_EQ(main.shellMenu->isEnabled(), c.enabled) << row;
+        EXPECT_EQ(main.shortcutsMenu->isEnabled(), c.enabled) << row;
     }
 }
 
 TEST_F(MainWindowLayout, EveryProgramTabStartsWaitingAndOnlyOrbiskHasTheDatabaseRow) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
         if (id == ProgramId::Kestrune) continue;
-        VersionPanel* panel = main.versionPanel(id);
-        EXPECT_EQ(main.programLocation(id), "Preparing search...");
+        VersionPanel* panel = testAccess(main).versionPanel(id);
+        EXPECT_EQ(testAccess(main).programLocation(id), "Preparing search...");
         EXPECT_EQ(panel->valueLabel(VersionPanel::Value::LastUsedDb) != nullptr,
                   id == ProgramId::Orbisk);
     }
 }
 
 TEST_F(MainWindowLayout, ActivationMakesTheKestruneTabCurrent) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     main.show();
-    main.PageControl1->setCurrentIndex(0);
+    main.programTabs->setCurrentIndex(0);
     // Back from another window of the program.
     QDialog about(&main);
     about.show();
@@ -506,7 +507,7 @@ TEST_F(MainWindowLayout, ActivationMakesTheKestruneTabCurrent) {
     about.hide();
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&main, &activate);
-    EXPECT_EQ(main.PageControl1->tabText(main.PageControl1->currentIndex()), "Kestrune");
+    EXPECT_EQ(main.programTabs->tabText(main.programTabs->currentIndex()), "Kestrune");
 }
 
 namespace {
@@ -541,35 +542,35 @@ TEST_F(MainWindowLayout, TabsMadeWhenFirstShownAreReadWhole) {
     classes(".MP3", "test.mp3");
     classes("test.mp3", "MP3 file");
     classes("test.mp3\\shell\\Play\\Command", "\"" + player.toStdString() + "\" \"%1\"");
-    TfrmMain& main = start();
+    MainWindow& main = start();
     ASSERT_TRUE(waitForSearches());
     main.show();
     QCoreApplication::processEvents();
     const auto made = [&main](int tab) {
-        return qobject_cast<LazyPanel*>(main.PageControl1->widget(tab))->isBuilt();
+        return qobject_cast<LazyPanel*>(main.programTabs->widget(tab))->isBuilt();
     };
     EXPECT_TRUE(made(5));  // Kestrune
     EXPECT_FALSE(made(0));
     EXPECT_FALSE(made(8));
 
-    const QList<TabButton*> tabs = main.tabRows()->tabs();
+    const QList<TabButton*> tabs = testAccess(main).tabRows()->tabs();
     tabs[0]->click();
     ASSERT_TRUE(made(0));
-    const QMap<QString, QString> orbisk = readAloud(main.PageControl1->widget(0));
+    const QMap<QString, QString> orbisk = readAloud(main.programTabs->widget(0));
     EXPECT_EQ(orbisk.size(), 16);
     EXPECT_EQ(orbisk.value("Location:"), suite);
     EXPECT_FALSE(orbisk.value("File version:").isEmpty());
-    EXPECT_EQ(orbisk.value("File version:"), main.fileVersionText(ProgramId::Orbisk));
-    EXPECT_FALSE(main.versionPanel(ProgramId::Orbisk)->image()->pixmap().isNull());
+    EXPECT_EQ(orbisk.value("File version:"), testAccess(main).fileVersionText(ProgramId::Orbisk));
+    EXPECT_FALSE(testAccess(main).versionPanel(ProgramId::Orbisk)->image()->pixmap().isNull());
 
     tabs[8]->click();  // General: no Winamp, so its rows stay hidden
     ASSERT_TRUE(made(8));
-    const QMap<QString, QString> general = readAloud(main.PageControl1->widget(8));
+    const QMap<QString, QString> general = readAloud(main.programTabs->widget(8));
     EXPECT_EQ(general.size(), 7);
     EXPECT_EQ(general.value("MP3 player on your computer:"), player);
     EXPECT_EQ(general.value("MP3-FileType description:"), "MP3 file");
     EXPECT_FALSE(general.contains("Skinfolder:"));
-    EXPECT_FALSE(main.playerPanel()->image()->pixmap().isNull());
+    EXPECT_FALSE(testAccess(main).playerPanel()->image()->pixmap().isNull());
 }
 
 namespace {
@@ -622,27 +623,27 @@ TEST_F(MainWindowLayout, TabsMadeLateReadAsTabsMadeWithTheWindow) {
 
     // Made with the window, as all tabs once were.
     start();
-    for (const SuiteProgram& program : SuiteCatalogue::programs()) main->versionPanel(program.id);
-    main->playerPanel();
+    for (const SuiteProgram& program : SuiteCatalogue::programs())
+        testAccess(*main).versionPanel(program.id);
+    testAccess(*main).playerPanel();
     ASSERT_TRUE(waitForSearches());
-    const std::unique_ptr<TfrmMain> early = std::move(main);
+    const std::unique_ptr<MainWindow> early = std::move(main);
     // Made when first shown.
-    TfrmMain& late = start();
+    MainWindow& late = start();
     ASSERT_TRUE(waitForSearches());
 
     early->show();
     late.show();
     QCoreApplication::processEvents();  // activation brings the Kestrune tab
-    const auto readTab = [](TfrmMain& window, int tab) {
-        window.tabRows()->tabs().at(tab)->click();
+    const auto readTab = [](MainWindow& window, int tab) {
+        testAccess(window).tabRows()->tabs().at(tab)->click();
         QCoreApplication::processEvents();
-        return readPage(window.PageControl1->widget(tab)).join('\n').toStdString();
+        return readPage(window.programTabs->widget(tab)).join('\n').toStdString();
     };
-    for (int tab = 0; tab < late.PageControl1->count(); ++tab) {
-        SCOPED_TRACE(late.PageControl1->tabText(tab).toStdString());
-        const bool madeAtStart =
-            qobject_cast<LazyPanel*>(late.PageControl1->widget(tab))->isBuilt();
-        EXPECT_EQ(madeAtStart, late.PageControl1->tabText(tab) == "Kestrune");
+    for (int tab = 0; tab < late.programTabs->count(); ++tab) {
+        SCOPED_TRACE(late.programTabs->tabText(tab).toStdString());
+        const bool madeAtStart = qobject_cast<LazyPanel*>(late.programTabs->widget(tab))->isBuilt();
+        EXPECT_EQ(madeAtStart, late.programTabs->tabText(tab) == "Kestrune");
         const std::string read = readTab(late, tab);
         EXPECT_EQ(read, readTab(*early, tab));
         EXPECT_NE(read.find("|picture|"), std::string::npos);

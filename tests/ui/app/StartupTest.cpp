@@ -21,7 +21,7 @@ const QString kNoConfiguration =
     "Path (F8).";
 
 TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     const QStringList lines = historyLines();
     ASSERT_EQ(lines.size(), 11);
     // Without a system file with a version record the line names the running
@@ -60,7 +60,8 @@ TEST_F(Startup, AbsentMakerKeyIsReportedBeforeTheWindowIsShown) {
     env.dialogs().onShown = [&](const ScriptedDialogs::Shown&) {
         windowShownAtMessage = false;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmMain*>(widget) && widget->isVisible()) windowShownAtMessage = true;
+            if (qobject_cast<MainWindow*>(widget) && widget->isVisible())
+                windowShownAtMessage = true;
     };
     start(MakerKey::Absent);
     EXPECT_EQ(env.dialogs().texts("message"), QStringList{kNoConfiguration});
@@ -110,28 +111,28 @@ TEST_F(Startup, AMissingLocationThatCannotBeStoredHoldsForThisRun) {
 }
 
 TEST_F(Startup, KestruneTabShowsTheProgramFolder) {
-    TfrmMain& main = start();
-    EXPECT_EQ(main.programLocation(ProgramId::Kestrune),
+    MainWindow& main = start();
+    EXPECT_EQ(testAccess(main).programLocation(ProgramId::Kestrune),
               QString::fromStdString(env.services().paths().executableFolder()));
 }
 
 TEST_F(Startup, CloseCancelsEverySearchAndNothingArrivesAfterwards) {
     env.tree().file("suite/orbisk.exe", "x");
     for (int i = 0; i < 200; ++i) env.tree().mkdir(QString("suite/d%1/e").arg(i));
-    TfrmMain& main = start();
+    MainWindow& main = start();
     main.show();
     main.close();
     for (ProgramId id : SuiteCatalogue::searchStartOrder()) EXPECT_FALSE(main.search(id).running());
-    const QString before = main.programLocation(ProgramId::Orbisk);
+    const QString before = testAccess(main).programLocation(ProgramId::Orbisk);
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(main.programLocation(ProgramId::Orbisk), before);
+    EXPECT_EQ(testAccess(main).programLocation(ProgramId::Orbisk), before);
     EXPECT_TRUE(env.dialogs().texts("input").isEmpty());
 }
 
 // The other windows are made the first time their command shows them, as
 // children of the main window, and the same window is shown every time after.
 TEST_F(Startup, TheOtherWindowsAreMadeOnFirstUseAndKept) {
-    TfrmMain& main = start();
+    MainWindow& main = start();
     QList<QDialog*> made;
     const auto plainWindow = [&] {
         made << new QDialog(&main);
@@ -141,7 +142,7 @@ TEST_F(Startup, TheOtherWindowsAreMadeOnFirstUseAndKept) {
     main.setWindowMakers(
         [&] {
             ++abouts;
-            made << new TfrmAbout(env.services(), env.dialogs(), &main);
+            made << new AboutWindow(env.services(), env.dialogs(), &main);
             return made.last();
         },
         plainWindow, plainWindow);
@@ -149,7 +150,7 @@ TEST_F(Startup, TheOtherWindowsAreMadeOnFirstUseAndKept) {
     EXPECT_TRUE(made.isEmpty());
 
     QStringList shown;
-    const auto showAndClose = [&](TfrmMain::Command command) {
+    const auto showAndClose = [&](MainWindow::Command command) {
         QTimer::singleShot(0, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             shown << (modal ? modal->windowTitle() : QString("none"));
@@ -157,19 +158,19 @@ TEST_F(Startup, TheOtherWindowsAreMadeOnFirstUseAndKept) {
         });
         main.commandAction(command)->trigger();
     };
-    showAndClose(TfrmMain::Command::About);
+    showAndClose(MainWindow::Command::About);
     ASSERT_EQ(made.size(), 1);
-    auto* about = qobject_cast<TfrmAbout*>(made.first());
+    auto* about = qobject_cast<AboutWindow*>(made.first());
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->parent(), &main);
-    const QString versionLine = about->LMDSimpleLabel4->text();
+    const QString versionLine = about->versionLabel->text();
     EXPECT_FALSE(versionLine.isEmpty());
-    showAndClose(TfrmMain::Command::About);
+    showAndClose(MainWindow::Command::About);
     EXPECT_EQ(abouts, 1);
-    EXPECT_EQ(about->LMDSimpleLabel4->text(), versionLine);
+    EXPECT_EQ(about->versionLabel->text(), versionLine);
     EXPECT_EQ(shown, QStringList({"About Kestrune", "About Kestrune"}));
 
-    showAndClose(TfrmMain::Command::VersionChecker);
-    showAndClose(TfrmMain::Command::VersionChecker);
+    showAndClose(MainWindow::Command::VersionChecker);
+    showAndClose(MainWindow::Command::VersionChecker);
     EXPECT_EQ(made.size(), 2);
 }

@@ -64,7 +64,7 @@ class PlayerPanelFill : public MainWindowTest {
     }
     static std::string quoted(const QString& path) { return "\"" + path.toStdString() + "\""; }
 
-    PlayerPanel& panel() const { return *main->playerPanel(); }
+    PlayerPanel& panel() const { return *testAccess(*main).playerPanel(); }
     QString value(Value v) const { return panel().text(v); }
     QStringList values() const {
         QStringList texts;
@@ -382,6 +382,6 @@ TEST_F(PlayerPanelFill, NonTextClassNameIsReportedAndStartUpGoesOn) {
     start();
     EXPECT_EQ(env.dialogs().texts("error"), QStringList{"Invalid data type for ''"});
     EXPECT_EQ(historyLines().size(), 11);
-    EXPECT_EQ(main->programLocation(ProgramId::Kestrune),
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Kestrune),
               QString::fromStdString(env.services().paths().executableFolder()));
 }

@@ -32,7 +32,7 @@ TEST_F(ProgramSearchBadInput, FoldersRemovedDuringTheWalkArePassedOver) {
     };
     searchSynchronously(*main, P::Orbisk, suite);
     EXPECT_TRUE(removed);
-    EXPECT_EQ(main->programLocation(P::Orbisk), suite + native("keep/"));
+    EXPECT_EQ(testAccess(*main).programLocation(P::Orbisk), suite + native("keep/"));
     expectCleanEnd();
 }
 
@@ -41,7 +41,7 @@ TEST_F(ProgramSearchBadInput, MissingStartingFolderFindsNothingQuietly) {
     start();
     expectCleanEnd();
     for (ProgramId id : SuiteCatalogue::searchStartOrder())
-        EXPECT_EQ(main->programLocation(id), notFound(id));
+        EXPECT_EQ(testAccess(*main).programLocation(id), notFound(id));
     EXPECT_EQ(env.dialogs().texts("input").size(), 7);
     EXPECT_EQ(env.dialogs().texts("message").size(), 0);
 }

@@ -18,16 +18,17 @@ class ProgramSearchPanel : public MainWindowTest {};
 
 TEST_F(ProgramSearchPanel, EveryFoundProgramShowsTheVersionOfItsFile) {
     installSuite(env.tree(), "suite");
-    TfrmMain& main = start();
+    MainWindow& main = start();
     ASSERT_TRUE(waitForSearches());
     for (ProgramId id : SuiteCatalogue::searchStartOrder()) {
         const std::string name = SuiteCatalogue::program(id).name;
-        EXPECT_EQ(main.programLocation(id), id == P::Talvano ? suite + native("Bin/") : suite)
+        EXPECT_EQ(testAccess(main).programLocation(id),
+                  id == P::Talvano ? suite + native("Bin/") : suite)
             << name;
-        EXPECT_EQ(main.fileVersionText(id), fixtureFor(id).fileVersion) << name;
-        EXPECT_EQ(main.versionPanel(id)->text(Value::FileOs), "Windows") << name;
+        EXPECT_EQ(testAccess(main).fileVersionText(id), fixtureFor(id).fileVersion) << name;
+        EXPECT_EQ(testAccess(main).versionPanel(id)->text(Value::FileOs), "Windows") << name;
     }
-    EXPECT_EQ(main.versionPanel(P::Orbisk)->text(Value::CompanyName), "Nalvor Société");
+    EXPECT_EQ(testAccess(main).versionPanel(P::Orbisk)->text(Value::CompanyName), "Nalvor Société");
     EXPECT_TRUE(env.dialogs().shown.empty());
 }
 
@@ -36,19 +37,19 @@ TEST_F(ProgramSearchPanel, LetterCaseOfTheInstalledFileDoesNotMatter) {
     install(env.tree(), P::Talvano, "suite/Bin/TALVANO.exe");
     install(env.tree(), P::Lumeric, "suite/lumeric.exe");  // the record is read as LUMERIC.exe
     install(env.tree(), P::Quenta, "suite/Data/QUENTA.EXE");
-    TfrmMain& main = start();
+    MainWindow& main = start();
     ASSERT_TRUE(waitForSearches());
-    EXPECT_EQ(main.programLocation(P::Talvano), suite + native("Bin/"));
-    EXPECT_EQ(main.fileVersionText(P::Talvano), "2.0.0.1");
-    EXPECT_EQ(main.versionPanel(P::Talvano)->text(Value::CompanyName), "Nalvor Inc.");
-    EXPECT_EQ(main.fileVersionText(P::Lumeric), "4.2.1.0");
-    EXPECT_EQ(main.programLocation(P::Quenta), suite + native("Data/"));
-    EXPECT_EQ(main.fileVersionText(P::Quenta), "3.1");
+    EXPECT_EQ(testAccess(main).programLocation(P::Talvano), suite + native("Bin/"));
+    EXPECT_EQ(testAccess(main).fileVersionText(P::Talvano), "2.0.0.1");
+    EXPECT_EQ(testAccess(main).versionPanel(P::Talvano)->text(Value::CompanyName), "Nalvor Inc.");
+    EXPECT_EQ(testAccess(main).fileVersionText(P::Lumeric), "4.2.1.0");
+    EXPECT_EQ(testAccess(main).programLocation(P::Quenta), suite + native("Data/"));
+    EXPECT_EQ(testAccess(main).fileVersionText(P::Quenta), "3.1");
 }
 
 TEST_F(ProgramSearchPanel, LastUsedDatabaseJoinsPathAndNameAsAPath) {
     installSuite(env.tree(), "suite");
-    TfrmMain& main = start();
+    MainWindow& main = start();
     ASSERT_TRUE(waitForSearches());
     const std::string key = "SOFTWARE\\Nalvor\\ORBISK";
     struct Case {
@@ -73,7 +74,7 @@ TEST_F(ProgramSearchPanel, LastUsedDatabaseJoinsPathAndNameAsAPath) {
         if (c.name)
             setStoreString(env.registry(), RootKey::LocalMachine, key, "LastDataBase", c.name);
         searchSynchronously(main, P::Orbisk, suite);
-        EXPECT_EQ(main.versionPanel(P::Orbisk)->text(Value::LastUsedDb), c.shown)
+        EXPECT_EQ(testAccess(main).versionPanel(P::Orbisk)->text(Value::LastUsedDb), c.shown)
             << c.shown.toStdString();
     }
     EXPECT_TRUE(env.dialogs().texts("error").isEmpty());

@@ -56,13 +56,13 @@ struct ProgressLog {
     QStringList sinceMark() const { return texts.mid(mark); }
 };
 
-inline std::shared_ptr<ProgressLog> recordProgress(TfrmMain& main, ProgramId id) {
+inline std::shared_ptr<ProgressLog> recordProgress(MainWindow& main, ProgramId id) {
     auto log = std::make_shared<ProgressLog>();
     platform::FileGrep& grep = main.search(id);
     auto shown = grep.OnDirChange;
     grep.OnDirChange = [&main, id, log, shown](const std::string& folder) {
         shown(folder);
-        log->texts << main.programLocation(id);
+        log->texts << testAccess(main).programLocation(id);
     };
     return log;
 }
@@ -70,7 +70,7 @@ inline std::shared_ptr<ProgressLog> recordProgress(TfrmMain& main, ProgramId id)
 // Runs one search again to its end inside start: the component's
 // synchronous mode, which shows every folder it enters (the window itself
 // always searches in the background).
-inline void searchSynchronously(TfrmMain& main, ProgramId id, const QString& dirs) {
+inline void searchSynchronously(MainWindow& main, ProgramId id, const QString& dirs) {
     platform::FileGrep& grep = main.search(id);
     grep.ThreadedSearch = false;
     grep.Dirs = dirs.toStdString();

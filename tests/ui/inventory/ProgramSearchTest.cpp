@@ -17,8 +17,8 @@ using P = ProgramId;
 class ProgramSearch : public MainWindowTest {
   protected:
     // Starts the window on `suite` and waits for every search to end.
-    TfrmMain& startAndWait() {
-        TfrmMain& window = start();
+    MainWindow& startAndWait() {
+        MainWindow& window = start();
         EXPECT_TRUE(waitForSearches());
         return window;
     }
@@ -38,11 +38,11 @@ class ProgramSearch : public MainWindowTest {
 TEST_F(ProgramSearch, FileInASubfolderShowsProgressAndEndsWithThatFolder) {
     installProgram(env.tree(), P::Orbisk, "suite/Bin");
     env.tree().mkdir("suite/Data/Deep");
-    TfrmMain& main = start();
+    MainWindow& main = start();
     auto progress = recordProgress(main, P::Orbisk);
     ASSERT_TRUE(waitForSearches());
 
-    EXPECT_EQ(main.programLocation(P::Orbisk), suite + native("Bin/"));
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), suite + native("Bin/"));
     // Progress is thinned in the background, but the folder of a match is shown.
     EXPECT_TRUE(progress->texts.contains(searching(suite + native("Bin/"))));
     for (const QString& text : progress->texts)
@@ -59,7 +59,7 @@ TEST_F(ProgramSearch, FileInASubfolderShowsProgressAndEndsWithThatFolder) {
     EXPECT_EQ(rest,
               QStringList({searching(suite + native("Bin/")), searching(suite + native("Data/")),
                            searching(suite + native("Data/Deep/"))}));
-    EXPECT_EQ(main.programLocation(P::Orbisk), suite + native("Bin/"));
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), suite + native("Bin/"));
 }
 
 // Location spelt in other letter case than the folder: the searches find
@@ -68,18 +68,18 @@ TEST_F(ProgramSearch, ASuiteFolderSpeltInOtherLetterCaseIsSearched) {
     installProgram(env.tree(), P::Orbisk, "suite");
     installProgram(env.tree(), P::Talvano, "suite/Bin");
     suite = env.tree().absolute("SUITE") + QDir::separator();
-    TfrmMain& main = startAndWait();
-    EXPECT_EQ(main.programLocation(P::Orbisk), suite);
-    EXPECT_EQ(main.fileVersionText(P::Orbisk), fixtureFor(P::Orbisk).fileVersion);
-    EXPECT_EQ(main.programLocation(P::Talvano), suite + native("Bin/"));
-    EXPECT_EQ(main.fileVersionText(P::Talvano), fixtureFor(P::Talvano).fileVersion);
-    EXPECT_EQ(main.programLocation(P::Quenta), "Quenta.EXE not found!");
+    MainWindow& main = startAndWait();
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), suite);
+    EXPECT_EQ(testAccess(main).fileVersionText(P::Orbisk), fixtureFor(P::Orbisk).fileVersion);
+    EXPECT_EQ(testAccess(main).programLocation(P::Talvano), suite + native("Bin/"));
+    EXPECT_EQ(testAccess(main).fileVersionText(P::Talvano), fixtureFor(P::Talvano).fileVersion);
+    EXPECT_EQ(testAccess(main).programLocation(P::Quenta), "Quenta.EXE not found!");
 }
 
 TEST_F(ProgramSearch, OfTwoCopiesTheFirstMetInTheWalkWins) {
     for (const char* copy : {"suite/A/Inner", "suite/B", "suite/C"})
         installProgram(env.tree(), P::Orbisk, copy);
-    TfrmMain& main = startAndWait();
+    MainWindow& main = startAndWait();
     EXPECT_EQ(main.search(P::Orbisk).results().size(), 3u);
 
     // The walk order is the file system's listing order: take it from the walk.
@@ -94,7 +94,7 @@ TEST_F(ProgramSearch, OfTwoCopiesTheFirstMetInTheWalkWins) {
         }
     }
     ASSERT_FALSE(firstCopy.isEmpty());
-    EXPECT_EQ(main.programLocation(P::Orbisk), firstCopy);
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), firstCopy);
     EXPECT_EQ(QString::fromStdString(main.search(P::Orbisk).results().front()), firstCopy + ";");
 }
 
@@ -102,8 +102,8 @@ TEST_F(ProgramSearch, CopiesInOrBelowAHiddenFolderAreNotFound) {
     installProgram(env.tree(), P::Orbisk, "suite/.hidden");
     installProgram(env.tree(), P::Orbisk, "suite/.cache/Deep");
     installSuite(env.tree(), "suite", {P::Orbisk});
-    TfrmMain& main = startAndWait();
-    EXPECT_EQ(main.programLocation(P::Orbisk), "ORBISK.EXE not found!");
+    MainWindow& main = startAndWait();
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), "ORBISK.EXE not found!");
     ASSERT_EQ(prompts().size(), 1u);
     EXPECT_EQ(prompts()[0].caption, "ORBISK.exe not found");
     EXPECT_EQ(prompts()[0].text, "ORBISK.exe not found\nEnter other drive to search again:");
@@ -129,8 +129,8 @@ TEST_F(ProgramSearch, PromptSaysWhyTheFolderGaveNothing) {
         SCOPED_TRACE(c.name);
         suite = c.suite;
         env.dialogs().shown.clear();
-        TfrmMain& main = startAndWait();
-        EXPECT_EQ(main.programLocation(P::Orbisk), "ORBISK.EXE not found!");
+        MainWindow& main = startAndWait();
+        EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), "ORBISK.EXE not found!");
         for (const auto& prompt : prompts()) {
             if (prompt.caption == "ORBISK.exe not found") {
                 EXPECT_EQ(prompt.text, "ORBISK.exe not found\n" + c.reason +
@@ -143,7 +143,7 @@ TEST_F(ProgramSearch, PromptSaysWhyTheFolderGaveNothing) {
 }
 
 TEST_F(ProgramSearch, EveryMissingProgramShowsItsOwnTextsAndPrompt) {
-    TfrmMain& main = startAndWait();
+    MainWindow& main = startAndWait();
     QStringList captions;
     for (const auto& prompt : prompts()) {
         captions << prompt.caption;
@@ -157,16 +157,16 @@ TEST_F(ProgramSearch, EveryMissingProgramShowsItsOwnTextsAndPrompt) {
                            "ORBISK.exe not found", "Quenta.exe not found", "SLEEVIT.EXE not found",
                            "TALVANO.EXE not found", "VENDRIX.EXE not found"}));
     for (ProgramId id : SuiteCatalogue::searchStartOrder())
-        EXPECT_EQ(main.programLocation(id), notFound(id));
+        EXPECT_EQ(testAccess(main).programLocation(id), notFound(id));
 }
 
 TEST_F(ProgramSearch, DeclinedRetryKeepsTheTextAndClosesTheMenusButNotTheToolBar) {
     installSuite(env.tree(), "suite", {P::Orbisk});
-    TfrmMain& main = startAndWait();
-    EXPECT_EQ(main.programLocation(P::Orbisk), "ORBISK.EXE not found!");
-    EXPECT_FALSE(main.Shell1->isEnabled());
-    EXPECT_FALSE(main.Shortcuts1->isEnabled());
-    for (QToolButton* button : main.toolButtons()) EXPECT_TRUE(button->isEnabled());
+    MainWindow& main = startAndWait();
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), "ORBISK.EXE not found!");
+    EXPECT_FALSE(main.shellMenu->isEnabled());
+    EXPECT_FALSE(main.shortcutsMenu->isEnabled());
+    for (QToolButton* button : testAccess(main).toolButtons()) EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(prompts().size(), 1u);
     EXPECT_FALSE(main.search(P::Orbisk).running());
 }
@@ -189,12 +189,13 @@ TEST_F(ProgramSearch, TheMenusFollowOrbiskAndLumericOnly) {
         if (!c.lumeric) missing.push_back(P::Lumeric);
         if (!c.quenta) missing.push_back(P::Quenta);
         installSuite(env.tree(), name, missing);
-        TfrmMain& main = startAndWait();
+        MainWindow& main = startAndWait();
         const std::string label = name.toStdString();
-        EXPECT_EQ(main.Shell1->isEnabled(), c.enabled) << label;
-        EXPECT_EQ(main.Shortcuts1->isEnabled(), c.enabled) << label;
-        EXPECT_EQ(main.programLocation(P::Quenta) == notFound(P::Quenta), !c.quenta) << label;
-        for (QToolButton* button : main.toolButtons()) EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(main.shellMenu->isEnabled(), c.enabled) << label;
+        EXPECT_EQ(main.shortcutsMenu->isEnabled(), c.enabled) << label;
+        EXPECT_EQ(testAccess(main).programLocation(P::Quenta) == notFound(P::Quenta), !c.quenta)
+            << label;
+        for (QToolButton* button : testAccess(main).toolButtons()) EXPECT_TRUE(button->isEnabled());
     }
 }
 
@@ -203,26 +204,26 @@ TEST_F(ProgramSearch, ConfirmedRetryOnAnotherFolderFindsItWithNewProgress) {
     installProgram(env.tree(), P::Orbisk, "other/Sub");
     const QString other = folder("other");
     env.dialogs().inputAnswers = {{true, other}};
-    TfrmMain& main = start();
+    MainWindow& main = start();
     auto progress = recordProgress(main, P::Orbisk);
     // The gate has seen Orbisk not found by the time it is asked about.
     std::optional<bool> menusAtPrompt;
     env.dialogs().onShown = [&](const ScriptedDialogs::Shown&) {
         progress->mark = progress->texts.size();
-        menusAtPrompt = main.Shell1->isEnabled();
+        menusAtPrompt = main.shellMenu->isEnabled();
     };
     ASSERT_TRUE(waitForSearches());
 
     ASSERT_EQ(prompts().size(), 1u);
     EXPECT_EQ(prompts()[0].value, suite);
-    EXPECT_EQ(main.programLocation(P::Orbisk), other + native("Sub/"));
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), other + native("Sub/"));
     const QStringList retry = progress->sinceMark();
     EXPECT_TRUE(retry.contains(searching(other + native("Sub/"))));
     for (const QString& text : retry) EXPECT_TRUE(text.startsWith("Searching in " + other));
-    EXPECT_EQ(main.fileVersionText(P::Orbisk), "1.5.0.13");
+    EXPECT_EQ(testAccess(main).fileVersionText(P::Orbisk), "1.5.0.13");
     // Evaluated again once the new search found the program.
-    EXPECT_TRUE(main.Shell1->isEnabled());
-    EXPECT_TRUE(main.Shortcuts1->isEnabled());
+    EXPECT_TRUE(main.shellMenu->isEnabled());
+    EXPECT_TRUE(main.shortcutsMenu->isEnabled());
     EXPECT_EQ(menusAtPrompt, std::optional<bool>(false));
 }
 
@@ -233,7 +234,7 @@ TEST_F(ProgramSearch, RetryTextIsUsedExactlyAsEnteredAndFailuresPromptAgain) {
     const QString nowhere = env.tree().absolute("nowhere");  // no separator, no folder
     const QString list = env.tree().absolute("empty") + ";" + env.tree().absolute("other");
     env.dialogs().inputAnswers = {{true, nowhere}, {true, list}};
-    TfrmMain& main = startAndWait();
+    MainWindow& main = startAndWait();
 
     const auto shown = prompts();
     ASSERT_EQ(shown.size(), 2u);
@@ -242,8 +243,9 @@ TEST_F(ProgramSearch, RetryTextIsUsedExactlyAsEnteredAndFailuresPromptAgain) {
     for (const auto& prompt : shown) EXPECT_EQ(prompt.caption, "ORBISK.exe not found");
     EXPECT_EQ(main.search(P::Orbisk).Dirs, list.toStdString());
     // The search adds the separator the entered text lacks.
-    EXPECT_EQ(main.programLocation(P::Orbisk), env.tree().absolute("other") + QDir::separator());
-    EXPECT_TRUE(main.Shell1->isEnabled());
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk),
+              env.tree().absolute("other") + QDir::separator());
+    EXPECT_TRUE(main.shellMenu->isEnabled());
 }
 
 // One prompt at a time: a search that ends without a match while another
@@ -252,7 +254,7 @@ TEST_F(ProgramSearch, RetryTextIsUsedExactlyAsEnteredAndFailuresPromptAgain) {
 TEST_F(ProgramSearch, WhileAPromptIsOpenTheOtherSearchesGoOnAndTheirPromptsWait) {
     installSuite(env.tree(), "suite", {P::Orbisk, P::Lumeric, P::Mirondel});
     installProgram(env.tree(), P::Mirondel, "suite/Player");
-    TfrmMain& main = start();
+    MainWindow& main = start();
     struct AtPrompt {
         QString mirondelBefore, mirondelAfter;
         bool lumericEnded = false;
@@ -266,15 +268,17 @@ TEST_F(ProgramSearch, WhileAPromptIsOpenTheOtherSearchesGoOnAndTheirPromptsWait)
         }
         if (shown.caption != "ORBISK.exe not found") return;
         ++depth;
-        orbiskPrompt.mirondelBefore = main.programLocation(P::Mirondel);
+        orbiskPrompt.mirondelBefore = testAccess(main).programLocation(P::Mirondel);
         // What the prompt's own event loop does while it waits for the user.
         QElapsedTimer waited;
         waited.start();
-        while (main.programLocation(P::Lumeric) != notFound(P::Lumeric) && waited.elapsed() < 5000)
+        while (testAccess(main).programLocation(P::Lumeric) != notFound(P::Lumeric) &&
+               waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        orbiskPrompt.lumericEnded = main.programLocation(P::Lumeric) == notFound(P::Lumeric);
+        orbiskPrompt.lumericEnded =
+            testAccess(main).programLocation(P::Lumeric) == notFound(P::Lumeric);
         for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-        orbiskPrompt.mirondelAfter = main.programLocation(P::Mirondel);
+        orbiskPrompt.mirondelAfter = testAccess(main).programLocation(P::Mirondel);
         --depth;
     };
     ASSERT_TRUE(waitForSearches());
@@ -286,15 +290,15 @@ TEST_F(ProgramSearch, WhileAPromptIsOpenTheOtherSearchesGoOnAndTheirPromptsWait)
     ASSERT_EQ(prompts().size(), 2u);
     EXPECT_EQ(prompts()[0].caption, "ORBISK.exe not found");
     EXPECT_EQ(prompts()[1].caption, "LUMERIC.exe not found");
-    EXPECT_EQ(main.programLocation(P::Orbisk), notFound(P::Orbisk));
-    EXPECT_FALSE(main.Shell1->isEnabled());
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), notFound(P::Orbisk));
+    EXPECT_FALSE(main.shellMenu->isEnabled());
 }
 
 TEST_F(ProgramSearch, CloseWhileAPromptIsOpenEndsTheSearchesThere) {
     installSuite(env.tree(), "suite", {P::Orbisk, P::Lumeric});
     installProgram(env.tree(), P::Orbisk, "other");
     env.dialogs().inputAnswers = {{true, folder("other")}};
-    TfrmMain& main = start();
+    MainWindow& main = start();
     main.show();
     env.dialogs().onShown = [&](const ScriptedDialogs::Shown&) { main.close(); };
     ASSERT_TRUE(waitForSearches());
@@ -303,8 +307,8 @@ TEST_F(ProgramSearch, CloseWhileAPromptIsOpenEndsTheSearchesThere) {
     ASSERT_EQ(prompts().size(), 1u);  // Lumeric's prompt never comes
     EXPECT_EQ(prompts()[0].caption, "ORBISK.exe not found");
     EXPECT_FALSE(main.search(P::Orbisk).running());  // the confirmed retry did not start
-    EXPECT_EQ(main.programLocation(P::Orbisk), notFound(P::Orbisk));
-    EXPECT_NE(main.programLocation(P::Lumeric), notFound(P::Lumeric));
+    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), notFound(P::Orbisk));
+    EXPECT_NE(testAccess(main).programLocation(P::Lumeric), notFound(P::Lumeric));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class VersionPanelFill : public MainWindowTest {
         setFileTimes(path, QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
         setFound(id, suite.toStdString());
         main->FillVersionPanel(id);
-        return *main->versionPanel(id);
+        return *testAccess(*main).versionPanel(id);
     }
 };
 
@@ -132,7 +132,8 @@ TEST_F(VersionPanelFill, ReadOnlyFile) {
     ::chmod(path.toLocal8Bit().constData(), 0444);
     setFound(ProgramId::Vendrix, suite.toStdString());
     main->FillVersionPanel(ProgramId::Vendrix);
-    EXPECT_EQ(main->versionPanel(ProgramId::Vendrix)->text(Value::Attributes), "Archive ReadOnly ");
+    EXPECT_EQ(testAccess(*main).versionPanel(ProgramId::Vendrix)->text(Value::Attributes),
+              "Archive ReadOnly ");
 }
 
 TEST_F(VersionPanelFill, LumericRecordIsReadThroughItsOwnSpelling) {
@@ -177,7 +178,7 @@ TEST_F(VersionPanelFill, KestruneShowsItsOwnFileAndIcon) {
     QFile::copy(QString::fromUtf8(qgetenv("KESTRUNE_EXECUTABLE")), env.programFile());
     start();
     main->FillVersionPanel(ProgramId::Kestrune);
-    VersionPanel& panel = *main->versionPanel(ProgramId::Kestrune);
+    VersionPanel& panel = *testAccess(*main).versionPanel(ProgramId::Kestrune);
     EXPECT_EQ(panel.text(Value::Location), env.tree().absolute("bin") + QDir::separator());
     EXPECT_EQ(panel.text(Value::FileVersion), KESTRUNE_FILE_VERSION);
     EXPECT_EQ(panel.text(Value::OriginalFilename), "Kestrune.exe");
@@ -243,7 +244,7 @@ TEST_F(WindowsVersionStep, TheDigitAfterTheFirstPointDecidesQuickLaunch) {
         env.tree().file("data/kestrune/system/user.exe", fixture(c.fixture));
         start();
         EXPECT_EQ(historyLines().value(0), c.line);
-        EXPECT_EQ(main->PutinQuickLaunch1->isEnabled(), c.enabled);
+        EXPECT_EQ(main->quickLaunchItem->isEnabled(), c.enabled);
         main.reset();
     }
 }
@@ -252,5 +253,5 @@ TEST_F(WindowsVersionStep, WithoutASystemFileTheRunningSystemIsNamedAndQuickLaun
     start();
     EXPECT_TRUE(historyLines().value(0).startsWith("Detected Windows version: "));
     EXPECT_TRUE(historyLines().value(0).endsWith(", Quick Launch is enabled"));
-    EXPECT_TRUE(main->PutinQuickLaunch1->isEnabled());
+    EXPECT_TRUE(main->quickLaunchItem->isEnabled());
 }

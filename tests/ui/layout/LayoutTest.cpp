@@ -214,12 +214,12 @@ class LayoutAtThisScale : public MainWindowTest {
 
     // Each tab in turn, with what it shows now.
     void expectEveryTabWhole(const char* size) {
-        for (int tab = 0; tab < main->PageControl1->count(); ++tab) {
-            main->PageControl1->setCurrentIndex(tab);
+        for (int tab = 0; tab < main->programTabs->count(); ++tab) {
+            main->programTabs->setCurrentIndex(tab);
             QCoreApplication::processEvents();
             SCOPED_TRACE(std::string(size) + " window, tab " +
-                         main->PageControl1->tabText(tab).toStdString());
-            QWidget* page = main->PageControl1->widget(tab);
+                         main->programTabs->tabText(tab).toStdString());
+            QWidget* page = main->programTabs->widget(tab);
             EXPECT_EQ(cutTexts(main.get(), historyBox(), kOpenEndedValues), QStringList());
             expectDesignedFonts(page);
             expectCaptionsClear(page);
@@ -232,14 +232,14 @@ class LayoutAtThisScale : public MainWindowTest {
 // form, morning and evening), every attribute and every release word.
 TEST_F(LayoutAtThisScale, EveryTabShowsItsTextsWholeAtTheDefaultAndTheSmallestSize) {
     startWithSampleSuite();
-    ASSERT_FALSE(main->programLocation(ProgramId::Quenta).contains("not found"));
+    ASSERT_FALSE(testAccess(*main).programLocation(ProgramId::Quenta).contains("not found"));
     for (const QSize& size : {main->size(), main->minimumSize()}) {
         main->resize(size);
         QCoreApplication::processEvents();
         ASSERT_EQ(main->size(), size);
         expectEveryTabWhole(size == main->minimumSize() ? "smallest" : "default");
 
-        VersionPanel* panel = main->versionPanel(ProgramId::Orbisk);
+        VersionPanel* panel = testAccess(*main).versionPanel(ProgramId::Orbisk);
         main->showProgramTab(ProgramId::Orbisk);
         panel->setText(V::Attributes, "Archive Hidden ReadOnly System");
         panel->setText(V::TypeOfRelease, "Pre-Release Private Build Special Build ");
@@ -268,7 +268,7 @@ TEST_F(LayoutAtThisScale, TheRightHandColumnStandsAtOnePlaceOnEveryProgramTab) {
     QSet<int> captions;
     QSet<int> values;
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
-        VersionPanel* panel = main->versionPanel(id);
+        VersionPanel* panel = testAccess(*main).versionPanel(id);
         for (V value : {V::FileVersion, V::OriginalFilename, V::Attributes, V::ProductVersion,
                         V::LastModified, V::TypeOfRelease})
             values << panel->valueLabel(value)->x();
@@ -310,21 +310,20 @@ TEST_F(LayoutAtThisScale, TheAboutWindowShowsEveryLineWhole) {
     longNames.memPhysTotal = 67108864;
     for (const platform::SystemInfo& system : {platform::SystemInfo::current(), longNames}) {
         SCOPED_TRACE(system.platform);
-        TfrmAbout about(env.services(), env.dialogs(), nullptr, system);
+        AboutWindow about(env.services(), env.dialogs(), nullptr, system);
         about.show();
         QCoreApplication::processEvents();
         EXPECT_DOUBLE_EQ(about.devicePixelRatioF(), scaleOfThisProcess());
         EXPECT_EQ(cutTexts(&about), QStringList());
         EXPECT_GE(about.width(), 368);
         EXPECT_EQ(about.height(), 250);
-        EXPECT_EQ(about.LMDSimpleLabel8->geometry().right(),
-                  about.LMDSimpleLabel9->geometry().right());
-        EXPECT_EQ(about.LMDSimpleLabel8->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
-        EXPECT_LE(about.LMDSimpleLabel9->geometry().right(), about.width() - 8);
-        for (QLabel* line : {about.LMDSimpleLabel1, about.LMDSimpleLabel2, about.LMDSimpleLabel3,
-                             about.LMDSimpleLabel4, about.LMDSimpleLabel5})
+        EXPECT_EQ(about.mailLink->geometry().right(), about.webLink->geometry().right());
+        EXPECT_EQ(about.mailLink->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_LE(about.webLink->geometry().right(), about.width() - 8);
+        for (QLabel* line : {about.osLabel, about.registrationLabel, about.machineLabel,
+                             about.versionLabel, about.creditLabel})
             EXPECT_EQ(line->font().pixelSize(), kTextPixels) << nameOf(line).toStdString();
-        EXPECT_TRUE(about.rect().contains(about.Button1->geometry()));
+        EXPECT_TRUE(about.rect().contains(about.okButton->geometry()));
     }
 }
 
@@ -333,7 +332,7 @@ TEST_F(LayoutAtThisScale, TheAboutWindowShowsEveryLineWhole) {
 // dialog opens over the main window, inside the screen.
 TEST_F(LayoutAtThisScale, TheSuiteLocationDialogShowsItsTextsWholeOverTheMainWindow) {
     startWithSampleSuite();
-    TfrmBrowse browse(*main, main.get());
+    SuiteLocationDialog browse(*main, main.get());
     const QString folder = "/home/ana/Music programs/Sonavel suite, installed 2026/" +
                            QString("folder-with-a-long-name/").repeated(3);
     main->setSuiteFolder(folder.toStdString());
@@ -341,17 +340,17 @@ TEST_F(LayoutAtThisScale, TheSuiteLocationDialogShowsItsTextsWholeOverTheMainWin
     browse.show();
     QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(browse.devicePixelRatioF(), scaleOfThisProcess());
-    EXPECT_EQ(browse.Label2->text(), folder);
+    EXPECT_EQ(browse.folderLabel->text(), folder);
     EXPECT_EQ(cutTexts(&browse), QStringList());
-    EXPECT_EQ(browse.StaticText1->font().pixelSize(), kTextPixels);
+    EXPECT_EQ(browse.explanationLabel->font().pixelSize(), kTextPixels);
     for (QLabel* label : browse.findChildren<QLabel*>())
         EXPECT_EQ(label->font().pixelSize(), kTextPixels) << nameOf(label).toStdString();
     EXPECT_GE(browse.width(), 330);
     EXPECT_GE(browse.height(), 170);
-    for (QWidget* control : std::initializer_list<QWidget*>{browse.SpeedButton1, browse.Button1,
-                                                            browse.Button2, browse.Label2})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             browse.browseButton, browse.cancelButton, browse.okButton, browse.folderLabel})
         EXPECT_TRUE(browse.rect().contains(control->geometry()));
-    EXPECT_GT(browse.Button2->y(), browse.Label2->geometry().bottom());
+    EXPECT_GT(browse.okButton->y(), browse.folderLabel->geometry().bottom());
     const QRect screen = browse.screen()->availableGeometry();
     const QRect dialog = browse.frameGeometry();
     if (screen.contains(main->frameGeometry())) {
@@ -371,9 +370,9 @@ TEST_F(LayoutAtThisScale, TheSuiteLocationDialogShowsItsTextsWholeOverTheMainWin
 // twice the scale).
 TEST_F(LayoutAtThisScale, TheDefaultWindowShowsThePlayersValuesWholeWhereTheScreenHasRoom) {
     startWithSampleSuite();
-    main->PageControl1->setCurrentWidget(main->playerPanel());
+    main->programTabs->setCurrentWidget(testAccess(*main).playerPanel());
     QCoreApplication::processEvents();
-    ASSERT_GT(main->playerPanel()->text(PlayerPanel::Value::LegalCopyright).size(), 25);
+    ASSERT_GT(testAccess(*main).playerPanel()->text(PlayerPanel::Value::LegalCopyright).size(), 25);
     const int room = main->screen()->availableGeometry().width();
     if (main->frameGeometry().width() < room) {
         EXPECT_EQ(cutTexts(main.get(), historyBox()), QStringList());

@@ -31,8 +31,8 @@ void LinkCommandTest::freshProfile() {
     setShellFolders({{"Desktop", desktop()}, {"AppData", appData()}, {"Programs", programs()}});
 }
 
-TfrmMain& LinkCommandTest::ready() {
-    TfrmMain& window = start();
+MainWindow& LinkCommandTest::ready() {
+    MainWindow& window = start();
     EXPECT_TRUE(waitForSearches());
     env.dialogs().shown.clear();
     historyBase_ = window.History->count();
@@ -60,7 +60,7 @@ void LinkCommandTest::setAllMissing() {
 }
 
 void LinkCommandTest::trigger(const QStringList& path) {
-    QList<QAction*> actions = main->MainMenu1->actions();
+    QList<QAction*> actions = main->mainMenu->actions();
     for (int level = 0; level < path.size(); ++level) {
         QAction* found = nullptr;
         for (QAction* action : actions)

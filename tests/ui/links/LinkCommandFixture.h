@@ -18,7 +18,7 @@ class LinkCommandTest : public MainWindowTest {
     void SetUp() override;
 
     // Starts the window and lets the searches end; forgets their boxes.
-    TfrmMain& ready();
+    MainWindow& ready();
     // Every suite program found: Talvano in a folder of its own, the others
     // in the suite folder.
     void placeSuite();

@@ -54,8 +54,8 @@ TEST_F(SuitePaths, LocationWithOrWithoutItsTrailingSeparator) {
 
         // Searches: the folder found ends with one separator.
         EXPECT_EQ(main->programState(P::Orbisk).folder, expected);
-        EXPECT_EQ(main->programLocation(P::Orbisk), folder);
-        EXPECT_EQ(main->fileVersionText(P::Orbisk), "1.5.0.13");
+        EXPECT_EQ(testAccess(*main).programLocation(P::Orbisk), folder);
+        EXPECT_EQ(testAccess(*main).fileVersionText(P::Orbisk), "1.5.0.13");
 
         // Verbs and association: built on the suite folder.
         addFolderVerbCommand(*main, FolderVerbId::Import);

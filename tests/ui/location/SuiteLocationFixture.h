@@ -47,13 +47,13 @@ class SuiteLocation : public MainWindowTest {
         env.tree().file("suite/lumeric.exe", orbiskFixture());
         start();
         ASSERT_TRUE(waitForSearches());
-        browse = std::make_unique<TfrmBrowse>(*main, main.get());
-        main->setWindows(nullptr, nullptr, browse.get());
+        browse = std::make_unique<SuiteLocationDialog>(*main, main.get());
+        testAccess(*main).setWindows(nullptr, nullptr, browse.get());
         env.dialogs().shown.clear();
     }
 
     // Runs the command; while the dialog is open, `inDialog` acts on it.
-    void changePath(const std::function<void(TfrmBrowse&)>& inDialog) {
+    void changePath(const std::function<void(SuiteLocationDialog&)>& inDialog) {
         QTimer::singleShot(0, [this, inDialog] {
             ASSERT_EQ(QApplication::activeModalWidget(), browse.get());
             inDialog(*browse);
@@ -62,11 +62,11 @@ class SuiteLocation : public MainWindowTest {
     }
 
     // Picks `folder` with the browse button, then presses OK.
-    std::function<void(TfrmBrowse&)> pickAndConfirm(const QString& folder) {
-        return [this, folder](TfrmBrowse& dialog) {
+    std::function<void(SuiteLocationDialog&)> pickAndConfirm(const QString& folder) {
+        return [this, folder](SuiteLocationDialog& dialog) {
             env.dialogs().browseAnswers.push_back({true, folder});
-            dialog.SpeedButton1->click();
-            dialog.Button2->click();
+            dialog.browseButton->click();
+            dialog.okButton->click();
         };
     }
 
@@ -75,7 +75,7 @@ class SuiteLocation : public MainWindowTest {
                            "Location");
     }
 
-    std::unique_ptr<TfrmBrowse> browse;
+    std::unique_ptr<SuiteLocationDialog> browse;
 };
 
 }  // namespace kestrune::test

@@ -44,8 +44,8 @@ TEST_F(SuiteLocation, OkStoresTheFolderWithOneTrailingSeparator) {
         {"", nativeText("/")},
     };
     for (const Case& c : cases) {
-        browse->Label2->setText(c.text);
-        browse->Button2Click();
+        browse->folderLabel->setText(c.text);
+        browse->okClicked();
         EXPECT_EQ(main->suiteFolder(), c.stored);
         EXPECT_EQ(storedLocation(), c.stored);
     }
@@ -57,8 +57,8 @@ TEST_F(SuiteLocation, OkStoresTheFolderWithOneTrailingSeparator) {
 TEST_F(SuiteLocation, AFolderThatCannotBeStoredIsSaidToHoldForThisRunOnly) {
     startWithSuite();
     const ReadOnlyStore readOnly(env);
-    browse->Label2->setText(native("/opt/Elsewhere"));
-    browse->Button2Click();
+    browse->folderLabel->setText(native("/opt/Elsewhere"));
+    browse->okClicked();
     EXPECT_EQ(main->suiteFolder(), nativeText("/opt/Elsewhere/"));
     const QStringList denials = env.dialogs().texts("denied");
     ASSERT_EQ(env.dialogs().shown.size(), 1u);
@@ -77,9 +77,9 @@ TEST_F(SuiteLocation, AFolderThatCannotBeStoredIsSaidToHoldForThisRunOnly) {
 TEST_F(SuiteLocation, TheFolderButtonsFolderIsStoredWithNativeSeparators) {
     startWithSuite();
     env.dialogs().browseAnswers.push_back({true, "C:/Suite/Bin"});
-    browse->SpeedButton1->click();
-    EXPECT_EQ(browse->Label2->text(), native("C:/Suite/Bin"));
-    browse->Button2Click();
+    browse->browseButton->click();
+    EXPECT_EQ(browse->folderLabel->text(), native("C:/Suite/Bin"));
+    browse->okClicked();
     EXPECT_EQ(main->suiteFolder(), nativeText("C:/Suite/Bin/"));
     EXPECT_EQ(storedLocation(), nativeText("C:/Suite/Bin/"));
 }
@@ -88,8 +88,8 @@ TEST_F(SuiteLocation, TheFolderButtonsFolderIsStoredWithNativeSeparators) {
 TEST_F(SuiteLocation, OkCreatesTheSuiteKeyWhenItIsAbsent) {
     startWithSuite();
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor");
-    browse->Label2->setText(native("/opt/Elsewhere"));
-    browse->Button2Click();
+    browse->folderLabel->setText(native("/opt/Elsewhere"));
+    browse->okClicked();
     EXPECT_EQ(main->suiteFolder(), nativeText("/opt/Elsewhere/"));
     EXPECT_EQ(storedLocation(), nativeText("/opt/Elsewhere/"));
     EXPECT_TRUE(env.dialogs().shown.empty());
@@ -139,11 +139,11 @@ TEST_F(SuiteLocation, AFirstStartIsSetUpWithF8) {
     EXPECT_EQ(env.dialogs().texts("message"),
               QStringList{"No ORBISK configuration found.\nSet the Sonavel folder with File "
                           "\u203A Change Sonavel Path (F8)."});
-    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), "ORBISK.EXE not found!");
-    EXPECT_FALSE(main->Shell1->isEnabled());
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Orbisk), "ORBISK.EXE not found!");
+    EXPECT_FALSE(main->shellMenu->isEnabled());
 
-    browse = std::make_unique<TfrmBrowse>(*main, main.get());
-    main->setWindows(nullptr, nullptr, browse.get());
+    browse = std::make_unique<SuiteLocationDialog>(*main, main.get());
+    testAccess(*main).setWindows(nullptr, nullptr, browse.get());
     main->show();
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     env.dialogs().shown.clear();
@@ -158,10 +158,10 @@ TEST_F(SuiteLocation, AFirstStartIsSetUpWithF8) {
 
     EXPECT_TRUE(env.registry().keyExists(RootKey::LocalMachine, "Software\\Nalvor"));
     EXPECT_EQ(storedLocation(), suite.toStdString());
-    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), suite);
-    EXPECT_EQ(main->programLocation(ProgramId::Lumeric), suite);
-    EXPECT_EQ(main->fileVersionText(ProgramId::Orbisk), "1.5.0.13");
-    EXPECT_TRUE(main->Shell1->isEnabled());
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Orbisk), suite);
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Lumeric), suite);
+    EXPECT_EQ(testAccess(*main).fileVersionText(ProgramId::Orbisk), "1.5.0.13");
+    EXPECT_TRUE(main->shellMenu->isEnabled());
     EXPECT_EQ(historyLines().mid(historyLines().size() - 2),
               QStringList({"Sonavel path changed", "Checking default location"}));
     EXPECT_FALSE(env.dialogs().texts("message").join("\n").contains("could not be stored"));
@@ -169,31 +169,31 @@ TEST_F(SuiteLocation, AFirstStartIsSetUpWithF8) {
 
 TEST_F(SuiteLocation, TheDialogShowsTheSuiteFolderEachTimeAndCancelChangesNothing) {
     startWithSuite();
-    changePath([this](TfrmBrowse& dialog) {
-        EXPECT_EQ(dialog.Label2->text(), suite);
+    changePath([this](SuiteLocationDialog& dialog) {
+        EXPECT_EQ(dialog.folderLabel->text(), suite);
         env.dialogs().browseAnswers.push_back({true, "/opt/Other"});
-        dialog.SpeedButton1->click();
-        EXPECT_EQ(dialog.Label2->text(), native("/opt/Other"));
-        dialog.Button1->click();
+        dialog.browseButton->click();
+        EXPECT_EQ(dialog.folderLabel->text(), native("/opt/Other"));
+        dialog.cancelButton->click();
     });
     EXPECT_EQ(main->suiteFolder(), suite.toStdString());
     EXPECT_EQ(storedLocation(), suite.toStdString());
     EXPECT_TRUE(env.dialogs().texts("question").isEmpty());
     // A folder picked before Cancel is not shown again.
-    changePath([this](TfrmBrowse& dialog) {
-        EXPECT_EQ(dialog.Label2->text(), suite);
-        dialog.Button1->click();
+    changePath([this](SuiteLocationDialog& dialog) {
+        EXPECT_EQ(dialog.folderLabel->text(), suite);
+        dialog.cancelButton->click();
     });
 }
 
 TEST_F(SuiteLocation, OkThenNoKeepsTheTabsAndTellsOfTheNextStart) {
     startWithSuite();
-    const QString orbiskBefore = main->programLocation(ProgramId::Orbisk);
+    const QString orbiskBefore = testAccess(*main).programLocation(ProgramId::Orbisk);
     env.dialogs().yesNoAnswers.push_back(false);
     changePath(pickAndConfirm(native("/opt/New")));
     EXPECT_EQ(main->suiteFolder(), nativeText("/opt/New/"));
     EXPECT_EQ(storedLocation(), nativeText("/opt/New/"));
-    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), orbiskBefore);
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Orbisk), orbiskBefore);
     ASSERT_EQ(env.dialogs().shown.size(), 3u);  // browse, question, message
     EXPECT_EQ(env.dialogs().shown[1].caption, "Confirm");
     EXPECT_EQ(env.dialogs().shown[1].text,
@@ -216,18 +216,18 @@ TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
     EXPECT_EQ(main->History->count(), lines);
     ASSERT_TRUE(waitForSearches());
 
-    EXPECT_EQ(main->PageControl1->tabText(main->PageControl1->currentIndex()), "Kestrune");
-    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), suite);
-    EXPECT_EQ(main->fileVersionText(ProgramId::Orbisk), "1.5.0.13");
-    EXPECT_EQ(main->programLocation(ProgramId::Kestrune),
+    EXPECT_EQ(main->programTabs->tabText(main->programTabs->currentIndex()), "Kestrune");
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Orbisk), suite);
+    EXPECT_EQ(testAccess(*main).fileVersionText(ProgramId::Orbisk), "1.5.0.13");
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Kestrune),
               QString::fromStdString(env.services().paths().executableFolder()));
-    EXPECT_EQ(main->programLocation(ProgramId::Quenta), "Quenta.EXE not found!");
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Quenta), "Quenta.EXE not found!");
     EXPECT_EQ(main->History->count(), lines + 2);
     EXPECT_EQ(main->History->itemText(lines), "Sonavel path changed");
     EXPECT_EQ(main->History->itemText(lines + 1), "Checking default location");
     EXPECT_EQ(main->History->currentIndex(), shownLine);
     EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
-    EXPECT_TRUE(main->Shell1->isEnabled());
+    EXPECT_TRUE(main->shellMenu->isEnabled());
     // The window's thread never walks.
     EXPECT_TRUE(main->search(ProgramId::Orbisk).ThreadedSearch);
 }
@@ -240,8 +240,8 @@ TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
     changePath(pickAndConfirm(env.tree().absolute("moved")));
     ASSERT_TRUE(waitForSearches());
 
-    EXPECT_EQ(main->programLocation(ProgramId::Orbisk), moved);
-    EXPECT_EQ(main->programLocation(ProgramId::Lumeric), "LUMERIC.EXE not found!");
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Orbisk), moved);
+    EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Lumeric), "LUMERIC.EXE not found!");
     // The warning comes once the searches, their prompts included, have ended.
     QStringList order;
     for (const auto& box : env.dialogs().shown)
@@ -250,13 +250,13 @@ TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
     EXPECT_EQ(order.last(), "message ");
     EXPECT_TRUE(order.contains("input LUMERIC.exe not found"));
     EXPECT_EQ(order.count("message "), 1);
-    EXPECT_FALSE(main->Shell1->isEnabled());
-    EXPECT_FALSE(main->Shortcuts1->isEnabled());
+    EXPECT_FALSE(main->shellMenu->isEnabled());
+    EXPECT_FALSE(main->shortcutsMenu->isEnabled());
     EXPECT_EQ(env.dialogs().texts("message"),
               QStringList{"Location of ORBISK.exe and / or Lumeric has changed.\nIt's recommended "
                           "that you redo all actions you ever took with Kestrune!"});
     // Tab images keep what they showed.
-    EXPECT_FALSE(main->versionPanel(ProgramId::Lumeric)->image()->pixmap().isNull());
+    EXPECT_FALSE(testAccess(*main).versionPanel(ProgramId::Lumeric)->image()->pixmap().isNull());
 }
 
 // F8 while the start-up searches still walk a large tree: they are cancelled
@@ -272,8 +272,8 @@ TEST_F(SuiteLocation, F8DuringTheSearchesCancelsThemAndSearchesTheNewFolder) {
         env.tree().file(QString("small/") + name, orbiskFixture());
     suite = large + QDir::separator();
     start();
-    browse = std::make_unique<TfrmBrowse>(*main, main.get());
-    main->setWindows(nullptr, nullptr, browse.get());
+    browse = std::make_unique<SuiteLocationDialog>(*main, main.get());
+    testAccess(*main).setWindows(nullptr, nullptr, browse.get());
 
     // Every location the tabs show from the moment F8 is confirmed.
     QStringList shownAfterF8;
@@ -286,8 +286,9 @@ TEST_F(SuiteLocation, F8DuringTheSearchesCancelsThemAndSearchesTheNewFolder) {
         if (confirmed) shownAfterF8 << QString::fromStdString(main->programState(id).folder);
     });
     // F8 once the searches have entered the large tree.
-    ASSERT_TRUE(pumpUntil(
-        [&] { return main->programLocation(ProgramId::Orbisk).startsWith("Searching in "); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return testAccess(*main).programLocation(ProgramId::Orbisk).startsWith("Searching in ");
+    }));
     ASSERT_TRUE(main->search(ProgramId::Orbisk).running());
     env.dialogs().yesNoAnswers.push_back(true);
     // Yes: the old searches are cancelled before anything else is handled.
@@ -298,8 +299,8 @@ TEST_F(SuiteLocation, F8DuringTheSearchesCancelsThemAndSearchesTheNewFolder) {
     ASSERT_TRUE(waitForSearches());
 
     for (ProgramId id : SuiteCatalogue::searchStartOrder()) {
-        EXPECT_EQ(main->programLocation(id), small) << SuiteCatalogue::program(id).name;
-        EXPECT_EQ(main->fileVersionText(id), "1.5.0.13");
+        EXPECT_EQ(testAccess(*main).programLocation(id), small) << SuiteCatalogue::program(id).name;
+        EXPECT_EQ(testAccess(*main).fileVersionText(id), "1.5.0.13");
     }
     for (const QString& folder : shownAfterF8)
         EXPECT_TRUE(folder.startsWith(small)) << folder.toStdString();
@@ -320,11 +321,11 @@ TEST_F(SuiteLocation, RetryPromptsWaitWhileTheSuiteFolderIsChanged) {
         main.reset();
         suite = env.tree().mkdir(searchAgain ? "emptyYes" : "emptyNo") + QDir::separator();
         start();
-        browse = std::make_unique<TfrmBrowse>(*main, main.get());
-        main->setWindows(nullptr, nullptr, browse.get());
+        browse = std::make_unique<SuiteLocationDialog>(*main, main.get());
+        testAccess(*main).setWindows(nullptr, nullptr, browse.get());
         env.dialogs().shown.clear();
         env.dialogs().yesNoAnswers.push_back(searchAgain);
-        changePath([&](TfrmBrowse& dialog) {
+        changePath([&](SuiteLocationDialog& dialog) {
             // The start-up searches end meanwhile, none of them found.
             EXPECT_TRUE(
                 pumpUntil([&] { return main->programState(ProgramId::Quenta).notFound(); }));
@@ -333,7 +334,7 @@ TEST_F(SuiteLocation, RetryPromptsWaitWhileTheSuiteFolderIsChanged) {
         });
         ASSERT_TRUE(waitForSearches());
         if (searchAgain) {
-            EXPECT_EQ(main->programLocation(ProgramId::Orbisk),
+            EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Orbisk),
                       env.tree().absolute("full") + QDir::separator());
             // Only the new searches ask, about the programs the new folder lacks.
             EXPECT_EQ(env.dialogs().texts("input").size(), 5);
@@ -347,11 +348,11 @@ TEST_F(SuiteLocation, TheDialogShowsAFolderNameLiterally) {
     startWithSuite();
     const QString folder = "/home/u/<b>Sonavel</b><br><br><img src=\"/dev/zero\">/";
     main->setSuiteFolder(folder.toStdString());
-    changePath([&](TfrmBrowse& dialog) {
-        EXPECT_EQ(dialog.Label2->text(), folder);
-        EXPECT_EQ(dialog.Label2->textFormat(), Qt::PlainText);
-        EXPECT_EQ(dialog.Label2->textInteractionFlags(), Qt::NoTextInteraction);
-        dialog.Button1->click();
+    changePath([&](SuiteLocationDialog& dialog) {
+        EXPECT_EQ(dialog.folderLabel->text(), folder);
+        EXPECT_EQ(dialog.folderLabel->textFormat(), Qt::PlainText);
+        EXPECT_EQ(dialog.folderLabel->textInteractionFlags(), Qt::NoTextInteraction);
+        dialog.cancelButton->click();
     });
 }
 
@@ -374,8 +375,8 @@ TEST_F(SuiteLocation, ALongFolderIsWrappedOrElidedButNeverCut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
         main->setSuiteFolder(c.folder.toStdString());
-        changePath([&](TfrmBrowse& dialog) {
-            auto* location = static_cast<ValueLabel*>(dialog.Label2);
+        changePath([&](SuiteLocationDialog& dialog) {
+            auto* location = static_cast<ValueLabel*>(dialog.folderLabel);
             EXPECT_EQ(location->text(), c.folder);
             EXPECT_EQ(location->fits(), c.whole);
             const QStringList lines = location->shownText().split('\n');
@@ -395,7 +396,7 @@ TEST_F(SuiteLocation, ALongFolderIsWrappedOrElidedButNeverCut) {
             ASSERT_NE(face, nullptr);
             EXPECT_EQ(face->text(QAccessible::Name), "Current Sonavel location:");
             EXPECT_EQ(face->text(QAccessible::Value), c.folder);
-            dialog.Button1->click();
+            dialog.cancelButton->click();
         });
     }
 }
@@ -407,10 +408,10 @@ TEST_F(SuiteLocation, DialogLayout) {
     EXPECT_GE(browse->width(), 330);
     EXPECT_GE(browse->height(), 170);
     expectFixedDialogFrame(*browse, true);
-    EXPECT_EQ(browse->StaticText1->text().split("\r\n").size(), 6);
-    EXPECT_TRUE(browse->StaticText1->text().startsWith(
+    EXPECT_EQ(browse->explanationLabel->text().split("\r\n").size(), 6);
+    EXPECT_TRUE(browse->explanationLabel->text().startsWith(
         "This options allows you to change the default folder where \r\n"));
-    EXPECT_EQ(browse->SpeedButton1->toolTip(), "Press to change default location");
-    EXPECT_TRUE(browse->Button2->isDefault());
-    EXPECT_EQ(browse->Button1->text(), "Cancel");
+    EXPECT_EQ(browse->browseButton->toolTip(), "Press to change default location");
+    EXPECT_TRUE(browse->okButton->isDefault());
+    EXPECT_EQ(browse->cancelButton->text(), "Cancel");
 }

@@ -77,7 +77,7 @@ TEST_F(ReportTest, ReadsAsTheWindowsTabs) {
     for (const SuiteProgram& program : SuiteCatalogue::programs()) {
         SCOPED_TRACE(program.name);
         const QJsonObject json = programOf(document, program.id);
-        VersionPanel* tab = main->versionPanel(program.id);
+        VersionPanel* tab = testAccess(*main).versionPanel(program.id);
         if (json["state"] == "not_found") {
             EXPECT_EQ(tab->text(Value::Location), QString::fromLatin1(program.notFoundText));
             EXPECT_TRUE(json["folder"].isNull());
@@ -129,9 +129,9 @@ TEST_F(ReportTest, UpdateVerdictsAreTheVersionCheckersRows) {
 
     InventoryReport report = takeInventory(env.services());
     checkForUpdates(env.services(), report);
-    TfrmVersionChecker checker(env.services(), env.dialogs(), *main);
+    VersionCheckerWindow checker(env.services(), env.dialogs(), *main);
     QEventLoop loop;
-    QObject::connect(&checker, &TfrmVersionChecker::activationFinished, &loop, &QEventLoop::quit);
+    QObject::connect(&checker, &VersionCheckerWindow::activationFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     checker.show();
     loop.exec();

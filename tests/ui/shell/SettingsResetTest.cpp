@@ -61,7 +61,7 @@ TEST_F(SettingsReset, OrbiskResetRefreshesTheLastUsedDatabaseOnItsTab) {
         setText(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase", "music.db");
         setFound(ProgramId::Orbisk, suite.toStdString(), "1.5.0.13");
         main->FillVersionPanel(ProgramId::Orbisk);
-        VersionPanel* orbisk = main->versionPanel(ProgramId::Orbisk);
+        VersionPanel* orbisk = testAccess(*main).versionPanel(ProgramId::Orbisk);
         ASSERT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), "music.db");
         env.dialogs().yesNoAnswers = c.answers;
         run(c.command);

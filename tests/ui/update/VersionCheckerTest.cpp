@@ -20,6 +20,7 @@
 
 #include "core/inventory/ProgramStateView.h"
 #include "core/net/HttpClient.h"
+#include "core/net/HttpClientTestAccess.h"
 #include "core/update/VersionFileFetch.h"
 #include "support/TestHttpServer.h"
 #include "support/commands/TestEnvironment.h"
@@ -75,8 +76,8 @@ class VersionCheckerTest : public ::testing::Test {
     VersionCheckerTest() : previousFolder_(QDir::currentPath()) {
         QDir::setCurrent(services.tree().mkdir("cwd"));
         pointAt(server.hostAndPort());
-        window =
-            std::make_unique<TfrmVersionChecker>(services.services(), services.dialogs(), programs);
+        window = std::make_unique<VersionCheckerWindow>(services.services(), services.dialogs(),
+                                                        programs);
     }
     ~VersionCheckerTest() override {
         window.reset();
@@ -89,13 +90,13 @@ class VersionCheckerTest : public ::testing::Test {
     // Shows the window and waits until its check has ended.
     void showAndWait() {
         QEventLoop loop;
-        QObject::connect(window.get(), &TfrmVersionChecker::activationFinished, &loop,
+        QObject::connect(window.get(), &VersionCheckerWindow::activationFinished, &loop,
                          &QEventLoop::quit);
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [&] {
             ADD_FAILURE() << "the check did not end";
-            window->NMHTTP1->abort();
+            window->httpClient->abort();
             loop.quit();
         });
         guard.start(10000);
@@ -109,7 +110,7 @@ class VersionCheckerTest : public ::testing::Test {
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [&] {
             ADD_FAILURE() << "the window did not close";
-            window->NMHTTP1->abort();
+            window->httpClient->abort();
             window->done(-1);
         });
         guard.start(10000);
@@ -118,16 +119,18 @@ class VersionCheckerTest : public ::testing::Test {
 
     // Runs `action` after each packet the window has handled.
     void afterEachPacket(std::function<void(qint64, qint64)> action) {
-        auto handler = window->NMHTTP1->onPacketReceived;
-        window->NMHTTP1->onPacketReceived = [handler, action](qint64 received, qint64 announced) {
+        auto handler = window->httpClient->onPacketReceived;
+        window->httpClient->onPacketReceived = [handler, action](qint64 received,
+                                                                 qint64 announced) {
             handler(received, announced);
             action(received, announced);
         };
     }
     // Runs `action` before the window handles each packet.
     void beforeEachPacket(std::function<void()> action) {
-        auto handler = window->NMHTTP1->onPacketReceived;
-        window->NMHTTP1->onPacketReceived = [handler, action](qint64 received, qint64 announced) {
+        auto handler = window->httpClient->onPacketReceived;
+        window->httpClient->onPacketReceived = [handler, action](qint64 received,
+                                                                 qint64 announced) {
             action();
             handler(received, announced);
         };
@@ -169,22 +172,22 @@ class VersionCheckerTest : public ::testing::Test {
     void expectFailedCheck() {
         EXPECT_FALSE(window->checkDone());
         EXPECT_EQ(window->outerHeight(), 108);
-        EXPECT_EQ(window->ProgressBar1->value(), 0);
+        EXPECT_EQ(window->progressBar->value(), 0);
         EXPECT_TRUE(window->isVisible());
         // Nor are the results of an earlier check left for a screen reader.
-        EXPECT_FALSE(window->GroupBox1->isVisible());
+        EXPECT_FALSE(window->resultsBox->isVisible());
         for (const char* progress :
              {"Connected to ORBISK HomePage...", "Retrieving version info...",
               "Checking versions...", "Host succesfully resolved...", "Retrieval succesfull...",
               "Ready"})
             EXPECT_NE(label(), progress);
     }
-    QString label() const { return window->Label1->text(); }
+    QString label() const { return window->statusLabel->text(); }
 
     test::TestEnvironment services;
     test::TestHttpServer server;
     FakePrograms programs;
-    std::unique_ptr<TfrmVersionChecker> window;
+    std::unique_ptr<VersionCheckerWindow> window;
 
   private:
     QString previousFolder_;
@@ -198,21 +201,21 @@ TEST_F(VersionCheckerTest, LaysOutTheSmallViewWithTheResultsBelow) {
     test::expectFixedDialogFrame(*window, false);
     EXPECT_GE(window->width(), 328);
     EXPECT_EQ(window->height(), 81);
-    const int inner = window->GroupBox1->width();
+    const int inner = window->resultsBox->width();
     EXPECT_GE(inner, 313);
     EXPECT_EQ(window->width(), 8 + inner + 7);
-    EXPECT_EQ(window->Label1->geometry(), QRect(8, 8, inner, 13));
-    EXPECT_EQ(window->Label1->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(window->statusLabel->geometry(), QRect(8, 8, inner, 13));
+    EXPECT_EQ(window->statusLabel->alignment(), Qt::AlignCenter);
     EXPECT_EQ(label(), "Progress");
-    EXPECT_EQ(window->ProgressBar1->geometry(), QRect(8, 28, inner, 16));
-    EXPECT_EQ(window->ProgressBar1->maximum(), 100);
-    EXPECT_EQ(window->Button1->geometry().size(), QSize(75, 25));
-    EXPECT_EQ(window->Button1->geometry().top(), 53);
-    EXPECT_LE(std::abs(window->Button1->geometry().center().x() - window->width() / 2), 3);
-    EXPECT_EQ(window->Button1->text(), "Cancel");
-    EXPECT_EQ(window->GroupBox1->geometry().topLeft(), QPoint(8, 80));
-    EXPECT_EQ(window->GroupBox1->title(), "Results: ");
-    QTableWidget* grid = window->StringGrid1;
+    EXPECT_EQ(window->progressBar->geometry(), QRect(8, 28, inner, 16));
+    EXPECT_EQ(window->progressBar->maximum(), 100);
+    EXPECT_EQ(window->cancelButton->geometry().size(), QSize(75, 25));
+    EXPECT_EQ(window->cancelButton->geometry().top(), 53);
+    EXPECT_LE(std::abs(window->cancelButton->geometry().center().x() - window->width() / 2), 3);
+    EXPECT_EQ(window->cancelButton->text(), "Cancel");
+    EXPECT_EQ(window->resultsBox->geometry().topLeft(), QPoint(8, 80));
+    EXPECT_EQ(window->resultsBox->title(), "Results: ");
+    QTableWidget* grid = window->resultsGrid;
     EXPECT_EQ(grid->geometry().topLeft(), QPoint(7, 16));
     EXPECT_EQ(grid->columnCount(), 4);
     EXPECT_EQ(grid->rowCount() + 1, 9);  // the header is the fixed first row
@@ -226,8 +229,8 @@ TEST_F(VersionCheckerTest, LaysOutTheSmallViewWithTheResultsBelow) {
     // the other.
     EXPECT_EQ(grid->height(),
               grid->horizontalHeader()->height() + 8 * grid->rowHeight(0) + 2 * grid->frameWidth());
-    EXPECT_EQ(window->GroupBox1->height(), 16 + grid->height() + 8);
-    EXPECT_EQ(window->resultsHeight(), 80 + window->GroupBox1->height() + 5 + 27);
+    EXPECT_EQ(window->resultsBox->height(), 16 + grid->height() + 8);
+    EXPECT_EQ(window->resultsHeight(), 80 + window->resultsBox->height() + 5 + 27);
 }
 
 TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
@@ -257,10 +260,10 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
     EXPECT_EQ(row(8), QStringList({"Quenta", "", "n/a", "OK"}));
 
     EXPECT_EQ(window->outerHeight(), window->resultsHeight());
-    EXPECT_TRUE(window->GroupBox1->isVisible());
-    EXPECT_EQ(window->Button1->text(), "Close");
+    EXPECT_TRUE(window->resultsBox->isVisible());
+    EXPECT_EQ(window->cancelButton->text(), "Close");
     EXPECT_EQ(label(), "Retrieval succesfull...");
-    EXPECT_EQ(window->ProgressBar1->value(), 100);
+    EXPECT_EQ(window->progressBar->value(), 100);
     EXPECT_TRUE(window->checkDone());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
@@ -394,10 +397,10 @@ TEST_P(VersionCheckerPackets, RunsTheCheckExactlyOnce) {
     afterEachPacket([&](qint64, qint64) { ++packets; });
     int checks = 0;
     bool checkedWhileConnected = false;
-    QObject::connect(window->ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+    QObject::connect(window->progressBar, &QProgressBar::valueChanged, [&](int value) {
         if (value != 100) return;
         ++checks;
-        checkedWhileConnected = window->NMHTTP1->connected();
+        checkedWhileConnected = testAccess(*window->httpClient).connected();
     });
 
     showAndWait();
@@ -420,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerPackets,
 TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
     showAndWait();
-    window->Button1->click();
+    window->cancelButton->click();
     ASSERT_FALSE(window->isVisible());
     EXPECT_EQ(window->result(), QDialog::Rejected);
 
@@ -430,7 +433,7 @@ TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     beforeEachPacket([&] {
         if (heightDuringTransfer != 0) return;
         heightDuringTransfer = window->outerHeight();
-        captionDuringTransfer = window->Button1->text();
+        captionDuringTransfer = window->cancelButton->text();
     });
     showAndWait();
 
@@ -459,14 +462,14 @@ TEST_P(VersionCheckerCancel, AbortsTheTransferAndClosesTheWindow) {
     server.respond(response);
     afterEachPacket([&](qint64, qint64) {
         QMetaObject::invokeMethod(
-            window.get(), [&] { GetParam().cancel(*window, *window->Button1); },
+            window.get(), [&] { GetParam().cancel(*window, *window->cancelButton); },
             Qt::QueuedConnection);
     });
 
     EXPECT_EQ(execWithGuard(), QDialog::Rejected);
 
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->NMHTTP1->connected());
+    EXPECT_FALSE(testAccess(*window->httpClient).connected());
     // The user asked for it: no error box follows.
     EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
     EXPECT_EQ(label(), "Retrieving version info...");
@@ -495,13 +498,13 @@ TEST_F(VersionCheckerTest, RefusedConnectionLeavesTheSmallViewAndReportsTheError
     EXPECT_TRUE(errors()[0].startsWith("Unable to connect to 127.0.0.1:"))
         << errors()[0].toStdString();
     expectFailedCheck();
-    EXPECT_EQ(window->Button1->text(), "Cancel");
+    EXPECT_EQ(window->cancelButton->text(), "Cancel");
 }
 
 TEST_F(VersionCheckerTest, InvalidHostIsTriedOnceMoreThenReported) {
     pointAt("update.invalid");
     int lookups = 0;
-    window->NMHTTP1->setResolver([&](const QString& host) {
+    testAccess(*window->httpClient).setResolver([&](const QString& host) {
         EXPECT_EQ(host, "update.invalid");
         ++lookups;
         return QList<QHostAddress>{};
@@ -553,7 +556,7 @@ TEST_P(VersionCheckerServerAnswer, IsShownInsteadOfResults) {
 
     EXPECT_EQ(label(), GetParam().label);
     expectFailedCheck();
-    EXPECT_EQ(window->Button1->text(), "Cancel");
+    EXPECT_EQ(window->cancelButton->text(), "Cancel");
     EXPECT_EQ(row(1), QStringList({"ORBISK", "1.5", "", ""}));
     EXPECT_TRUE(errors().isEmpty());
 }
@@ -640,13 +643,13 @@ TEST_P(VersionCheckerEarlyCancel, AbortsAndLeavesNothingBehind) {
     test::StalledListener stalled;
     bool connectedAtCancel = true;
     const auto cancel = [&] {
-        connectedAtCancel = window->NMHTTP1->connected();
-        window->Button1->click();
+        connectedAtCancel = testAccess(*window->httpClient).connected();
+        window->cancelButton->click();
     };
     const std::string which = GetParam().name;
     if (which == "DuringHostLookup") {
         pointAt("update.example");
-        window->NMHTTP1->setResolver([&](const QString&) {
+        testAccess(*window->httpClient).setResolver([&](const QString&) {
             cancel();
             return QList<QHostAddress>{QHostAddress::LocalHost};
         });
@@ -675,7 +678,7 @@ TEST_P(VersionCheckerEarlyCancel, AbortsAndLeavesNothingBehind) {
     EXPECT_FALSE(QFile::exists(window->downloadPath()));
 
     // The next showing runs a check of its own.
-    window->NMHTTP1->setResolver({});
+    testAccess(*window->httpClient).setResolver({});
     pointAt(server.hostAndPort());
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
     showAndWait();
@@ -859,8 +862,8 @@ TEST_P(VersionCheckerSilentServer, FailsTheCheckAndKeepsTheVersionFile) {
         host = "127.0.0.1:" + QString::number(stalled.port());
         pointAt(host);
     }
-    EXPECT_EQ(window->NMHTTP1->silenceTimeout(), 30000);
-    window->NMHTTP1->setSilenceTimeout(300);
+    EXPECT_EQ(window->httpClient->silenceTimeout(), 30000);
+    testAccess(*window->httpClient).setSilenceTimeout(300);
 
     showAndWait();
 
@@ -883,7 +886,7 @@ TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
     showAndWait();
     ASSERT_EQ(window->outerHeight(), window->resultsHeight());
-    window->Button1->click();
+    window->cancelButton->click();
 
     int centreDuringTransfer = 0;
     beforeEachPacket([&] {
@@ -898,7 +901,7 @@ TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
 
 // What the window looks like when it is first painted in a showing.
 struct FirstPaint : QObject {
-    explicit FirstPaint(TfrmVersionChecker& window) : window(window) {
+    explicit FirstPaint(VersionCheckerWindow& window) : window(window) {
         window.installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -906,12 +909,12 @@ struct FirstPaint : QObject {
             seen = true;
             height = window.outerHeight();
             place = window.geometry().topLeft();
-            label = window.Label1->text();
-            bar = window.ProgressBar1->value();
+            label = window.statusLabel->text();
+            bar = window.progressBar->value();
         }
         return false;
     }
-    TfrmVersionChecker& window;
+    VersionCheckerWindow& window;
     bool seen = false;
     int height = 0;
     QPoint place;
@@ -934,7 +937,7 @@ TEST_F(VersionCheckerTest, EveryShowingOpensSmallAndCleanInTheSamePlace) {
         EXPECT_EQ(painted.bar, 20);
         places << painted.place;
         EXPECT_EQ(window->outerHeight(), window->resultsHeight());
-        window->Button1->click();
+        window->cancelButton->click();
         ASSERT_FALSE(window->isVisible());
     }
     EXPECT_EQ(places.value(1), places.value(0));
@@ -953,14 +956,15 @@ TEST_F(VersionCheckerTest, ServerTextsAreShownLiterally) {
     for (int i = 0; i < hostile.size(); ++i) {
         EXPECT_EQ(window->Cells(2, i + 1), hostile[i]);
         // A grid cell is drawn from its plain text: one line however it reads.
-        EXPECT_EQ(window->StringGrid1->item(i, 2)->data(Qt::DisplayRole).toString(), hostile[i]);
+        EXPECT_EQ(window->resultsGrid->item(i, 2)->data(Qt::DisplayRole).toString(), hostile[i]);
     }
 
-    window->Button1->click();
+    window->cancelButton->click();
     showAndWait();
     EXPECT_EQ(label(), "Server answered: 404 <i>x<br><br><br>y");
-    EXPECT_EQ(window->Label1->textFormat(), Qt::PlainText);
-    EXPECT_LE(window->Label1->sizeHint().height(), window->Label1->fontMetrics().height() + 4);
+    EXPECT_EQ(window->statusLabel->textFormat(), Qt::PlainText);
+    EXPECT_LE(window->statusLabel->sizeHint().height(),
+              window->statusLabel->fontMetrics().height() + 4);
 }
 
 // What a user sees once the results are in, at whatever scale the tests
@@ -989,7 +993,7 @@ TEST_F(VersionCheckerLayout, ResultsShowEveryRowAndCutNoText) {
     EXPECT_EQ(window->Cells(0, 5), "Kestrune Utility");
     EXPECT_EQ(window->Cells(3, 3), "Unreadable");
 
-    QTableWidget* grid = window->StringGrid1;
+    QTableWidget* grid = window->resultsGrid;
     EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
     const QRect lastRow = grid->visualRect(grid->model()->index(grid->rowCount() - 1, 0));
     EXPECT_LE(lastRow.bottom(), grid->viewport()->height() - 1);
@@ -1020,15 +1024,15 @@ TEST_F(VersionCheckerLayout, ResultsShowEveryRowAndCutNoText) {
     const auto fits = [](const QWidget& widget, const QString& text, int margin) {
         return widget.fontMetrics().horizontalAdvance(text) + 2 * margin <= widget.width();
     };
-    EXPECT_TRUE(fits(*window->Label1, label(), 0)) << label().toStdString();
-    EXPECT_TRUE(fits(*window->Label1, "The version check failed", 0));
-    EXPECT_TRUE(fits(*window->Label1, "Not connected to the internet or unsuccesfull", 0));
+    EXPECT_TRUE(fits(*window->statusLabel, label(), 0)) << label().toStdString();
+    EXPECT_TRUE(fits(*window->statusLabel, "The version check failed", 0));
+    EXPECT_TRUE(fits(*window->statusLabel, "Not connected to the internet or unsuccesfull", 0));
     for (const QString& caption : {QString("Cancel"), QString("Close")})
-        EXPECT_TRUE(
-            fits(*window->Button1, caption, textMargin(*window->Button1, QStyle::PM_ButtonMargin)))
+        EXPECT_TRUE(fits(*window->cancelButton, caption,
+                         textMargin(*window->cancelButton, QStyle::PM_ButtonMargin)))
             << caption.toStdString();
-    EXPECT_LE(window->GroupBox1->fontMetrics().horizontalAdvance(window->GroupBox1->title()) + 16,
-              window->GroupBox1->width());
+    EXPECT_LE(window->resultsBox->fontMetrics().horizontalAdvance(window->resultsBox->title()) + 16,
+              window->resultsBox->width());
 }
 
 }  // namespace

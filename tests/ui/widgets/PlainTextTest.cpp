@@ -88,13 +88,13 @@ TEST(PlainTextAbout, SystemFactsAreShownLiterally) {
     for (const QString& text : kHostileTexts) {
         SCOPED_TRACE(text.toStdString());
         TestEnvironment env;
-        TfrmAbout about(env.services(), env.dialogs(), nullptr, hostileSystem(text));
+        AboutWindow about(env.services(), env.dialogs(), nullptr, hostileSystem(text));
         for (QLabel* label : about.findChildren<QLabel*>()) {
-            if (label == about.Image1) continue;
+            if (label == about.pictureLabel) continue;
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
         }
-        EXPECT_TRUE(about.LMDSimpleLabel1->text().startsWith("OS: " + text));
-        EXPECT_EQ(about.LMDSimpleLabel2->text(), "Company: " + text + ", user: " + text);
+        EXPECT_TRUE(about.osLabel->text().startsWith("OS: " + text));
+        EXPECT_EQ(about.registrationLabel->text(), "Company: " + text + ", user: " + text);
     }
 }
 
@@ -103,11 +103,11 @@ TEST(PlainTextAbout, ALineWiderThanTheWindowIsElidedWithTheWholeLineInItsTooltip
     platform::SystemInfo system = hostileSystem("NT");
     system.processorType = "AMD Ryzen Threadripper PRO 5995WX 64-Cores";
     system.memPhysTotal = 263921560;
-    TfrmAbout about(env.services(), env.dialogs(), nullptr, system);
+    AboutWindow about(env.services(), env.dialogs(), nullptr, system);
     about.show();
 
-    auto* memory = static_cast<ValueLabel*>(about.LMDSimpleLabel3);
-    const QString whole = TfrmAbout::systemLine3(system);
+    auto* memory = static_cast<ValueLabel*>(about.machineLabel);
+    const QString whole = AboutWindow::machineLine(system);
     EXPECT_EQ(memory->text(), whole);
     EXPECT_FALSE(memory->fits());
     // Not drawn smaller for nothing: it is elided in the window's font.
@@ -117,7 +117,7 @@ TEST(PlainTextAbout, ALineWiderThanTheWindowIsElidedWithTheWholeLineInItsTooltip
     EXPECT_EQ(tooltipAfterHover(memory), whole);
 
     // A line that fits has no tooltip.
-    auto* company = static_cast<ValueLabel*>(about.LMDSimpleLabel2);
+    auto* company = static_cast<ValueLabel*>(about.registrationLabel);
     EXPECT_TRUE(company->fits());
     EXPECT_EQ(tooltipAfterHover(company), "");
 }

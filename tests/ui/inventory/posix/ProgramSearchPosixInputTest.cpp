@@ -23,7 +23,7 @@ TEST_F(ProgramSearchBadInput, UnreadableFolderIsPassedOver) {
     start();
     expectCleanEnd();
     ::chmod(env.tree().absolute("suite/locked").toLocal8Bit().constData(), 0700);
-    EXPECT_EQ(main->programLocation(P::Orbisk), suite + "open/");
+    EXPECT_EQ(testAccess(*main).programLocation(P::Orbisk), suite + "open/");
 }
 
 TEST_F(ProgramSearchBadInput, NamesThatAreNotUtf8AreWalked) {
@@ -35,7 +35,7 @@ TEST_F(ProgramSearchBadInput, NamesThatAreNotUtf8AreWalked) {
     installSuite(env.tree(), "suite", {P::Orbisk});
     start();
     expectCleanEnd();
-    const QString location = main->programLocation(P::Orbisk);
+    const QString location = testAccess(*main).programLocation(P::Orbisk);
     EXPECT_TRUE(location.startsWith(suite + "bad")) << location.toStdString();
     EXPECT_TRUE(location.endsWith("/deep/"));
 }
@@ -47,7 +47,7 @@ TEST_F(ProgramSearchBadInput, FolderLinksAreNotFollowed) {
                                  env.tree().absolute("suite/sub/self").toStdString());
     start();
     expectCleanEnd();
-    EXPECT_EQ(main->programLocation(P::Orbisk), suite + "sub/");
+    EXPECT_EQ(testAccess(*main).programLocation(P::Orbisk), suite + "sub/");
     // Each copy is met once: the links lead nowhere new.
     EXPECT_EQ(main->search(P::Orbisk).results().size(), 1u);
 }

@@ -59,18 +59,18 @@ TEST_F(SampleSuiteScript, LaysOutTheSuiteAndPointsKestruneAtIt) {
 
     // The program then finds every suite program there, each with its own version.
     suite = folder + "/";
-    TfrmMain& main = start();
+    MainWindow& main = start();
     ASSERT_TRUE(waitForSearches());
     QStringList versions;
     for (ProgramId id : SuiteCatalogue::searchStartOrder()) {
-        EXPECT_EQ(main.programLocation(id), id == P::Talvano ? suite + "Bin/" : suite);
-        EXPECT_EQ(main.fileVersionText(id), fixtureFor(id).fileVersion);
-        versions << main.fileVersionText(id);
+        EXPECT_EQ(testAccess(main).programLocation(id), id == P::Talvano ? suite + "Bin/" : suite);
+        EXPECT_EQ(testAccess(main).fileVersionText(id), fixtureFor(id).fileVersion);
+        versions << testAccess(main).fileVersionText(id);
     }
     versions.removeDuplicates();
     EXPECT_EQ(versions.size(), 7);
     EXPECT_TRUE(QFile::exists(suite + "Bin/TALVANO.exe"));
-    EXPECT_EQ(main.versionPanel(P::Orbisk)->text(VersionPanel::Value::LastUsedDb),
+    EXPECT_EQ(testAccess(main).versionPanel(P::Orbisk)->text(VersionPanel::Value::LastUsedDb),
               suite + "Data/music.db");
     // The player that .MP3 files open with.
     EXPECT_EQ(stored("Software\\Classes\\.MP3", ""), "Sonavel.mp3");
@@ -85,13 +85,13 @@ TEST_F(SampleSuiteScript, EveryValueIsReadByAssistiveTechnology) {
     const QString folder = env.tree().absolute("sample");
     ASSERT_EQ(runScript(folder).exitCode, 0);
     suite = folder + "/";
-    TfrmMain& main = start();
+    MainWindow& main = start();
     ASSERT_TRUE(waitForSearches());
 
     QList<QWidget*> panels;
     for (const SuiteProgram& program : SuiteCatalogue::programs())
-        panels << main.versionPanel(program.id);
-    panels << main.playerPanel();
+        panels << testAccess(main).versionPanel(program.id);
+    panels << testAccess(main).playerPanel();
     for (QWidget* panel : panels) {
         QStringList captions;
         for (QLabel* label : panel->findChildren<QLabel*>())
@@ -111,11 +111,11 @@ TEST_F(SampleSuiteScript, EveryValueIsReadByAssistiveTechnology) {
             if (!value->text().trimmed().isEmpty()) ++filled;
         }
         // The program's own file is not in the build folder: only its location shows.
-        if (panel != main.versionPanel(P::Kestrune)) {
+        if (panel != testAccess(main).versionPanel(P::Kestrune)) {
             EXPECT_GT(filled, 3);
         }
     }
-    const VersionPanel* orbisk = main.versionPanel(P::Orbisk);
+    const VersionPanel* orbisk = testAccess(main).versionPanel(P::Orbisk);
     QAccessibleInterface* location =
         QAccessible::queryAccessibleInterface(orbisk->valueLabel(VersionPanel::Value::Location));
     EXPECT_EQ(location->text(QAccessible::Name), "Location:");

@@ -33,9 +33,9 @@ TEST_F(SuitePathBytes, FoundFolderThatIsNotUtf8IsReadAndLinked) {
     ready();
 
     EXPECT_EQ(main->programState(P::Orbisk).folder, odd);
-    EXPECT_EQ(main->programLocation(P::Orbisk), QString::fromStdString(odd));
-    EXPECT_EQ(main->fileVersionText(P::Orbisk), "1.5.0.13");
-    VersionPanel* panel = main->versionPanel(P::Orbisk);
+    EXPECT_EQ(testAccess(*main).programLocation(P::Orbisk), QString::fromStdString(odd));
+    EXPECT_EQ(testAccess(*main).fileVersionText(P::Orbisk), "1.5.0.13");
+    VersionPanel* panel = testAccess(*main).versionPanel(P::Orbisk);
     EXPECT_EQ(panel->text(VersionPanel::Value::CompanyName), "Nalvor Société");
     EXPECT_EQ(panel->text(VersionPanel::Value::Attributes), "Archive ");
     EXPECT_FALSE(panel->text(VersionPanel::Value::LastModified).isEmpty());

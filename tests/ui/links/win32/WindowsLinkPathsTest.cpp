@@ -53,15 +53,11 @@ TEST_F(WindowsLinkPaths, ATargetTheLinkCannotHoldIsAnErrorNotASuccessLine) {
 TEST_F(WindowsLinkPaths, PathsGivenWithSlashesAreKeptWithBackslashes) {
     const QString program = env.tree().file("suite/Bin/orbisk.exe", "MZ");
     const QString linkFile = env.tree().absolute("Orbisk.lnk");
-    TShellLink link;
-    link.SetProgramFile(QDir::fromNativeSeparators(program));
-    link.SetLinkFile(QDir::fromNativeSeparators(linkFile));
-    link.SetIconFile(QDir::fromNativeSeparators(program));
-    link.Write();
+    ShellLink{QDir::fromNativeSeparators(program), {}, QDir::fromNativeSeparators(linkFile)}
+        .write();
     const auto written = readLink(linkFile);
     ASSERT_TRUE(written.has_value());
     EXPECT_EQ(QString::fromStdString(written->path), program);
     EXPECT_EQ(QString::fromStdString(written->workingDirectory),
               QFileInfo(program).absolutePath().replace('/', '\\') + '\\');
-    EXPECT_EQ(QString::fromStdString(written->iconLocation), program);
 }

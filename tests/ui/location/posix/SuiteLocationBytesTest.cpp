@@ -26,8 +26,8 @@ TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
     for (ProgramId id : {ProgramId::Orbisk, ProgramId::Lumeric}) {
         // Found as the bytes the file system gave; only the tab shows it as text.
         EXPECT_EQ(main->programState(id).folder, suiteBytes);
-        EXPECT_EQ(main->programLocation(id), QString::fromStdString(suiteBytes));
-        EXPECT_EQ(main->fileVersionText(id), "1.5.0.13");
+        EXPECT_EQ(testAccess(*main).programLocation(id), QString::fromStdString(suiteBytes));
+        EXPECT_EQ(testAccess(*main).fileVersionText(id), "1.5.0.13");
     }
 
     AddFolderVerb(*main, folderVerb(FolderVerbId::Import));
@@ -36,11 +36,11 @@ TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
               "\"" + suiteBytes + "orbisk.exe\" /i \"%1\"");
 
     // F8, OK with the folder as shown, then No.
-    browse = std::make_unique<TfrmBrowse>(*main, main.get());
-    main->setWindows(nullptr, nullptr, browse.get());
+    browse = std::make_unique<SuiteLocationDialog>(*main, main.get());
+    testAccess(*main).setWindows(nullptr, nullptr, browse.get());
     env.registry().deleteValue(RootKey::LocalMachine, "Software\\Nalvor", "Location");
     env.dialogs().yesNoAnswers.push_back(false);
-    changePath([](TfrmBrowse& dialog) { dialog.Button2->click(); });
+    changePath([](SuiteLocationDialog& dialog) { dialog.okButton->click(); });
     EXPECT_EQ(main->suiteFolder(), suiteBytes);
     EXPECT_EQ(storedLocation(), suiteBytes);
 }

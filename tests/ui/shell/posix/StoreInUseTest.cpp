@@ -36,10 +36,10 @@ class PaintCounter : public QObject {
 
 struct InUseCase {
     const char* name;
-    std::function<void(TfrmMain&, ScriptedDialogs&)> command;
+    std::function<void(MainWindow&, ScriptedDialogs&)> command;
 };
 
-void trigger(TfrmMain& main, TfrmMain::Command command) {
+void trigger(MainWindow& main, MainWindow::Command command) {
     main.commandAction(command)->trigger();
 }
 
@@ -48,32 +48,32 @@ void trigger(TfrmMain& main, TfrmMain::Command command) {
 class StoreInUse : public SettingsReset {};
 
 TEST_F(StoreInUse, EveryCommandGivesUpSaysSoAndWritesNothingWhileTheWindowPaints) {
-    using C = TfrmMain::Command;
+    using C = MainWindow::Command;
     setInstalled(ProgramId::Orbisk, "9.9.0.0");
     setInstalled(ProgramId::Lumeric, "9.9.0.0");
     setText(RootKey::ClassesRoot, ".db", "", "ORBISK_File");
     const InUseCase cases[] = {
         {"Shell, Associate .DB-files (Ctrl+A), Yes",
-         [](TfrmMain& main, ScriptedDialogs& dialogs) {
+         [](MainWindow& main, ScriptedDialogs& dialogs) {
              dialogs.yesNoAnswers = {true};
              trigger(main, C::AssociateDb);
          }},
         {"Shell, Remove .DB association",
-         [](TfrmMain& main, ScriptedDialogs&) { trigger(main, C::RemoveDbAssociation); }},
+         [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::RemoveDbAssociation); }},
         {"Shell, Add, ORBISK Import extension",
-         [](TfrmMain& main, ScriptedDialogs&) { trigger(main, C::AddImportVerb); }},
+         [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::AddImportVerb); }},
         {"Shell, Delete, Lumeric extension",
-         [](TfrmMain& main, ScriptedDialogs&) { trigger(main, C::RemoveLumericVerb); }},
+         [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::RemoveLumericVerb); }},
         {"Registry, Clear Program settings, ORBISK, Yes",
-         [](TfrmMain& main, ScriptedDialogs& dialogs) {
+         [](MainWindow& main, ScriptedDialogs& dialogs) {
              dialogs.yesNoAnswers = {true};
              runHandler(dialogs, [&] { ClearProgramSettings(main, programRow("ORBISK")); });
          }},
         {"Change Sonavel Path, OK",
-         [](TfrmMain& main, ScriptedDialogs&) {
-             TfrmBrowse browse(main, &main);
-             browse.Label2->setText("/home/ana/Elsewhere");
-             browse.Button2->click();
+         [](MainWindow& main, ScriptedDialogs&) {
+             SuiteLocationDialog browse(main, &main);
+             browse.folderLabel->setText("/home/ana/Elsewhere");
+             browse.okButton->click();
          }},
     };
     // The verb keys exist, so that removing one has something to do.
