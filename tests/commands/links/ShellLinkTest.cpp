@@ -124,7 +124,9 @@ TEST_F(ShellLinkTest, LnkInfoReadsWhatWriteStored) {
     if (test::linkObjectRecordsTargetFacts()) {
         EXPECT_EQ(info["File size"], "9 bytes");
     }
-    if (info.reportsShowCommandAndHotKey()) EXPECT_EQ(info["Show Window value"], "0x00000001");
+    if (info.reportsShowCommandAndHotKey()) {
+        EXPECT_EQ(info["Show Window value"], "0x00000001");
+    }
     // Older lnkinfo prints the file size there, so also read the header
     // fields at their published offsets: a normal window, no hot key.
     QFile file(link.linkFile);

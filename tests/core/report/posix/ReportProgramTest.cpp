@@ -82,6 +82,19 @@ TEST_F(ReportProgram, AStoreHeldByAnotherProgramDoesNotHoldTheReportUp) {
     EXPECT_EQ(text.out.split('\n', Qt::SkipEmptyParts).size(), 9);
 }
 
+// Without the suite's key the report still reads the suite, from the
+// program's own folder, and says on standard error what the window says in
+// a box.
+TEST_F(ReportProgram, ASuiteWithoutItsKeyIsSaidOnStandardError) {
+    ASSERT_EQ(store().deleteKey(platform::RootKey::LocalMachine, "Software\\Nalvor"),
+              platform::DeleteOutcome::Deleted);
+    const ProgramRun run = report({"--format", "json"});
+    EXPECT_TRUE(run.err.startsWith("Kestrune: No ORBISK configuration found.\n"))
+        << run.err.toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_FALSE(document["configured"].toBool()) << run.out.toStdString();
+}
+
 // Each outcome has its exit status and says why on standard error.
 TEST_F(ReportProgram, ExitStatusTellsWhatIsWrong) {
     TestHttpServer server;
