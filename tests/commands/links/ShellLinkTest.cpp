@@ -119,7 +119,8 @@ TEST_F(ShellLinkTest, LnkInfoReadsWhatWriteStored) {
     EXPECT_EQ(info["Local path"], link.target);
     EXPECT_EQ(info["Description"], link.description);
     EXPECT_EQ(info["Working directory"], tree.folder() + test::native("Suite/"));
-    EXPECT_FALSE(info.has("Command line arguments"));
+    // Windows' link object keeps an empty string where there are none.
+    EXPECT_EQ(info["Command line arguments"], "");
     // Wine's link object records no size of the target.
     if (test::linkObjectRecordsTargetFacts()) {
         EXPECT_EQ(info["File size"], "9 bytes");
