@@ -11,7 +11,7 @@
 # KEEP_OUTPUT=FOLDER keeps what the programs printed there.
 set -euo pipefail
 installer=$(realpath "${1:?usage: windows-report.sh INSTALLER}")
-root=$(cd "$(dirname "$0")/../.." && pwd)
+root=$(cd "$(dirname "$0")/../../.." && pwd)
 
 source "$root/scripts/windows-common.sh"
 source "$root/tests/support/checks.sh"
