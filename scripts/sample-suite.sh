@@ -38,16 +38,12 @@ case "$folder" in
         ;;
 esac
 
-# Catalogue file name <- fixture; distinct versions so every tab differs.
-files=(
-    "orbisk.exe       all-fields/orbisk.exe"
-    "Mirondel.exe     flags-outside-mask/mirondel.exe"
-    "sleevit.exe      private-build/sleevit.exe"
-    "Bin/TALVANO.exe  two-translations/talvano.exe"
-    "lumeric.exe      dll64/lumeric.dll"
-    "Vendrix.exe      no-translation/sleevit.exe"
-    "quenta.exe       unmatched-translation/quenta.exe"
-)
+# Catalogue file name <- fixture, as the tests lay the suite too.
+files=()
+while read -r target source; do
+    case "$target" in "" | "#"*) continue ;; esac
+    files+=("$target $source")
+done <"$fixtures/../sample-suite.txt"
 if [ "$extras" = 1 ]; then
     # The player that .MP3 files open with; a name no search looks for.
     files+=("Player/mirondel-player.exe  commas/mirondel.exe")

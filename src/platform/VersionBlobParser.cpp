@@ -10,6 +10,7 @@
 #include "platform/LittleEndian.h"
 #include "platform/PeVersionReader.h"
 #include "platform/Utf.h"
+#include "platform/VersionInfo.h"
 
 namespace kestrune::platform {
 
@@ -183,28 +184,12 @@ const Block* chooseTable(const RecordParts& parts, LanguageId userLanguage) {
     return chosen ? &parts.tables[*chosen] : nullptr;
 }
 
-struct StringField {
-    std::string_view name;
-    std::string VersionRecord::*member;
-};
-
-constexpr std::array kStringFields{
-    StringField{"CompanyName", &VersionRecord::companyName},
-    StringField{"FileDescription", &VersionRecord::fileDescription},
-    StringField{"FileVersion", &VersionRecord::fileVersion},
-    StringField{"InternalName", &VersionRecord::internalName},
-    StringField{"LegalCopyright", &VersionRecord::legalCopyright},
-    StringField{"OriginalFilename", &VersionRecord::originalFilename},
-    StringField{"ProductName", &VersionRecord::productName},
-    StringField{"ProductVersion", &VersionRecord::productVersion},
-};
-
 void readStrings(const BlobView& view, const Block& table, VersionRecord& record) {
-    std::array<bool, kStringFields.size()> seen{};
+    std::array<bool, kVersionStrings.size()> seen{};
     view.forEachChild(table, [&](const Block& string) {
-        for (std::size_t i = 0; i < kStringFields.size(); ++i) {
-            if (seen[i] || !sameKey(string.key, kStringFields[i].name)) continue;
-            record.*kStringFields[i].member = view.text(string);
+        for (std::size_t i = 0; i < kVersionStrings.size(); ++i) {
+            if (seen[i] || !sameKey(string.key, kVersionStrings[i].name)) continue;
+            record.*kVersionStrings[i].member = view.text(string);
             seen[i] = true;
         }
     });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/VersionLanguage.h"
 
@@ -42,6 +43,24 @@ struct VersionRecord {
     std::optional<FileTime> lastAccess;
     std::optional<FileTime> lastWrite;
 };
+
+// The record's strings by the names a version record stores them under, in
+// the order Windows' property pages list them.
+struct VersionString {
+    std::string_view name;
+    std::string VersionRecord::*member;
+};
+
+inline constexpr std::array<VersionString, 8> kVersionStrings{{
+    {"CompanyName", &VersionRecord::companyName},
+    {"FileDescription", &VersionRecord::fileDescription},
+    {"FileVersion", &VersionRecord::fileVersion},
+    {"InternalName", &VersionRecord::internalName},
+    {"LegalCopyright", &VersionRecord::legalCopyright},
+    {"OriginalFilename", &VersionRecord::originalFilename},
+    {"ProductName", &VersionRecord::productName},
+    {"ProductVersion", &VersionRecord::productVersion},
+}};
 
 // Back-end contract: reads the record of one file (on POSIX with the portable
 // reader, on Windows with the system's version API); a missing file gives an

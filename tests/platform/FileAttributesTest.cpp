@@ -34,11 +34,11 @@ const AttributeCase kCases[] = {
 TEST(FileAttributes, VersionRecordAndLinkHeaderFollowOneRule) {
     for (const AttributeCase& row : kCases) {
         SCOPED_TRACE(row.what);
-        const test::TempFolder tree;
+        const test::TempTree tree;
         std::string path = row.folder ? (row.madeHidden ? test::makeHiddenFolder(tree, row.name)
-                                                        : tree.folder(row.name))
+                                                        : tree.makeFolder(row.name))
                                       : (row.madeHidden ? test::makeHiddenFile(tree, row.name, "x")
-                                                        : tree.file(row.name, "x"));
+                                                        : tree.writeFile(row.name, "x"));
         if (row.folder) path.pop_back();  // the folder itself, without the separator
         // Wine keeps no read-only attribute on a folder: there the row has
         // nothing to check.

@@ -83,25 +83,27 @@ TEST_F(FileGrepTest, TheStartFolderIsFoundInOtherLetterCase) {
     }
 }
 
+// Once the start folder is listed, everything but keep/ goes away: the folder
+// just entered and those still to come.
 TEST_F(FileGrepTest, FoldersRemovedDuringTheWalkArePassedOver) {
     for (const char* name : {"a", "b", "c"}) tree.file(QString(name) + "/sub/vendrix.exe");
+    tree.file("keep/vendrix.exe");
     FileGrep grep(engine);
     Probe probe(grep);
-    std::string kept;
+    bool removed = false;
     grep.ThreadedSearch = false;
     grep.Dirs = root();
     grep.FileMasks = "Vendrix.exe";
     grep.OnDirChange = [&, record = grep.OnDirChange](const std::string& folder) {
         record(folder);
-        if (!kept.empty() || folder == root()) return;
-        kept = folder;  // the first subfolder entered: the others go away now
-        for (const char* name : {"a/", "b/", "c/"}) {
-            if (below(name) != kept) QDir(tree.absolute(name)).removeRecursively();
-        }
+        if (removed || folder == root() || folder == below("keep/")) return;
+        removed = true;
+        for (const char* name : {"a", "b", "c"}) QDir(tree.absolute(name)).removeRecursively();
     };
     grep.start();
+    EXPECT_TRUE(removed);
     EXPECT_EQ(probe.finished, 1);
-    EXPECT_EQ(grep.results(), std::vector<std::string>{kept + nativeText("sub/;")});
+    EXPECT_EQ(grep.results(), std::vector<std::string>{below("keep/;")});
 }
 
 TEST_F(FileGrepTest, StartWhileRunningDoesNothing) {

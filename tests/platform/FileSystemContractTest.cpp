@@ -24,8 +24,8 @@ struct EntryCounter : platform::WalkListener {
 };
 
 TEST(FileSystemContract, APlainFileIsArchiveWithItsTimes) {
-    test::TempFolder folder;
-    const std::string file = folder.file("orbisk.exe", "MZ");
+    test::TempTree folder;
+    const std::string file = folder.writeFile("orbisk.exe", "MZ");
     const platform::VersionRecord record = platform::readVersionRecord(file);
     EXPECT_TRUE(record.archive);
     EXPECT_FALSE(record.hidden);
@@ -44,8 +44,8 @@ TEST(FileSystemContract, APlainFileIsArchiveWithItsTimes) {
 }
 
 TEST(FileSystemContract, ReadOnlyAndHiddenAreWhatTheSystemSays) {
-    test::TempFolder folder;
-    const std::string file = folder.file("sleevit.exe", "MZ");
+    test::TempTree folder;
+    const std::string file = folder.writeFile("sleevit.exe", "MZ");
     ASSERT_TRUE(test::makeReadOnly(file));
     EXPECT_TRUE(platform::readVersionRecord(file).readOnly);
 
@@ -58,8 +58,8 @@ TEST(FileSystemContract, ReadOnlyAndHiddenAreWhatTheSystemSays) {
 }
 
 TEST(FileSystemContract, AMissingFileHasNoFactsAndAnEmptyRecord) {
-    test::TempFolder folder;
-    const std::string missing = folder.path() + "missing.exe";
+    test::TempTree folder;
+    const std::string missing = folder.root() + "missing.exe";
     EXPECT_FALSE(platform::fileStatus(missing).has_value());
     EXPECT_FALSE(platform::isFolder(missing));
     const platform::VersionRecord record = platform::readVersionRecord(missing);
@@ -69,12 +69,12 @@ TEST(FileSystemContract, AMissingFileHasNoFactsAndAnEmptyRecord) {
 }
 
 TEST(FileSystemContract, OnlyRegularFilesAreReadAndNeverPastTheLimit) {
-    test::TempFolder folder;
-    const std::string file = folder.file("winamp.ini", "[Winamp]\r\nskin=base\r\n");
+    test::TempTree folder;
+    const std::string file = folder.writeFile("winamp.ini", "[Winamp]\r\nskin=base\r\n");
     EXPECT_EQ(platform::readRegularFile(file), "[Winamp]\r\nskin=base\r\n");
     EXPECT_EQ(platform::readRegularFile(file, 8), "[Winamp]");
-    EXPECT_FALSE(platform::readRegularFile(folder.folder("Sub")).has_value());
-    EXPECT_EQ(platform::openFileSource(folder.path() + "Sub"), nullptr);
+    EXPECT_FALSE(platform::readRegularFile(folder.makeFolder("Sub")).has_value());
+    EXPECT_EQ(platform::openFileSource(folder.root() + "Sub"), nullptr);
 
     const auto source = platform::openFileSource(file);
     ASSERT_NE(source, nullptr);
@@ -87,41 +87,41 @@ TEST(FileSystemContract, OnlyRegularFilesAreReadAndNeverPastTheLimit) {
 }
 
 TEST(FileSystemContract, AnAtomicWriteReplacesTheWholeFileAndLeavesNothingBeside) {
-    test::TempFolder folder;
-    const std::string file = folder.path() + "version.ini";
+    test::TempTree folder;
+    const std::string file = folder.root() + "version.ini";
     std::string error;
     ASSERT_TRUE(platform::replaceFileAtomically(file, "first, and longer", error)) << error;
     ASSERT_TRUE(platform::replaceFileAtomically(file, "second", error)) << error;
     EXPECT_EQ(test::readWholeFile(file), "second");
-    EXPECT_FALSE(platform::replaceFileAtomically(folder.path() + "No folder" + kSeparator + "x",
+    EXPECT_FALSE(platform::replaceFileAtomically(folder.root() + "No folder" + kSeparator + "x",
                                                  "lost", error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(platform::isFolder(folder.path() + "No folder"));
+    EXPECT_FALSE(platform::isFolder(folder.root() + "No folder"));
     // Only the file itself: no temporary file left behind.
     EntryCounter counter;
-    platform::walkFolders({folder.path()}, {platform::NameMask("*")}, counter);
+    platform::walkFolders({folder.root()}, {platform::NameMask("*")}, counter);
     EXPECT_EQ(counter.entries, 1u);
 }
 
 TEST(FileSystemContract, FoldersAreCreatedOneLevelOrAllTheWay) {
-    test::TempFolder folder;
+    test::TempTree folder;
     std::string error;
-    const std::string group = folder.path() + "Sonavel";
+    const std::string group = folder.root() + "Sonavel";
     EXPECT_EQ(platform::createFolder(group, error), platform::FolderCreation::Created);
     EXPECT_EQ(platform::createFolder(group, error), platform::FolderCreation::Existing);
-    EXPECT_EQ(platform::createFolder(folder.path() + "a" + kSeparator + "b", error),
+    EXPECT_EQ(platform::createFolder(folder.root() + "a" + kSeparator + "b", error),
               platform::FolderCreation::Failed);
     EXPECT_FALSE(error.empty());
 
-    const std::string deep = folder.path() + "a" + kSeparator + "b" + kSeparator + "c";
+    const std::string deep = folder.root() + "a" + kSeparator + "b" + kSeparator + "c";
     EXPECT_TRUE(platform::makeFolders(deep));
     EXPECT_TRUE(platform::isFolder(deep));
     EXPECT_TRUE(platform::makeFolders(deep));
 }
 
 TEST(FileSystemContract, LongAndNonAsciiPathsWorkLikeAnyOther) {
-    test::TempFolder folder;
-    std::string deep = folder.path();
+    test::TempTree folder;
+    std::string deep = folder.root();
     for (int level = 0; level < 12; ++level)
         deep += "\u0420\u0430\u0431\u043e\u0447\u0438\u0439 \u0441\u0442\u043e\u043b level " +
                 std::to_string(level) + kSeparator;

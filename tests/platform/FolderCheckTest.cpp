@@ -11,18 +11,18 @@ using namespace kestrune;
 using platform::FolderAccess;
 
 TEST(CheckFolder, TellsAMissingFolderAFileAndAListableFolderApart) {
-    test::TempFolder tree;
+    test::TempTree tree;
     const std::string sep(1, platform::kSeparator);
-    const std::string file = tree.file("readme.txt", "x");
-    const std::string folder = tree.folder("Suite");
+    const std::string file = tree.writeFile("readme.txt", "x");
+    const std::string folder = tree.makeFolder("Suite");
     const struct {
         std::string path;
         FolderAccess access;
     } cases[] = {
         {folder, FolderAccess::Listable},
         {folder.substr(0, folder.size() - 1), FolderAccess::Listable},
-        {tree.path() + "Gone" + sep, FolderAccess::Missing},
-        {tree.path() + "Gone" + sep + "Deeper" + sep, FolderAccess::Missing},
+        {tree.root() + "Gone" + sep, FolderAccess::Missing},
+        {tree.root() + "Gone" + sep + "Deeper" + sep, FolderAccess::Missing},
         {file + sep, FolderAccess::NotAFolder},
         {file, FolderAccess::NotAFolder},
         {file + sep + "Below" + sep, FolderAccess::Missing},
@@ -36,7 +36,7 @@ TEST(CheckFolder, TellsAMissingFolderAFileAndAListableFolderApart) {
 }
 
 TEST(FileReadProblem, IsEmptyForAReadableOrMissingFile) {
-    test::TempFolder tree;
-    EXPECT_EQ(platform::fileReadProblem(tree.file("orbisk.exe", "MZ")), "");
-    EXPECT_EQ(platform::fileReadProblem(tree.path() + "gone.exe"), "");
+    test::TempTree tree;
+    EXPECT_EQ(platform::fileReadProblem(tree.writeFile("orbisk.exe", "MZ")), "");
+    EXPECT_EQ(platform::fileReadProblem(tree.root() + "gone.exe"), "");
 }

@@ -34,28 +34,30 @@ struct Recorder : platform::WalkListener {
 
 class WalkContract : public ::testing::Test {
   protected:
-    test::TempFolder tree_;
-    std::string sub_ = tree_.folder("Bin");
-    std::string deeper_ = tree_.folder(std::string("Bin") + platform::kSeparator + "Data");
+    test::TempTree tree_;
+    std::string sub_ = tree_.makeFolder("Bin");
+    std::string deeper_ = tree_.makeFolder(std::string("Bin") + platform::kSeparator + "Data");
     std::string hidden_ = test::makeHiddenFolder(tree_, "Cache");
 
     void SetUp() override {
-        tree_.file("readme.txt");
-        tree_.file(std::string("Bin") + platform::kSeparator + "ORBISK.EXE", "MZ");
-        tree_.file(std::string("Bin") + platform::kSeparator + "Data" + platform::kSeparator +
-                       "orbisk.exe",
-                   "MZ");
-        tree_.file(hidden_.substr(tree_.path().size()) + "orbisk.exe", "MZ");
+        tree_.writeFile("readme.txt");
+        tree_.writeFile(std::string("Bin") + platform::kSeparator + "ORBISK.EXE", "MZ");
+        tree_.writeFile(std::string("Bin") + platform::kSeparator + "Data" + platform::kSeparator +
+                            "orbisk.exe",
+                        "MZ");
+        const std::string hidden = hidden_.substr(tree_.root().size());
+        tree_.writeFile(hidden + "orbisk.exe", "MZ");
+        tree_.writeFile(hidden + "Deep" + platform::kSeparator + "orbisk.exe", "MZ");
     }
 };
 
 TEST_F(WalkContract, MatchesComeBeforeSubfoldersAndHiddenFoldersAreNotEntered) {
     Recorder recorder;
     EXPECT_TRUE(platform::walkFolders(
-        {tree_.path()}, {platform::NameMask("orbisk.exe"), platform::NameMask("*.txt")}, recorder));
+        {tree_.root()}, {platform::NameMask("orbisk.exe"), platform::NameMask("*.txt")}, recorder));
     EXPECT_EQ(recorder.events, std::vector<std::string>({
-                                   "enter " + tree_.path(),
-                                   "match 1 " + tree_.path(),
+                                   "enter " + tree_.root(),
+                                   "match 1 " + tree_.root(),
                                    "enter " + sub_,
                                    "match 0 " + sub_,
                                    "enter " + deeper_,
@@ -68,14 +70,14 @@ TEST_F(WalkContract, MatchesComeBeforeSubfoldersAndHiddenFoldersAreNotEntered) {
 TEST_F(WalkContract, AStopEndsTheWalkAtItsNextCheck) {
     Recorder recorder;
     recorder.stopAfterFolders = 0;
-    EXPECT_FALSE(platform::walkFolders({tree_.path(), tree_.path()},
+    EXPECT_FALSE(platform::walkFolders({tree_.root(), tree_.root()},
                                        {platform::NameMask("orbisk.exe")}, recorder));
-    EXPECT_EQ(recorder.events, std::vector<std::string>({"enter " + tree_.path()}));
+    EXPECT_EQ(recorder.events, std::vector<std::string>({"enter " + tree_.root()}));
 }
 
 TEST_F(WalkContract, AFolderThatCannotBeReadIsPassedOver) {
     Recorder recorder;
-    const std::string missing = tree_.path() + "Gone" + platform::kSeparator;
+    const std::string missing = tree_.root() + "Gone" + platform::kSeparator;
     EXPECT_TRUE(
         platform::walkFolders({missing, sub_}, {platform::NameMask("orbisk.exe")}, recorder));
     EXPECT_EQ(recorder.events,
@@ -105,13 +107,13 @@ struct ListingRecorder : platform::FolderEntrySink {
 };
 
 TEST_F(WalkContract, ListingOneFolderGivesEveryEntryButDotAndDotDot) {
-    tree_.file(std::string("Bin") + platform::kSeparator + "notes.TXT", "x");
+    tree_.writeFile(std::string("Bin") + platform::kSeparator + "notes.TXT", "x");
     const std::string hiddenName =
-        hidden_.substr(tree_.path().size(), hidden_.size() - tree_.path().size() - 1);
+        hidden_.substr(tree_.root().size(), hidden_.size() - tree_.root().size() - 1);
     ListingRecorder recorder;
-    const auto boundary = platform::driveBoundary(tree_.path());
+    const auto boundary = platform::driveBoundary(tree_.root());
     EXPECT_FALSE(boundary.bounded);  // a folder below a drive's root
-    EXPECT_EQ(platform::listFolder(tree_.path(), boundary, recorder), platform::Listing::Done);
+    EXPECT_EQ(platform::listFolder(tree_.root(), boundary, recorder), platform::Listing::Done);
     std::vector<Listed> expected{{"Bin", true, false, kNotRegular},
                                  {"readme.txt", false, false, kRegular},
                                  {hiddenName, true, true, kNotRegular}};
@@ -128,29 +130,29 @@ TEST_F(WalkContract, ListingOneFolderGivesEveryEntryButDotAndDotDot) {
 // Only a file can be a program: a folder of the program's name is entered,
 // never found.
 TEST(WalkMatches, AFolderNamedLikeTheProgramIsNoMatch) {
-    test::TempFolder tree;
-    const std::string named = tree.folder("orbisk.exe");
-    tree.file(std::string("orbisk.exe") + platform::kSeparator + "readme.txt");
+    test::TempTree tree;
+    const std::string named = tree.makeFolder("orbisk.exe");
+    tree.writeFile(std::string("orbisk.exe") + platform::kSeparator + "readme.txt");
     Recorder recorder;
-    EXPECT_TRUE(platform::walkFolders({tree.path()}, {platform::NameMask("orbisk.exe")}, recorder));
+    EXPECT_TRUE(platform::walkFolders({tree.root()}, {platform::NameMask("orbisk.exe")}, recorder));
     EXPECT_EQ(recorder.events,
-              std::vector<std::string>({"enter " + tree.path(), "enter " + named}));
+              std::vector<std::string>({"enter " + tree.root(), "enter " + named}));
 }
 
 TEST_F(WalkContract, ListingEndsWhereTheSinkSaysOrWhenTheFolderCannotBeRead) {
     ListingRecorder first;
     first.stopAfter = 1;
-    EXPECT_EQ(platform::listFolder(tree_.path(), {}, first), platform::Listing::Stopped);
+    EXPECT_EQ(platform::listFolder(tree_.root(), {}, first), platform::Listing::Stopped);
     EXPECT_EQ(first.entries.size(), 1u);
 
     ListingRecorder missing;
-    EXPECT_EQ(platform::listFolder(tree_.path() + "Gone" + platform::kSeparator, {}, missing),
+    EXPECT_EQ(platform::listFolder(tree_.root() + "Gone" + platform::kSeparator, {}, missing),
               platform::Listing::Unreadable);
     EXPECT_TRUE(missing.entries.empty());
 
     // A file is no folder to list.
     ListingRecorder file;
-    EXPECT_EQ(platform::listFolder(tree_.path() + "readme.txt" + platform::kSeparator, {}, file),
+    EXPECT_EQ(platform::listFolder(tree_.root() + "readme.txt" + platform::kSeparator, {}, file),
               platform::Listing::Unreadable);
 }
 

@@ -14,13 +14,13 @@ using platform::ShellLinkData;
 
 namespace {
 
-ShellLinkData linkTo(const test::TempFolder& folder) {
+ShellLinkData linkTo(const test::TempTree& folder) {
     ShellLinkData data;
-    data.path = folder.file("orbisk.exe", "MZ");
+    data.path = folder.writeFile("orbisk.exe", "MZ");
     data.description = "Orbisk \u2014 music database";
     data.arguments = "/i \"%1\"";
-    data.workingDirectory = folder.path();
-    data.iconLocation = folder.file("icons.dll", "MZ");
+    data.workingDirectory = folder.root();
+    data.iconLocation = folder.writeFile("icons.dll", "MZ");
     data.iconIndex = 3;
     data.hotKey = 0x0641;
     data.showCommand = 3;
@@ -28,9 +28,9 @@ ShellLinkData linkTo(const test::TempFolder& folder) {
 }
 
 TEST(ShellLinkContract, SavedLinksLoadWithEveryProperty) {
-    test::TempFolder folder;
+    test::TempTree folder;
     const ShellLinkData written = linkTo(folder);
-    const std::string linkFile = folder.path() + "Orbisk.lnk";
+    const std::string linkFile = folder.root() + "Orbisk.lnk";
     ASSERT_TRUE(platform::saveShellLink(linkFile, written));
     const auto read = platform::loadShellLink(linkFile);
     ASSERT_TRUE(read.has_value());
@@ -44,10 +44,10 @@ TEST(ShellLinkContract, SavedLinksLoadWithEveryProperty) {
 }
 
 TEST(ShellLinkContract, ALinkWithoutIconOrArgumentsStaysWithout) {
-    test::TempFolder folder;
+    test::TempTree folder;
     ShellLinkData written;
-    written.path = folder.file("quenta.exe", "MZ");
-    const std::string linkFile = folder.path() + "Quenta.lnk";
+    written.path = folder.writeFile("quenta.exe", "MZ");
+    const std::string linkFile = folder.root() + "Quenta.lnk";
     ASSERT_TRUE(platform::saveShellLink(linkFile, written));
     const auto read = platform::loadShellLink(linkFile);
     ASSERT_TRUE(read.has_value());
@@ -59,18 +59,18 @@ TEST(ShellLinkContract, ALinkWithoutIconOrArgumentsStaysWithout) {
 }
 
 TEST(ShellLinkContract, ALinkInAMissingFolderIsNotSavedAndLeavesNothing) {
-    test::TempFolder folder;
-    const std::string missing = folder.path() + "No such folder";
+    test::TempTree folder;
+    const std::string missing = folder.root() + "No such folder";
     EXPECT_FALSE(
         platform::saveShellLink(missing + platform::kSeparator + "Orbisk.lnk", linkTo(folder)));
     EXPECT_FALSE(platform::isFolder(missing));
 }
 
 TEST(ShellLinkContract, WhatIsNoLinkDoesNotLoad) {
-    test::TempFolder folder;
-    EXPECT_FALSE(platform::loadShellLink(folder.path() + "missing.lnk").has_value());
-    EXPECT_FALSE(platform::loadShellLink(folder.file("text.lnk", "not a link")).has_value());
-    EXPECT_FALSE(platform::loadShellLink(folder.folder("Folder.lnk")).has_value());
+    test::TempTree folder;
+    EXPECT_FALSE(platform::loadShellLink(folder.root() + "missing.lnk").has_value());
+    EXPECT_FALSE(platform::loadShellLink(folder.writeFile("text.lnk", "not a link")).has_value());
+    EXPECT_FALSE(platform::loadShellLink(folder.makeFolder("Folder.lnk")).has_value());
 }
 
 }  // namespace

@@ -26,14 +26,8 @@ VersionRecord readBytes(std::span<const std::uint8_t> bytes) {
     return record;
 }
 
-const std::vector<std::string VersionRecord::*> kStringMembers = {
-    &VersionRecord::companyName,  &VersionRecord::fileDescription, &VersionRecord::fileVersion,
-    &VersionRecord::internalName, &VersionRecord::legalCopyright,  &VersionRecord::originalFilename,
-    &VersionRecord::productName,  &VersionRecord::productVersion,
-};
-
 bool isEmpty(const VersionRecord& record) {
-    for (auto member : kStringMembers)
+    for (const auto& [name, member] : platform::kVersionStrings)
         if (!(record.*member).empty()) return false;
     return !record.preRelease && !record.privateBuild && !record.specialBuild;
 }
@@ -41,9 +35,9 @@ bool isEmpty(const VersionRecord& record) {
 // A damaged copy either reads like the whole file or reads nothing: never a
 // part of a string.
 void expectWholeOrNothing(const VersionRecord& damaged, const VersionRecord& whole) {
-    for (auto member : kStringMembers) {
+    for (const auto& [name, member] : platform::kVersionStrings) {
         if (!(damaged.*member).empty()) {
-            EXPECT_EQ(damaged.*member, whole.*member);
+            EXPECT_EQ(damaged.*member, whole.*member) << name;
         }
     }
 }
@@ -205,7 +199,7 @@ TEST(CorruptedFixture, SurvivesEveryByteDamaged) {
             auto bytes = original;
             bytes[at] = value;
             const VersionRecord record = readBytes(bytes);
-            for (auto member : kStringMembers)
+            for (const auto& [name, member] : platform::kVersionStrings)
                 ASSERT_LE((record.*member).size(), 3 * platform::kMaxVersionBlob) << at;
         }
     }

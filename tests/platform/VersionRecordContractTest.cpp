@@ -65,8 +65,9 @@ INSTANTIATE_TEST_SUITE_P(PeFixtures, FixtureContract, ::testing::ValuesIn(kFixtu
                          });
 
 TEST(VersionRecordContract, AFileWithoutRecordKeepsItsAttributesAndTimes) {
-    test::TempFolder folder;
-    const VersionRecord record = platform::readVersionRecord(folder.file("plain.exe", "MZ plain"));
+    test::TempTree folder;
+    const VersionRecord record =
+        platform::readVersionRecord(folder.writeFile("plain.exe", "MZ plain"));
     EXPECT_EQ(record.fileVersion, "");
     EXPECT_FALSE(record.preRelease || record.privateBuild || record.specialBuild);
     EXPECT_TRUE(record.archive);
@@ -74,13 +75,13 @@ TEST(VersionRecordContract, AFileWithoutRecordKeepsItsAttributesAndTimes) {
 }
 
 TEST(VersionRecordContract, TheReaderReadsOnlyWhenTheNameChanges) {
-    test::TempFolder folder;
-    const std::string file = folder.file(
+    test::TempTree folder;
+    const std::string file = folder.writeFile(
         "orbisk.exe", test::readWholeFile(test::fixtureFile("pe/all-fields/orbisk.exe")));
     platform::VersionInfo reader;
     reader.setRetrieveFilename(file);
     EXPECT_EQ(reader.record().fileVersion, "1.5.0.13");
-    folder.file("orbisk.exe", "replaced");
+    folder.writeFile("orbisk.exe", "replaced");
     reader.setRetrieveFilename(file);
     EXPECT_EQ(reader.record().fileVersion, "1.5.0.13");
 }

@@ -54,15 +54,9 @@ VersionRecord readBytes(std::span<const std::uint8_t> bytes) {
     return record;
 }
 
-const std::vector<std::string VersionRecord::*> kStringMembers = {
-    &VersionRecord::companyName,  &VersionRecord::fileDescription, &VersionRecord::fileVersion,
-    &VersionRecord::internalName, &VersionRecord::legalCopyright,  &VersionRecord::originalFilename,
-    &VersionRecord::productName,  &VersionRecord::productVersion,
-};
-
 bool hasStrings(const VersionRecord& record) {
-    return std::any_of(kStringMembers.begin(), kStringMembers.end(),
-                       [&](auto member) { return !(record.*member).empty(); });
+    return std::any_of(platform::kVersionStrings.begin(), platform::kVersionStrings.end(),
+                       [&](const auto& field) { return !(record.*field.member).empty(); });
 }
 
 // ---- records that read ------------------------------------------------------
@@ -241,8 +235,14 @@ INSTANTIATE_TEST_SUITE_P(HandBuilt, NeRecord, ::testing::ValuesIn(kReadCases),
 TEST(NeRecord, ReadsEveryStringAndTheProductVersion) {
     const VersionRecord record = readBytes(userExe().bytes);
     const Record16 source = windows95User();
-    for (std::size_t i = 0; i < kStringMembers.size(); ++i)
-        EXPECT_EQ(record.*kStringMembers[i], source.tables[0].strings[i].second);
+    ASSERT_EQ(source.tables[0].strings.size(), platform::kVersionStrings.size());
+    for (const auto& [name, value] : source.tables[0].strings) {
+        const auto field =
+            std::find_if(platform::kVersionStrings.begin(), platform::kVersionStrings.end(),
+                         [&](const auto& known) { return known.name == name; });
+        ASSERT_NE(field, platform::kVersionStrings.end()) << name;
+        EXPECT_EQ(record.*field->member, value) << name;
+    }
     EXPECT_EQ(record.fixedProductVersion, source.productVersion);
 }
 
@@ -349,7 +349,8 @@ TEST_P(NeDamage, ReadsWholeOrNothing) {
             EXPECT_TRUE(record.preRelease);
             break;
         case Outcome::Whole:
-            for (auto member : kStringMembers) EXPECT_EQ(record.*member, whole.*member);
+            for (const auto& [name, member] : platform::kVersionStrings)
+                EXPECT_EQ(record.*member, whole.*member) << name;
             EXPECT_TRUE(record.preRelease);
             break;
     }
@@ -365,9 +366,9 @@ TEST(NeDamage, ReadsWholeStringsOrNothingAtEveryLength) {
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         SCOPED_TRACE(length);
         const VersionRecord cut = readBytes(std::span(bytes).first(length));
-        for (auto member : kStringMembers) {
+        for (const auto& [name, member] : platform::kVersionStrings) {
             if (!(cut.*member).empty()) {
-                EXPECT_EQ(cut.*member, whole.*member);
+                EXPECT_EQ(cut.*member, whole.*member) << name;
             }
         }
     }
@@ -381,7 +382,7 @@ TEST(NeDamage, SurvivesEveryByteDamaged) {
             Bytes bytes = original;
             bytes[at] = value;
             const VersionRecord record = readBytes(bytes);
-            for (auto member : kStringMembers)
+            for (const auto& [name, member] : platform::kVersionStrings)
                 ASSERT_LE((record.*member).size(), 3 * platform::kMaxVersionBlob) << at;
         }
     }

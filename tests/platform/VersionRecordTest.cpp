@@ -19,28 +19,12 @@ using platform::VersionRecord;
 
 namespace {
 
-struct StringMember {
-    const char* name;
-    std::string VersionRecord::*member;
-};
-
-constexpr std::array kStrings{
-    StringMember{"CompanyName", &VersionRecord::companyName},
-    StringMember{"FileDescription", &VersionRecord::fileDescription},
-    StringMember{"FileVersion", &VersionRecord::fileVersion},
-    StringMember{"InternalName", &VersionRecord::internalName},
-    StringMember{"LegalCopyright", &VersionRecord::legalCopyright},
-    StringMember{"OriginalFilename", &VersionRecord::originalFilename},
-    StringMember{"ProductName", &VersionRecord::productName},
-    StringMember{"ProductVersion", &VersionRecord::productVersion},
-};
-
 std::string fixture(const char* relative) {
     return test::fixturePath(QString("pe/") + relative).toStdString();
 }
 
 bool hasStrings(const VersionRecord& record) {
-    for (const auto& field : kStrings)
+    for (const auto& field : platform::kVersionStrings)
         if (!(record.*field.member).empty()) return true;
     return false;
 }
@@ -89,9 +73,15 @@ TEST_P(FixtureRecord, AgreesWithPefile) {
     const QJsonObject expected = test::pefileView(QString::fromStdString(path));
     ASSERT_FALSE(expected.isEmpty());
 
+    // pefile names the eight strings itself: each is one of ours, read alike.
     const QJsonObject strings = expected["strings"].toObject();
-    for (const auto& field : kStrings)
-        EXPECT_EQ(record.*field.member, strings[field.name].toString().toStdString()) << field.name;
+    EXPECT_EQ(strings.size(), static_cast<qsizetype>(platform::kVersionStrings.size()));
+    for (const auto& field : platform::kVersionStrings) {
+        const QString name =
+            QString::fromLatin1(field.name.data(), static_cast<qsizetype>(field.name.size()));
+        ASSERT_TRUE(strings.contains(name)) << field.name;
+        EXPECT_EQ(record.*field.member, strings[name].toString().toStdString()) << field.name;
+    }
     EXPECT_EQ(record.preRelease, expected["preRelease"].toBool());
     EXPECT_EQ(record.privateBuild, expected["privateBuild"].toBool());
     EXPECT_EQ(record.specialBuild, expected["specialBuild"].toBool());

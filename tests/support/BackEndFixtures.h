@@ -1,41 +1,20 @@
 #pragma once
 
-// What the tests of the platform contract need from the machine, without Qt,
-// so that one set of test sources runs on every back end. Each back end
-// implements these (support/posix/, support/win32/).
+// What the tests of the platform contract need from the machine, so that one
+// set of test sources runs on every back end. Each back end implements these
+// (support/posix/, support/win32/).
 
 #include <memory>
 #include <string>
 
 #include "platform/Registry.h"
+#include "support/TempTree.h"
 
 namespace kestrune::test {
-
-// A new empty folder for one test, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // Ends with the native separator.
-    const std::string& path() const { return path_; }
-    // Writes a file below the folder; its path.
-    std::string file(const std::string& relative, const std::string& bytes = {}) const;
-    // Creates a folder below the folder; its path, ending with the separator.
-    std::string folder(const std::string& relative) const;
-
-  private:
-    std::string path_;
-};
 
 // A committed file below tests/fixtures ("pe/all-fields/orbisk.exe"), as a
 // native path.
 std::string fixtureFile(const std::string& relative);
-
-// The whole file; empty when it cannot be read.
-std::string readWholeFile(const std::string& path);
 
 // A registry store that touches nothing but its own place: on POSIX a folder
 // of its own, on Windows a key below HKEY_CURRENT_USER\Software\KestruneTests;
@@ -51,16 +30,16 @@ class IsolatedStore {
     const std::string& location() const { return location_; }
 
   private:
-    TempFolder folder_;
+    TempTree folder_;
     std::string location_;
     std::unique_ptr<platform::RegistryStore> store_;
 };
 
 // Creates a folder that the system counts as hidden (on POSIX the name gets a
 // leading "."); its path, ending with the separator.
-std::string makeHiddenFolder(const TempFolder& parent, const std::string& name);
+std::string makeHiddenFolder(const TempTree& parent, const std::string& name);
 // The same for a file with these bytes; its path.
-std::string makeHiddenFile(const TempFolder& parent, const std::string& name,
+std::string makeHiddenFile(const TempTree& parent, const std::string& name,
                            const std::string& bytes);
 
 // Takes the user's right to change the file; true when that holds.

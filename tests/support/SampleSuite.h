@@ -11,11 +11,13 @@
 namespace kestrune::test {
 
 struct SampleSuiteFile {
-    const char* file;     // below the suite folder
-    const char* fixture;  // below tests/fixtures
+    QString file;     // below the suite folder, with '/'
+    QString fixture;  // below tests/fixtures
 };
 
-// Orbisk, Mirondel, Sleevit, Talvano (in Bin/), Lumeric, Vendrix and Quenta.
+// Orbisk, Mirondel, Sleevit, Talvano (in Bin/), Lumeric, Vendrix and Quenta,
+// as tests/fixtures/sample-suite.txt lists them for scripts/sample-suite.sh
+// too.
 const QList<SampleSuiteFile>& sampleSuiteFiles();
 
 // Lays the suite in `folder` of the tree and reads each file once, so that

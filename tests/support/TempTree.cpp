@@ -8,10 +8,6 @@
 
 namespace kestrune::test {
 
-TempTree::TempTree() {
-    dir_.setAutoRemove(true);
-}
-
 QString native(const QString& relative) {
     return QDir::toNativeSeparators(relative);
 }
@@ -21,7 +17,9 @@ std::string nativeText(const std::string& relative) {
 }
 
 QString TempTree::path() const {
-    return native(dir_.path());
+    QString path = native(QString::fromStdString(root_));
+    path.chop(1);
+    return path;
 }
 
 QString TempTree::folder() const {
@@ -29,10 +27,10 @@ QString TempTree::folder() const {
 }
 
 QString TempTree::absolute(const QString& relative) const {
-    return native(dir_.filePath(relative));
+    return native(QDir::isAbsolutePath(relative) ? relative : folder() + relative);
 }
 
-QString TempTree::file(const QString& relative, const QByteArray& content) {
+QString TempTree::file(const QString& relative, const QByteArray& content) const {
     const QString target = absolute(relative);
     QDir().mkpath(QFileInfo(target).path());
     QFile out(target);
@@ -40,10 +38,18 @@ QString TempTree::file(const QString& relative, const QByteArray& content) {
     return target;
 }
 
-QString TempTree::mkdir(const QString& relative) {
+QString TempTree::mkdir(const QString& relative) const {
     const QString target = absolute(relative);
     QDir().mkpath(target);
     return target;
+}
+
+std::string TempTree::writeFile(const std::string& relative, const std::string& bytes) const {
+    return file(QString::fromStdString(relative), QByteArray::fromStdString(bytes)).toStdString();
+}
+
+std::string TempTree::makeFolder(const std::string& relative) const {
+    return (mkdir(QString::fromStdString(relative)) + QDir::separator()).toStdString();
 }
 
 TestServices::TestServices() {
@@ -71,18 +77,24 @@ QString fixturePath(const QString& relative) {
     return QStringLiteral(KESTRUNE_SOURCE_DIR) + "/tests/fixtures/" + relative;
 }
 
+std::string fixtureFile(const std::string& relative) {
+    return native(fixturePath(QString::fromStdString(relative))).toStdString();
+}
+
 QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+std::string readWholeFile(const std::string& path) {
+    return readFile(QString::fromStdString(path)).toStdString();
+}
+
 QByteArray readFixture(const QString& relative) {
-    QFile file(fixturePath(relative));
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read fixture " << file.fileName().toStdString();
-        return {};
-    }
-    return file.readAll();
+    const QString path = fixturePath(relative);
+    if (!QFileInfo(path).isReadable())
+        ADD_FAILURE() << "cannot read fixture " << path.toStdString();
+    return readFile(path);
 }
 
 }  // namespace kestrune::test

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "core/services/Services.h"
 #include "platform/Paths.h"
@@ -31,19 +32,32 @@ namespace kestrune::test {
 QString native(const QString& relative);
 std::string nativeText(const std::string& relative);
 
-// A temporary folder with files, for tests on real trees. Paths in and out
-// are in the system's own form; '/' in a relative path is taken as well.
+// A new empty folder for one test, with files, removed with everything in
+// it: rights a test took away are given back first (each back end makes and
+// removes it, support/posix/ and support/win32/). Paths in and out are in the
+// system's own form; '/' in a relative path is taken as well.
 class TempTree {
   public:
     TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
     QString path() const;    // no trailing separator
     QString folder() const;  // with a trailing separator
-    QString file(const QString& relative, const QByteArray& content = {});  // writes it
-    QString mkdir(const QString& relative);
+    QString file(const QString& relative, const QByteArray& content = {}) const;  // writes it
+    QString mkdir(const QString& relative) const;
     QString absolute(const QString& relative) const;
 
+    // The same in the platform layer's strings (UTF-8): the folder with its
+    // trailing separator; a file written below it; a folder made below it,
+    // with its trailing separator.
+    const std::string& root() const { return root_; }
+    std::string writeFile(const std::string& relative, const std::string& bytes = {}) const;
+    std::string makeFolder(const std::string& relative) const;
+
   private:
-    QTemporaryDir dir_;
+    std::string root_;
 };
 
 // An isolated platform: XDG folders in a temporary tree, the program's file inside the tree
@@ -70,6 +84,7 @@ QString fixturePath(const QString& relative);
 
 // The whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
+std::string readWholeFile(const std::string& path);
 
 // The whole of a committed fixture file; one that cannot be read fails the
 // running test.

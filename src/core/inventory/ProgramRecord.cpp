@@ -1,5 +1,7 @@
 #include "core/inventory/ProgramRecord.h"
 
+#include <array>
+
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 
@@ -17,6 +19,17 @@ QString joinedAsPath(const QString& folder, const QString& name) {
         return folder + name;
     return QString::fromStdString(platform::joinPath(folder.toStdString(), name.toStdString()));
 }
+
+struct ReleaseKind {
+    bool platform::VersionRecord::*flag;
+    const char* word;
+};
+
+constexpr std::array<ReleaseKind, 3> kReleaseKinds{{
+    {&platform::VersionRecord::preRelease, "Pre-Release"},
+    {&platform::VersionRecord::privateBuild, "Private Build"},
+    {&platform::VersionRecord::specialBuild, "Special Build"},
+}};
 
 }  // namespace
 
@@ -65,10 +78,19 @@ QString attributeWords(QString current, const platform::VersionRecord& record) {
 }
 
 QString releaseWords(QString current, const platform::VersionRecord& record) {
-    if (record.preRelease) current = QStringLiteral("Pre-Release ");
-    if (record.privateBuild) current += QStringLiteral("Private Build ");
-    if (record.specialBuild) current += QStringLiteral("Special Build ");
+    for (const ReleaseKind& kind : kReleaseKinds) {
+        if (!(record.*kind.flag)) continue;
+        const QString word = QString::fromLatin1(kind.word) + QLatin1Char(' ');
+        current = &kind == &kReleaseKinds.front() ? word : current + word;
+    }
     return current;
+}
+
+QStringList releaseKinds(const platform::VersionRecord& record) {
+    QStringList words;
+    for (const ReleaseKind& kind : kReleaseKinds)
+        if (record.*kind.flag) words << QString::fromLatin1(kind.word);
+    return words;
 }
 
 }  // namespace kestrune

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <string>
 
@@ -43,5 +44,7 @@ QString lastUsedDatabase(platform::RegistryStore& store);
 // the first flag replaces it, the others are appended.
 QString attributeWords(QString current, const platform::VersionRecord& record);
 QString releaseWords(QString current, const platform::VersionRecord& record);
+// The words of the release flags the record has, one each, in the tab's order.
+QStringList releaseKinds(const platform::VersionRecord& record);
 
 }  // namespace kestrune

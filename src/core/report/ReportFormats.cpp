@@ -35,14 +35,6 @@ QJsonArray words(const QString& text) {
     return list;
 }
 
-QJsonArray releaseList(const platform::VersionRecord& record) {
-    QJsonArray list;
-    if (record.preRelease) list.append(QStringLiteral("Pre-Release"));
-    if (record.privateBuild) list.append(QStringLiteral("Private Build"));
-    if (record.specialBuild) list.append(QStringLiteral("Special Build"));
-    return list;
-}
-
 // A path as text; where its bytes are not UTF-8 they come beside it in base64.
 void putPath(QJsonObject& object, const QString& name, const std::string& bytes) {
     object.insert(name, toQt(bytes));
@@ -81,7 +73,8 @@ QJsonObject programJson(const ProgramReport& entry) {
         putPath(object, QStringLiteral("file"), entry.record->file);
         object.insert(QStringLiteral("version_record"), versionRecordJson(record));
         object.insert(QStringLiteral("attributes"), words(attributeWords({}, record)));
-        object.insert(QStringLiteral("type_of_release"), releaseList(record));
+        object.insert(QStringLiteral("type_of_release"),
+                      QJsonArray::fromStringList(releaseKinds(record)));
         object.insert(QStringLiteral("times"),
                       QJsonObject{{QStringLiteral("created"), isoTime(record.created)},
                                   {QStringLiteral("last_accessed"), isoTime(record.lastAccess)},

@@ -162,17 +162,10 @@ void readStrings(const std::vector<std::uint8_t>& block, VersionRecord& record,
     const auto table = chosenTable(block, userLanguage);
     if (!table) return;
     const std::wstring& name = *table;
-    const std::array<std::pair<const wchar_t*, std::string*>, 8> fields = {{
-        {L"CompanyName", &record.companyName},
-        {L"FileDescription", &record.fileDescription},
-        {L"FileVersion", &record.fileVersion},
-        {L"InternalName", &record.internalName},
-        {L"LegalCopyright", &record.legalCopyright},
-        {L"OriginalFilename", &record.originalFilename},
-        {L"ProductName", &record.productName},
-        {L"ProductVersion", &record.productVersion},
-    }};
-    for (const auto& [field, target] : fields) *target = text(block, name, field);
+    for (const auto& field : kVersionStrings) {
+        const std::wstring key(field.name.begin(), field.name.end());  // the names are ASCII
+        record.*field.member = text(block, name, key.c_str());
+    }
 }
 
 std::array<std::uint16_t, 4> versionParts(DWORD mostSignificant, DWORD leastSignificant) {

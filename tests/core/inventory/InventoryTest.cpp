@@ -78,8 +78,8 @@ TEST_F(InventoryTest, QuestionsComeOneAtATimeOldestFirst) {
         EXPECT_EQ(inventory.state(question->program).searching(), quenta);
     }
     // In the order the searches ended, which is the order they were started.
-    EXPECT_EQ(asked, std::vector<ProgramId>(SuiteCatalogue::searchStartOrder().begin(),
-                                            SuiteCatalogue::searchStartOrder().end()));
+    EXPECT_EQ(asked, std::vector<ProgramId>({P::Sleevit, P::Orbisk, P::Vendrix, P::Talvano,
+                                             P::Mirondel, P::Quenta, P::Lumeric}));
     declineEveryQuestion();
     EXPECT_EQ(inventory.state(P::Quenta).folder, folder("elsewhere"));
 }

@@ -2,6 +2,8 @@
 
 #include "core/inventory/VersionParts.h"
 #include "core/update/UpdateCheck.h"
+#include "platform/IniFile.h"
+#include "support/TempTree.h"
 
 using namespace kestrune;
 
@@ -92,8 +94,11 @@ const StatusCase kStatusCases[] = {
     // Whole numbers: 1.10 is newer than 1.9, 1.05 is 1.5.
     {"1.10",  "1.9",   "Upgrade"},
     {"1.9",   "1.10",  "OK"},
+    {"1.12",  "1.10",  "Upgrade"},
+    {"1.2",   "1.12",  "OK"},
     {"1.05",  "1.5",   "OK"},
     {"2",     "1.15",  "Upgrade"},
+    {"1.6",   "15",    "OK"},
     {"1,6",   "1.5",   "Upgrade"},
     // Nothing to compare: no key, no program found.
     {"n/a",   "1.5",   "OK"},
@@ -116,4 +121,23 @@ TEST(VersionNumber, UpdateStatusComparesMajorThenMinor) {
         SCOPED_TRACE(std::string(c.available) + " against " + c.installed);
         EXPECT_EQ(updateStatus(c.available, c.installed), c.status);
     }
+}
+
+TEST(UpdateCheck, InstalledVersionIsThatOfAFoundProgramOnly) {
+    using Phase = ProgramState::Phase;
+    EXPECT_EQ(installedVersion({Phase::Found, "/suite/", "1, 12, 0, 3"}), "1.12");
+    EXPECT_EQ(installedVersion({Phase::Found, "/suite/", "1.beta"}), "1.beta");
+    EXPECT_EQ(installedVersion({Phase::Found, "/suite/", ""}), "");
+    EXPECT_EQ(installedVersion({Phase::NotFound, "", "1.5.0.13"}), "");
+    EXPECT_EQ(installedVersion({Phase::Searching, "", "1.5.0.13"}), "");
+}
+
+TEST(UpdateCheck, AvailableVersionIsTheRowsKeyInTheVersionsSection) {
+    test::TempTree tree;
+    const platform::IniFile versions(
+        tree.file("version.ini", "[Other]\r\nMirondel=9\r\n[versions]\r\n orbisk = 1.6 \r\n")
+            .toStdString());
+    EXPECT_EQ(availableVersion(versions, versionRow(1)), "1.6");
+    EXPECT_EQ(versionRow(2).program, ProgramId::Mirondel);
+    EXPECT_EQ(availableVersion(versions, versionRow(2)), "n/a");
 }

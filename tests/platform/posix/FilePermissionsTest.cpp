@@ -22,11 +22,11 @@ TEST(ReplaceFileAtomically, WritesNewAndExistingFilesKeepingTheirPermissions) {
     std::string error;
 
     ASSERT_TRUE(platform::replaceFileAtomically(file, "first", error)) << error;
-    EXPECT_EQ(test::readBytes(file), "first");
+    EXPECT_EQ(test::readWholeFile(file), "first");
 
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_TRUE(platform::replaceFileAtomically(file, std::string("sec\0ond", 7), error)) << error;
-    EXPECT_EQ(test::readBytes(file), std::string("sec\0ond", 7));
+    EXPECT_EQ(test::readWholeFile(file), std::string("sec\0ond", 7));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(tree.path().toStdString()), {}), 1)

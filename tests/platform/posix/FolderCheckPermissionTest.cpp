@@ -14,15 +14,15 @@ using platform::FolderAccess;
 using test::ReadingAsAUser;
 
 TEST(CheckFolder, AFolderTheUserMayNotReadIsUnreadableWithTheSystemsReason) {
-    test::TempFolder tree;
-    ASSERT_EQ(::chmod(tree.path().c_str(), 0755), 0);
-    const std::string open = tree.folder("Open");
-    const std::string closed = tree.folder("Closed");
-    const std::string inside = tree.folder("Shut/Inner");
-    const std::string shut = tree.path() + "Shut/";
+    test::TempTree tree;
+    ASSERT_EQ(::chmod(tree.root().c_str(), 0755), 0);
+    const std::string open = tree.makeFolder("Open");
+    const std::string closed = tree.makeFolder("Closed");
+    const std::string inside = tree.makeFolder("Shut/Inner");
+    const std::string shut = tree.root() + "Shut/";
     ASSERT_EQ(::chmod(closed.c_str(), 0), 0);
     ASSERT_EQ(::chmod(shut.c_str(), 0), 0);
-    const std::string file = tree.file("orbisk.exe", "MZ");
+    const std::string file = tree.writeFile("orbisk.exe", "MZ");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
 
     platform::FolderCheck openCheck, closedCheck, innerCheck;

@@ -86,7 +86,7 @@ TEST_F(RegeditImport, ImportsEveryNameAndValueWeWriteAsWeStoredThem) {
     ASSERT_TRUE(runRegedit({"/S", windowsPath(userFile())}));
     ASSERT_TRUE(runRegedit({"/E", windowsPath(exported), "HKEY_CURRENT_USER\\Software\\Kestrune"}));
 
-    const std::string bytes = readBytes(exported);
+    const std::string bytes = readWholeFile(exported);
     ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE") << "regedit exports UTF-16LE";
     const auto parsed = platform::reg::parseRegText(bytes, "HKEY_CURRENT_USER");
     ASSERT_FALSE(parsed.problem) << *parsed.problem;

@@ -65,7 +65,7 @@ TEST_F(RegistryFidelityTest, WritesUtf16leWithBomAndCrlfAndReadsEveryTextBack) {
             << row.label;
     }
 
-    const std::string bytes = readBytes(userFile());
+    const std::string bytes = readWholeFile(userFile());
     ASSERT_EQ(bytes.substr(0, 2), "\xFF\xFE");
     EXPECT_EQ(bytes.size() % 2, 0u);
     const std::string text = storeText(bytes);
@@ -303,16 +303,16 @@ TEST_F(RegistryFidelityTest, TextThatIsNotUtf8IsHeldExactlyOrRefused) {
             EXPECT_TRUE(reader.keyExists(RootKey::LocalMachine, "Software\\Nalvor\\" + row.text));
             EXPECT_TRUE(reader.problems().empty());
         } else {
-            const std::string before = readBytes(machineFile());
+            const std::string before = readWholeFile(machineFile());
             EXPECT_THROW(registry.writeString("Location", row.text), platform::Error);
             EXPECT_NE(registry.refusal().find("cannot hold"), std::string::npos);
-            EXPECT_EQ(readBytes(machineFile()), before);
+            EXPECT_EQ(readWholeFile(machineFile()), before);
         }
     }
     // A byte that is not UTF-8 is the lone unit U+DC00 + byte in the file.
     ASSERT_TRUE(store_.setValue(RootKey::LocalMachine, "Software\\Nalvor", "Location",
                                 textValue("caf\xE9")));
-    EXPECT_NE(readBytes(machineFile()).find(std::string("c\0a\0f\0\xE9\xDC", 8)),
+    EXPECT_NE(readWholeFile(machineFile()).find(std::string("c\0a\0f\0\xE9\xDC", 8)),
               std::string::npos);
 }
 

@@ -52,16 +52,17 @@ TEST_F(RegistryStoreTest, WritesTheTextRegeditExports) {
         store_.setValue(RootKey::LocalMachine, "Software\\Nalvor", "Count", dwordValue(10)));
 
     // UTF-16LE with a byte-order mark, as regedit exports.
-    EXPECT_EQ(readBytes(machineFile()), utf16leWithBom("Windows Registry Editor Version 5.00\r\n"
-                                                       "\r\n"
-                                                       "[HKEY_LOCAL_MACHINE\\Software]\r\n"
-                                                       "\r\n"
-                                                       "[HKEY_LOCAL_MACHINE\\Software\\Nalvor]\r\n"
-                                                       "\"Location\"=\"C:\\\\Suite\\\\\"\r\n"
-                                                       "@=\"say \\\"hi\\\"\"\r\n"
-                                                       "\"Flags\"=hex:01,00,00,00\r\n"
-                                                       "\"Count\"=dword:0000000a\r\n"
-                                                       "\r\n"));
+    EXPECT_EQ(readWholeFile(machineFile()),
+              utf16leWithBom("Windows Registry Editor Version 5.00\r\n"
+                             "\r\n"
+                             "[HKEY_LOCAL_MACHINE\\Software]\r\n"
+                             "\r\n"
+                             "[HKEY_LOCAL_MACHINE\\Software\\Nalvor]\r\n"
+                             "\"Location\"=\"C:\\\\Suite\\\\\"\r\n"
+                             "@=\"say \\\"hi\\\"\"\r\n"
+                             "\"Flags\"=hex:01,00,00,00\r\n"
+                             "\"Count\"=dword:0000000a\r\n"
+                             "\r\n"));
     EXPECT_FALSE(exists(userFile()));
 }
 
@@ -74,7 +75,7 @@ TEST_F(RegistryStoreTest, WrapsLongHexDataAsRegeditDoes) {
     expected += "\\\r\n  ";
     for (int i = 0; i < 7; ++i) expected += i < 6 ? "ab," : "ab";
     expected += "\r\n";
-    const std::string text = storeText(readBytes(userFile()));
+    const std::string text = storeText(readWholeFile(userFile()));
     EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
@@ -112,7 +113,7 @@ TEST_F(RegistryStoreTest, EveryValueTypeAndEscapedNameSurvivesARoundTrip) {
     EXPECT_EQ(reader.valueNames(RootKey::CurrentUser, "Round\\Trip"), names);
     EXPECT_TRUE(reader.problems().empty());
 
-    std::istringstream lines(storeText(readBytes(userFile())));
+    std::istringstream lines(storeText(readWholeFile(userFile())));
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 81u) << line;
 }
 
@@ -167,7 +168,7 @@ TEST_F(RegistryStoreTest, ReadsAHandWrittenFileAsItStandsInEveryEncoding) {
                   std::vector<std::string>({"Nalvor", "Classes"}));
         EXPECT_EQ(store.subkeyNames(RootKey::LocalMachine, ""),
                   std::vector<std::string>({"SOFTWARE"}));
-        EXPECT_EQ(readBytes(machineFile()), bytes);  // reading never rewrites
+        EXPECT_EQ(readWholeFile(machineFile()), bytes);  // reading never rewrites
 
         ASSERT_TRUE(
             store.setValue(RootKey::LocalMachine, "Software\\Nalvor", "Added", dwordValue(1)));
@@ -217,7 +218,7 @@ TEST_F(RegistryStoreTest, ClassesRootIsSoftwareClassesOfTheMachine) {
     ASSERT_TRUE(store_.setValue(RootKey::ClassesRoot, ".db", "", textValue("ORBISK_File")));
     EXPECT_EQ(store_.value(RootKey::LocalMachine, "SOFTWARE\\CLASSES\\.DB", ""),
               textValue("ORBISK_File"));
-    EXPECT_NE(storeText(readBytes(machineFile()))
+    EXPECT_NE(storeText(readWholeFile(machineFile()))
                   .find("[HKEY_LOCAL_MACHINE\\Software\\Classes\\.db]\r\n@=\"ORBISK_File\""),
               std::string::npos);
     EXPECT_EQ(store_.subkeyNames(RootKey::ClassesRoot, ""), std::vector<std::string>({".db"}));
@@ -241,7 +242,7 @@ TEST_F(RegistryStoreTest, DeletesAKeyWithAllItsSubkeysButNeverAHiveRoot) {
     EXPECT_FALSE(reader.keyExists(RootKey::CurrentUser, "Software\\Orbisk\\Deep\\Er"));
     EXPECT_EQ(reader.subkeyNames(RootKey::CurrentUser, "Software"),
               std::vector<std::string>({"Keep"}));
-    EXPECT_EQ(storeText(readBytes(userFile())).find("Orbisk"), std::string::npos);
+    EXPECT_EQ(storeText(readWholeFile(userFile())).find("Orbisk"), std::string::npos);
 }
 
 TEST_F(RegistryStoreTest, RefusesValuesOfMissingKeysAndNamesTheFileCannotHold) {
@@ -271,7 +272,7 @@ TEST_F(RegistryStoreTest, PicksUpChangesOfOtherWriters) {
     EXPECT_EQ(store_.value(RootKey::CurrentUser, "K", "v"), textValue("from other"));
 
     // An edit in place of the same length, as an editor might save it.
-    std::string text = storeText(readBytes(userFile()));
+    std::string text = storeText(readWholeFile(userFile()));
     text.replace(text.find("from other"), 10, "from edit!");
     writeBytes(userFile(), utf16leWithBom(text));
     EXPECT_EQ(store_.value(RootKey::CurrentUser, "K", "v"), textValue("from edit!"));
@@ -329,7 +330,7 @@ TEST_F(RegistryStoreTest, AFileThatDoesNotParseIsReportedAndNeverTouched) {
         EXPECT_EQ(registry.refusal().rfind(machineFile() + broken.where, 0), 0u)
             << registry.refusal();
         EXPECT_THROW(registry.writeString("v", "x"), platform::Error);
-        EXPECT_EQ(readBytes(machineFile()), broken.text);
+        EXPECT_EQ(readWholeFile(machineFile()), broken.text);
 
         // The other hive goes on working.
         EXPECT_TRUE(store.createKey(RootKey::CurrentUser, "Fine"));
@@ -346,7 +347,7 @@ TEST_F(RegistryStoreTest, AFileThatDoesNotParseIsReportedAndNeverTouched) {
 TEST_F(RegistryStoreTest, AHiveWithoutWritePermissionRefusesChanges) {
     ASSERT_TRUE(store_.createKey(RootKey::LocalMachine, "Software\\Nalvor"));
     ASSERT_TRUE(makeStoreReadOnly(store_, RootKey::LocalMachine));
-    const std::string before = readBytes(machineFile());
+    const std::string before = readWholeFile(machineFile());
 
     platform::RegistryStore store(folder_);
     EXPECT_FALSE(store.writable(RootKey::LocalMachine));
@@ -366,7 +367,7 @@ TEST_F(RegistryStoreTest, AHiveWithoutWritePermissionRefusesChanges) {
     EXPECT_EQ(store.deleteKey(RootKey::LocalMachine, "Software\\Nalvor"), DeleteOutcome::Denied);
     EXPECT_EQ(store.deleteKey(RootKey::LocalMachine, "Software\\Missing"), DeleteOutcome::Absent);
     EXPECT_FALSE(store.setValue(RootKey::LocalMachine, "Software\\Nalvor", "v", textValue("x")));
-    EXPECT_EQ(readBytes(machineFile()), before);
+    EXPECT_EQ(readWholeFile(machineFile()), before);
     EXPECT_TRUE(store.problems().empty());
 }
 

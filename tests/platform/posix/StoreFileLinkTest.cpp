@@ -92,7 +92,7 @@ TEST(StoreFileLink, AWriteLandsBesideTheTargetAndTheLinkStays) {
         if (target) {
             EXPECT_TRUE(written);
             EXPECT_TRUE(store.problems().empty());
-            const std::string bytes = storeText(readBytes(*target));
+            const std::string bytes = storeText(readWholeFile(*target));
             EXPECT_NE(bytes.find("[HKEY_LOCAL_MACHINE\\Software\\Kept]"), std::string::npos);
             EXPECT_NE(bytes.find("[HKEY_LOCAL_MACHINE\\Software\\Nalvor]"), std::string::npos);
             EXPECT_TRUE(

@@ -1,5 +1,6 @@
 // Kestrune.exe's own version record is a VERSIONINFO resource compiled from
-// the project version, as the system's version API reads it.
+// the project version, as the system's version API reads it (its strings:
+// VersionRecord.ReadsOurOwnExecutable, which reads through that API here).
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,19 +14,6 @@ using namespace kestrune;
 namespace {
 
 const std::string kProgram = test::nativePath(KESTRUNE_EXECUTABLE_PATH);
-
-TEST(OwnVersionRecord, CarriesTheProjectVersionAndTheProgramsStrings) {
-    const platform::VersionRecord record = platform::readVersionRecord(kProgram);
-    EXPECT_EQ(record.fileVersion, KESTRUNE_FILE_VERSION);
-    EXPECT_EQ(record.productVersion, KESTRUNE_VERSION);
-    EXPECT_EQ(record.companyName, "Nalvor");
-    EXPECT_EQ(record.fileDescription, "Sonavel Kestrune Utility");
-    EXPECT_EQ(record.internalName, "Kestrune");
-    EXPECT_EQ(record.legalCopyright, "Copyright (C) 2026 Nalvor");
-    EXPECT_EQ(record.originalFilename, "Kestrune.exe");
-    EXPECT_EQ(record.productName, "Sonavel Kestrune");
-    EXPECT_FALSE(record.preRelease || record.privateBuild || record.specialBuild);
-}
 
 TEST(OwnVersionRecord, FixedPartHoldsTheSameNumbers) {
     const std::wstring file = platform::win32::wide(kProgram);

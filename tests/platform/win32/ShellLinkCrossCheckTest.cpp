@@ -42,17 +42,17 @@ void PrintTo(const Sample& sample, std::ostream* out) {
 
 class LinkCrossCheck : public ::testing::TestWithParam<Sample> {
   protected:
-    test::TempFolder folder_;
+    test::TempTree folder_;
 
     ShellLinkData sampleLink() const {
         const Sample& sample = GetParam();
         ShellLinkData data;
-        data.path = folder_.file("orbisk.exe", "MZ-sample");
+        data.path = folder_.writeFile("orbisk.exe", "MZ-sample");
         data.description = "Orbisk \u2014 muziekdatabase";
         data.arguments = "/i \"C:\\Music Folder\"";
-        data.workingDirectory = folder_.path();
+        data.workingDirectory = folder_.root();
         if (sample.withIcon) {
-            data.iconLocation = folder_.path() + "icons.dll";
+            data.iconLocation = folder_.root() + "icons.dll";
             data.iconIndex = 7;
         }
         data.hotKey = sample.hotKey;
@@ -119,7 +119,7 @@ std::string showWindowText(int showCommand) {
 
 TEST_P(LinkCrossCheck, WrittenByTheShellIsReadAlikeByThePortableReader) {
     const ShellLinkData written = sampleLink();
-    const std::string linkFile = folder_.path() + "Orbisk.lnk";
+    const std::string linkFile = folder_.root() + "Orbisk.lnk";
     ASSERT_TRUE(platform::saveShellLink(linkFile, written));
 
     const std::string bytes = test::readWholeFile(linkFile);
@@ -134,7 +134,7 @@ TEST_P(LinkCrossCheck, WrittenByTheShellIsReadAlikeByThePortableReader) {
 TEST_P(LinkCrossCheck, WrittenByTheShellIsReadAlikeByLnkinfo) {
     if (!test::underWine()) GTEST_SKIP() << "lnkinfo is a Linux tool: asked under Wine only";
     const ShellLinkData written = sampleLink();
-    const std::string linkFile = folder_.path() + "Orbisk.lnk";
+    const std::string linkFile = folder_.root() + "Orbisk.lnk";
     ASSERT_TRUE(platform::saveShellLink(linkFile, written));
 
     auto info = lnkinfoOf(linkFile);
@@ -160,9 +160,9 @@ TEST_P(LinkCrossCheck, WrittenByTheShellIsReadAlikeByLnkinfo) {
 
 TEST_P(LinkCrossCheck, WrittenByThePortableWriterLoadsAlikeThroughTheShell) {
     const ShellLinkData written = sampleLink();
-    const std::string linkFile = folder_.path() + "Portable.lnk";
+    const std::string linkFile = folder_.root() + "Portable.lnk";
     const std::string bytes = platform::encodeShellLink(written, platform::LinkTargetFacts{});
-    folder_.file("Portable.lnk", bytes);
+    folder_.writeFile("Portable.lnk", bytes);
 
     const auto read = platform::loadShellLink(linkFile);
     ASSERT_TRUE(read.has_value());

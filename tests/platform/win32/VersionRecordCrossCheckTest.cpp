@@ -27,22 +27,6 @@ namespace {
 using FixedPart = std::array<std::uint32_t, 13>;  // VS_FIXEDFILEINFO, signature first
 constexpr std::uint32_t kFixedSignature = 0xFEEF04BD;
 
-struct StringMember {
-    const char* name;
-    std::string VersionRecord::*member;
-};
-
-constexpr std::array kStrings{
-    StringMember{"CompanyName", &VersionRecord::companyName},
-    StringMember{"FileDescription", &VersionRecord::fileDescription},
-    StringMember{"FileVersion", &VersionRecord::fileVersion},
-    StringMember{"InternalName", &VersionRecord::internalName},
-    StringMember{"LegalCopyright", &VersionRecord::legalCopyright},
-    StringMember{"OriginalFilename", &VersionRecord::originalFilename},
-    StringMember{"ProductName", &VersionRecord::productName},
-    StringMember{"ProductVersion", &VersionRecord::productVersion},
-};
-
 // Every file below tests/fixtures/pe, as "folder/name".
 std::vector<std::string> fixtureFiles() {
     std::vector<std::string> files;
@@ -112,7 +96,7 @@ TEST_P(FixtureCrossCheck, SystemAndPortableReaderAgree) {
     const VersionRecord system = platform::readVersionRecord(path);
     const VersionRecord portable = portableRecord(path);
 
-    for (const auto& field : kStrings)
+    for (const auto& field : platform::kVersionStrings)
         EXPECT_EQ(system.*field.member, portable.*field.member) << field.name;
     EXPECT_EQ(system.preRelease, portable.preRelease);
     EXPECT_EQ(system.privateBuild, portable.privateBuild);
@@ -168,15 +152,15 @@ void PrintTo(const NeCase& c, std::ostream* out) {
 }
 
 TEST_P(NeCrossCheck, SystemAndPortableReaderAgree) {
-    test::TempFolder folder;
+    test::TempTree folder;
     const auto image = test::ne::userExe(GetParam().record);
     const std::string path =
-        folder.file("user.exe", std::string(image.bytes.begin(), image.bytes.end()));
+        folder.writeFile("user.exe", std::string(image.bytes.begin(), image.bytes.end()));
     const VersionRecord system = platform::readVersionRecord(path);
     const VersionRecord portable = portableRecord(path);
 
     ASSERT_FALSE(system.fileVersion.empty()) << "the system read no record";
-    for (const auto& field : kStrings)
+    for (const auto& field : platform::kVersionStrings)
         EXPECT_EQ(system.*field.member, portable.*field.member) << field.name;
     EXPECT_EQ(system.preRelease, portable.preRelease);
     EXPECT_EQ(system.privateBuild, portable.privateBuild);

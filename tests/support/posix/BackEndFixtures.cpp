@@ -5,64 +5,42 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/Paths.h"
 
 namespace kestrune::test {
 
-TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/kestrune-test-XXXXXX";
-    if (::mkdtemp(pattern.data())) path_ = pattern + "/";
+TempTree::TempTree() {
+    std::string base = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    std::string pattern = (base.empty() ? "/tmp" : base) + "/kestrune-test-XXXXXX";
+    if (::mkdtemp(pattern.data())) root_ = pattern + "/";
 }
 
-TempFolder::~TempFolder() {
-    if (path_.empty()) return;
+TempTree::~TempTree() {
+    if (root_.empty()) return;
     std::error_code ignored;
     // Give back write rights a test took, so that everything can go.
-    for (auto it = std::filesystem::recursive_directory_iterator(path_, ignored);
+    for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
         ::chmod(it->path().c_str(), it->is_directory(ignored) ? 0700 : 0600);
-    ::chmod(path_.c_str(), 0700);
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempFolder::file(const std::string& relative, const std::string& bytes) const {
-    const std::string path = path_ + relative;
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    return path;
-}
-
-std::string TempFolder::folder(const std::string& relative) const {
-    std::error_code ignored;
-    std::filesystem::create_directories(path_ + relative, ignored);
-    return path_ + relative + "/";
-}
-
-std::string fixtureFile(const std::string& relative) {
-    return KESTRUNE_SOURCE_DIR "/tests/fixtures/" + relative;
-}
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ::chmod(root_.c_str(), 0700);
+    std::filesystem::remove_all(root_, ignored);
 }
 
 IsolatedStore::IsolatedStore()
-    : location_(folder_.path() + "store"),
+    : location_(folder_.root() + "store"),
       store_(std::make_unique<platform::RegistryStore>(location_)) {}
 
 IsolatedStore::~IsolatedStore() = default;
 
-std::string makeHiddenFolder(const TempFolder& parent, const std::string& name) {
-    return parent.folder("." + name);
+std::string makeHiddenFolder(const TempTree& parent, const std::string& name) {
+    return parent.makeFolder("." + name);
 }
 
-std::string makeHiddenFile(const TempFolder& parent, const std::string& name,
+std::string makeHiddenFile(const TempTree& parent, const std::string& name,
                            const std::string& bytes) {
-    return parent.file("." + name, bytes);
+    return parent.writeFile("." + name, bytes);
 }
 
 bool makeReadOnly(const std::string& path) {

@@ -5,8 +5,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/win32/WinText.h"
 
@@ -39,45 +37,22 @@ void makeEverythingWritable(const std::filesystem::path& root) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
+TempTree::TempTree() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = systemTempFolder() + "kestrune-test-" + uniqueName();
         if (::CreateDirectoryW(wide(candidate).c_str(), nullptr)) {
-            path_ = candidate + "\\";
+            root_ = candidate + "\\";
             return;
         }
     }
 }
 
-TempFolder::~TempFolder() {
-    if (path_.empty()) return;
-    const std::filesystem::path root(wide(path_));
+TempTree::~TempTree() {
+    if (root_.empty()) return;
+    const std::filesystem::path root(wide(root_));
     makeEverythingWritable(root);
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
-}
-
-std::string TempFolder::file(const std::string& relative, const std::string& bytes) const {
-    const std::string path = path_ + relative;
-    std::ofstream(std::filesystem::path(wide(path)), std::ios::binary | std::ios::trunc) << bytes;
-    return path;
-}
-
-std::string TempFolder::folder(const std::string& relative) const {
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(wide(path_ + relative)), ignored);
-    return path_ + relative + "\\";
-}
-
-std::string fixtureFile(const std::string& relative) {
-    std::string path = KESTRUNE_SOURCE_DIR "/tests/fixtures/" + relative;
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    return path;
-}
-
-std::string readWholeFile(const std::string& path) {
-    std::ifstream in(std::filesystem::path(wide(path)), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 IsolatedStore::IsolatedStore()
@@ -91,15 +66,15 @@ IsolatedStore::~IsolatedStore() {
     ::RegDeleteKeyW(HKEY_CURRENT_USER, kTestsKey);
 }
 
-std::string makeHiddenFolder(const TempFolder& parent, const std::string& name) {
-    const std::string path = parent.folder(name);
+std::string makeHiddenFolder(const TempTree& parent, const std::string& name) {
+    const std::string path = parent.makeFolder(name);
     ::SetFileAttributesW(wide(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
     return path;
 }
 
-std::string makeHiddenFile(const TempFolder& parent, const std::string& name,
+std::string makeHiddenFile(const TempTree& parent, const std::string& name,
                            const std::string& bytes) {
-    const std::string path = parent.file(name, bytes);
+    const std::string path = parent.writeFile(name, bytes);
     ::SetFileAttributesW(wide(path).c_str(),
                          ::GetFileAttributesW(wide(path).c_str()) | FILE_ATTRIBUTE_HIDDEN);
     return path;

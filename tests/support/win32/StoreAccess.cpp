@@ -82,8 +82,8 @@ std::string exportedRoot(platform::RegistryStore& store, RootKey root) {
     const std::string name =
         root == RootKey::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
     const std::string key = TestSandbox::registryKey() + "\\" + name;
-    const TempFolder folder;
-    const std::string file = folder.path() + "export.reg";
+    const TempTree folder;
+    const std::string file = folder.root() + "export.reg";
     if (runCommand("reg.exe export " + windowsQuoted(key) + " " + windowsQuoted(file) + " /y") != 0)
         return {};
     std::string text = storeText(readWholeFile(file));

@@ -109,9 +109,9 @@ std::string runOnHost(const std::string& shellCommand, int& exitCode) {
     // own, but neither hands it a Windows pipe nor tracks its end: the
     // command writes its output and then its exit code to files, and the
     // second one tells that it has ended.
-    const TempFolder folder;
-    const std::string outputFile = folder.path() + "output.txt";
-    const std::string exitFile = folder.path() + "exit.txt";
+    const TempTree folder;
+    const std::string outputFile = folder.root() + "output.txt";
+    const std::string exitFile = folder.root() + "exit.txt";
     const std::string script = "(" + shellCommand + ") >" + shellQuoted(unixPath(outputFile)) +
                                " 2>&1; echo $? >" + shellQuoted(unixPath(exitFile) + ".part") +
                                " && mv " + shellQuoted(unixPath(exitFile) + ".part") + " " +

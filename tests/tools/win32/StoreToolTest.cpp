@@ -11,7 +11,7 @@
 
 using namespace kestrune;
 using test::readWholeFile;
-using test::TempFolder;
+using test::TempTree;
 
 namespace {
 
@@ -67,8 +67,8 @@ TEST_F(StoreTool, TextItSetsBeyondAsciiIsWhatRegExports) {
         "\u0441\u0442\u043e\u043b";
     ASSERT_EQ(tool("set " + fullKey_ + " Desktop string \"" + desktop + "\""), 0);
 
-    const TempFolder folder;
-    const std::string exported = folder.path() + "export.reg";
+    const TempTree folder;
+    const std::string exported = folder.root() + "export.reg";
     ASSERT_EQ(reg("export " + fullKey_ + " \"" + exported + "\" /y"), 0);
     const std::string bytes = readWholeFile(exported);
     const std::wstring expected =

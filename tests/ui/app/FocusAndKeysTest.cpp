@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "support/ui/ContextMenu.h"
 #include "support/ui/MainWindowFixture.h"
 #include "ui/about/AboutWindow.h"
 #include "ui/app/CaptionBar.h"
@@ -41,26 +42,6 @@ void activate(QWidget* window) {
 
 QString currentTab(const MainWindow& main) {
     return main.programTabs->tabText(main.programTabs->currentIndex());
-}
-
-// Right-clicks the widget and chooses `choose` in its context menu.
-QStringList contextMenu(QWidget* widget, const QString& choose) {
-    QStringList entries;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions()) {
-            entries << action->text();
-            if (action->text() == choose) chosen = action;
-        }
-        menu->close();
-        if (chosen) chosen->trigger();
-    });
-    const QPoint at(2, 2);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-    return entries;
 }
 
 class FocusAndKeys : public MainWindowTest {

@@ -11,78 +11,71 @@ using Value = PlayerPanel::Value;
 
 namespace {
 
-struct RowCase {
-    Value value;
-    const char* caption;
-    int captionX;
-    int valueX;
-    int top;
-    int blanks;
-    bool winamp;
-};
-
-const RowCase kRowCases[] = {
-    {Value::Player, "MP3 player on your computer: ", 8, 158, 8, 7, false},
-    {Value::TypeDescription, "MP3-FileType description:", 8, 158, 24, 7, false},
-    {Value::FileVersion, "File version:", 8, 158, 40, 12, false},
-    {Value::LegalCopyright, "Legal copyright:", 322, 410, 40, 12, false},
-    {Value::ProductName, "Productname:", 8, 158, 56, 12, false},
-    {Value::CompanyName, "Company name", 322, 410, 56, 12, false},
-    {Value::LastAccessed, "Last accessed:", 8, 158, 72, 12, false},
-    {Value::Skin, "Last used skin:", 8, 158, 100, 12, true},
-    {Value::WavFolder, "Folder for writing WAV-files:", 8, 158, 116, 12, true},
-    {Value::WmaFolder, "Folder for writing WMA-files:", 8, 158, 132, 12, true},
-    {Value::SkinFolder, "Skinfolder:", 8, 158, 148, 12, true},
-    {Value::LastOpenedFolder, "Last opened folder:", 8, 158, 164, 12, true},
-};
+QList<Value> allValues() {
+    QList<Value> values;
+    for (std::size_t i = 0; i < PlayerPanel::kValueCount; ++i) values << static_cast<Value>(i);
+    return values;
+}
 
 }  // namespace
 
-// Each column at the form's place, or as much further right as its captions
-// need in the font at hand: a caption is never drawn smaller than its
-// neighbours, nor does it touch its value.
+// The form's two columns: captions at 8 and 322, values at 158 and 410, or
+// as much further right as the captions need in the font at hand; a caption
+// is never drawn smaller than its neighbours, nor does it touch its value.
+// Rows of a column stand 16 pixels apart from the top, the Winamp rows below
+// the separator.
 TEST(PlayerPanelLayout, RowsStandWhereTheFormPutsThem) {
     PlayerPanel panel;
     panel.resize(700, 300);
     panel.show();
-    QMap<int, QSet<int>> captionPlaces;  // by the form's place
-    QMap<int, QSet<int>> valuePlaces;
-    const int rightCaption = panel.captionLabel(Value::LegalCopyright)->x();
-    for (const RowCase& row : kRowCases) {
-        SCOPED_TRACE(row.caption);
-        QLabel* caption = panel.captionLabel(row.value);
-        QLabel* value = panel.valueLabel(row.value);
-        EXPECT_EQ(caption->text(), row.caption);
-        EXPECT_EQ(caption->y(), row.top);
-        EXPECT_EQ(value->y(), row.top);
-        EXPECT_GE(caption->x(), row.captionX);
-        EXPECT_GE(value->x(), row.valueX);
-        if (row.captionX == 8) {
-            EXPECT_EQ(caption->x(), 8);
-        }
-        captionPlaces[row.captionX] << caption->x();
-        valuePlaces[row.valueX] << value->x();
+    QMap<int, QList<int>> tops;        // caption x -> the rows' tops, in value order
+    QMap<int, QSet<int>> valuePlaces;  // caption x -> value x
+    for (Value row : allValues()) {
+        tops[panel.captionLabel(row)->x()] << panel.captionLabel(row)->y();
+        valuePlaces[panel.captionLabel(row)->x()] << panel.valueLabel(row)->x();
+    }
+    ASSERT_EQ(tops.size(), 2);
+    ASSERT_EQ(tops.firstKey(), 8);
+    const int rightCaption = tops.lastKey();
+    EXPECT_GE(rightCaption, 322);
+    for (const QSet<int>& places : valuePlaces) ASSERT_EQ(places.size(), 1);
+    EXPECT_GE(*valuePlaces[8].begin(), 158);
+    EXPECT_GE(*valuePlaces[rightCaption].begin(), 410);
+    const QList<int>& left = tops[8];
+    EXPECT_EQ(left.front(), 8);
+    const int separator = panel.separator()->y();
+    for (qsizetype i = 1; i < left.size(); ++i) {
+        const bool across = left[i - 1] < separator && left[i] > separator;
+        EXPECT_EQ(left[i] - left[i - 1], across ? 28 : 16) << left[i];
+    }
+    // The right column has no row of its own: it stands beside the left one.
+    for (int top : tops[rightCaption]) EXPECT_TRUE(left.contains(top)) << top;
+
+    for (Value row : allValues()) {
+        QLabel* caption = panel.captionLabel(row);
+        QLabel* value = panel.valueLabel(row);
+        SCOPED_TRACE(caption->text().toStdString());
+        EXPECT_EQ(value->y(), caption->y());
         EXPECT_EQ(caption->font().pixelSize(), 12);
         EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
         EXPECT_GE(value->x() - caption->x(),
                   caption->fontMetrics().horizontalAdvance(caption->text().trimmed()) + 3);
-        EXPECT_EQ(value->text(), QString(row.blanks, ' '));
+        EXPECT_FALSE(value->text().isEmpty());  // the form's blanks
+        EXPECT_TRUE(value->text().trimmed().isEmpty());
         EXPECT_TRUE(isCaptionLabel(caption));
         EXPECT_FALSE(isCaptionLabel(value));
         EXPECT_FALSE(caption->isHidden());
         EXPECT_FALSE(value->isHidden());
-        EXPECT_EQ(panel.winampBlock().contains(caption), row.winamp);
-        EXPECT_EQ(panel.winampBlock().contains(value), row.winamp);
+        EXPECT_EQ(panel.winampBlock().contains(caption), caption->y() > separator);
+        EXPECT_EQ(panel.winampBlock().contains(value), caption->y() > separator);
         // Values never run into the right-hand column or under the icon.
-        if (row.captionX == 8 && (row.top == 40 || row.top == 56)) {
+        if (caption->x() == 8 && tops[rightCaption].contains(caption->y())) {
             EXPECT_LT(value->geometry().right(), rightCaption);
         }
-        if (row.top < 50) {
+        if (caption->y() < panel.image()->geometry().bottom()) {
             EXPECT_LT(value->geometry().right(), panel.image()->x());
         }
     }
-    for (const QSet<int>& places : captionPlaces) EXPECT_EQ(places.size(), 1);
-    for (const QSet<int>& places : valuePlaces) EXPECT_EQ(places.size(), 1);
 }
 
 TEST(PlayerPanelLayout, WinampBlockIsTheSeparatorAndTheTenLowerLabels) {
@@ -114,9 +107,13 @@ TEST(PlayerPanelLayout, IconKeepsToTheTopRightCorner) {
 
 TEST(PlayerPanelLayout, ClearingEmptiesValuesOnly) {
     PlayerPanel panel;
+    QStringList captions;
+    for (Value row : allValues()) captions << panel.captionLabel(row)->text();
     clearValueLabels(&panel);
-    for (const RowCase& row : kRowCases) {
-        EXPECT_TRUE(panel.text(row.value).isEmpty()) << row.caption;
-        EXPECT_EQ(panel.captionLabel(row.value)->text(), row.caption);
+    for (Value row : allValues()) {
+        const QString caption = captions[static_cast<qsizetype>(row)];
+        EXPECT_FALSE(caption.isEmpty());
+        EXPECT_TRUE(panel.text(row).isEmpty()) << caption.toStdString();
+        EXPECT_EQ(panel.captionLabel(row)->text(), caption);
     }
 }

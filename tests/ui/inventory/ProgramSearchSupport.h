@@ -7,34 +7,40 @@
 #include <ostream>
 #include <vector>
 
+#include "support/SampleSuite.h"
 #include "support/ui/MainWindowFixture.h"
 
 namespace kestrune::test {
 
-// The PE fixture each program is installed from, with its file version.
+// The PE fixture each program is installed from: its file in the sample
+// suite. With the file version its tab is to show.
 struct Installed {
-    const char* fixture;
+    QString fixture;
     const char* fileVersion;
 };
 
 inline Installed fixtureFor(ProgramId id) {
+    QString fixture;
+    for (const SampleSuiteFile& file : sampleSuiteFiles())
+        if (file.file.section('/', -1) == SuiteCatalogue::program(id).executable)
+            fixture = file.fixture;
     switch (id) {
         case ProgramId::Orbisk:
-            return {"pe/all-fields/orbisk.exe", "1.5.0.13"};
+            return {fixture, "1.5.0.13"};
         case ProgramId::Mirondel:
-            return {"pe/flags-outside-mask/mirondel.exe", "1.6"};
+            return {fixture, "1.6"};
         case ProgramId::Sleevit:
-            return {"pe/private-build/sleevit.exe", "1.1.0.7"};
+            return {fixture, "1.1.0.7"};
         case ProgramId::Talvano:
-            return {"pe/two-translations/talvano.exe", "2.0.0.1"};
+            return {fixture, "2.0.0.1"};
         case ProgramId::Lumeric:
-            return {"pe/dll64/lumeric.dll", "4.2.1.0"};
+            return {fixture, "4.2.1.0"};
         case ProgramId::Quenta:
-            return {"pe/unmatched-translation/quenta.exe", "3.1"};
+            return {fixture, "3.1"};
         case ProgramId::Vendrix:
-            return {"pe/no-translation/sleevit.exe", "1.2 en"};
+            return {fixture, "1.2 en"};
         default:
-            return {"", ""};
+            return {fixture, ""};
     }
 }
 

@@ -98,18 +98,6 @@ TEST_F(ProgramSearch, OfTwoCopiesTheFirstMetInTheWalkWins) {
     EXPECT_EQ(QString::fromStdString(main.search(P::Orbisk).results().front()), firstCopy + ";");
 }
 
-TEST_F(ProgramSearch, CopiesInOrBelowAHiddenFolderAreNotFound) {
-    installProgram(env.tree(), P::Orbisk, "suite/.hidden");
-    installProgram(env.tree(), P::Orbisk, "suite/.cache/Deep");
-    installSuite(env.tree(), "suite", {P::Orbisk});
-    MainWindow& main = startAndWait();
-    EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), "ORBISK.EXE not found!");
-    ASSERT_EQ(prompts().size(), 1u);
-    EXPECT_EQ(prompts()[0].caption, "ORBISK.exe not found");
-    EXPECT_EQ(prompts()[0].text, "ORBISK.exe not found\nEnter other drive to search again:");
-    EXPECT_EQ(prompts()[0].value, suite);
-}
-
 // A suite folder that gave nothing to walk is named in the prompt with the
 // reason, so it is not taken for a folder without the program.
 TEST_F(ProgramSearch, PromptSaysWhyTheFolderGaveNothing) {

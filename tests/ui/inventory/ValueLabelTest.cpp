@@ -10,12 +10,14 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include "support/ui/ContextMenu.h"
 #include "support/ui/Tooltips.h"
 #include "ui/inventory/PlayerPanel.h"
 #include "ui/inventory/VersionPanel.h"
 #include "ui/widgets/PanelLabels.h"
 
 using namespace kestrune;
+using test::contextMenu;
 using test::tooltipAfterHover;
 
 namespace {
@@ -62,27 +64,6 @@ QString readableText(QWidget* widget) {
 void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
     QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
-}
-
-// Right-clicks the widget and returns the texts of the context menu, after
-// choosing `choose` in it (when given).
-QStringList contextMenu(QWidget* widget, const QString& choose = QString()) {
-    QStringList entries;
-    QTimer::singleShot(0, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return;
-        QAction* chosen = nullptr;
-        for (QAction* action : menu->actions()) {
-            entries << action->text();
-            if (action->text() == choose) chosen = action;
-        }
-        menu->close();
-        if (chosen) chosen->trigger();
-    });
-    const QPoint at(2, 2);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
-    QApplication::sendEvent(widget, &event);
-    return entries;
 }
 
 class PanelsFixture : public ::testing::Test {

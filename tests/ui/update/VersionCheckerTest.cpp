@@ -314,63 +314,20 @@ TEST_P(VersionCheckerCompare, ShowsTheOrbiskRow) {
     EXPECT_EQ(window->outerHeight(), window->resultsHeight());
 }
 
-CompareCase orbisk(const char* name, const QByteArray& value, const QString& installed,
-                   const QString& shown, const QString& status) {
-    return {name, "[Versions]\r\nORBISK=" + value + "\r\n", "/suite/", installed,
-            QStringList{"ORBISK", shown, QString::fromLatin1(value), status}};
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, VersionCheckerCompare,
-    ::testing::Values(orbisk("Newer", "1.6", "1.5.0.13", "1.5", "Upgrade"),
-                      orbisk("Same", "1.5", "1.5.0.13", "1.5", "OK"),
-                      orbisk("Older", "1.4", "1.5.0.13", "1.5", "OK"),
-                      orbisk("Comma", "1,6", "1.5.0.13", "1.5", "Upgrade"),
-                      orbisk("SecondPoint", "1.6.1", "1.5.0.13", "1.5", "Upgrade"),
-                      orbisk("PatchOfANewerMajor", "2.0.1", "1.5.0.13", "1.5", "Upgrade"),
-                      orbisk("CommasInstalled", "1.6", "1, 5, 0, 13", "1.5", "Upgrade"),
-                      // Major and minor are whole numbers, as the folder verbs' gate reads them.
-                      orbisk("TwoDigitMinorInstalled", "1.2", "1.12.0.3", "1.12", "OK"),
-                      orbisk("TwoDigitMinorOffered", "1.10", "1.9.0.0", "1.9", "Upgrade"),
-                      orbisk("TwoDigitMinorsCompared", "1.12", "1.10.2.0", "1.10", "Upgrade"),
-                      orbisk("NewerMajor", "2", "1.15.0.0", "1.15", "Upgrade"),
-                      orbisk("LeadingZeroInTheMinor", "1.05", "1.5.0.13", "1.5", "OK"),
-                      orbisk("TextAfterTheMinorDigits", "1.3", "1.2 nl.0", "1.2", "Upgrade"),
-                      orbisk("MinorWithoutDigits", "1.6", "1.beta", "1.beta", "Unreadable"),
-                      orbisk("NotANumberOffered", "1.x", "1.5.0.13", "1.5", "Unreadable"),
-                      orbisk("SignedOffered", "+2.0", "1.5.0.13", "1.5", "Unreadable"),
-                      orbisk("HugeOffered", "99999999999999999999.1", "1.5.0.13", "1.5",
-                             "Unreadable"),
-                      orbisk("NoVersionRecord", "1.6", "", "", "OK"),
-                      orbisk("UndottedVersion", "1.6", "15", "15", "OK"),
-                      CompareCase{"ProgramMissing",
-                                  "[Versions]\r\nORBISK=1.6\r\n",
-                                  "ORBISK.EXE not found!",
-                                  "1.5.0.13",
-                                  {"ORBISK", "", "1.6", "OK"}},
-                      CompareCase{"MissingTextInOtherCaseIsALocation",
-                                  "[Versions]\r\nORBISK=1.6\r\n",
-                                  "orbisk.exe not found!",
-                                  "1.5.0.13",
-                                  {"ORBISK", "1.5", "1.6", "Upgrade"}},
-                      CompareCase{"KeyInOtherCase",
-                                  "[versions]\norbisk = 1.6 \n",
-                                  "/suite/",
-                                  "1.5.0.13",
-                                  {"ORBISK", "1.5", "1.6", "Upgrade"}},
-                      CompareCase{"KeyMissing",
-                                  "[Versions]\r\nQuenta=2.0\r\n",
-                                  "/suite/",
-                                  "1.5.0.13",
-                                  {"ORBISK", "1.5", "n/a", "OK"}},
-                      // A file without the section is no version file at all:
-                      // see VersionCheckerBadBody.
-                      CompareCase{"SectionWithOtherKeysOnly",
-                                  "[Versions]\r\nOther=9\r\n",
-                                  "/suite/",
-                                  "1.5.0.13",
-                                  {"ORBISK", "1.5", "n/a", "OK"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+// How versions compare is the update check's own (VersionNumberTest): here
+// only that the row shows it, for a program found and one not found.
+INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerCompare,
+                         ::testing::Values(CompareCase{"Newer",
+                                                       "[Versions]\r\nORBISK=1.6\r\n",
+                                                       "/suite/",
+                                                       "1.5.0.13",
+                                                       {"ORBISK", "1.5", "1.6", "Upgrade"}},
+                                           CompareCase{"ProgramMissing",
+                                                       "[Versions]\r\nORBISK=1.6\r\n",
+                                                       "ORBISK.EXE not found!",
+                                                       "1.5.0.13",
+                                                       {"ORBISK", "", "1.6", "OK"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PacketCase {
     const char* name;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include "core/inventory/InventoryFixture.h"
@@ -25,7 +24,6 @@ TEST_F(InventoryTest, AFoundFolderIsTheBytesTheFileSystemGave) {
     startAll();
     declineEveryQuestion();
     EXPECT_EQ(inventory.state(P::Vendrix).folder, odd);
-    std::filesystem::remove_all(odd);  // a name QTemporaryDir cannot remove
 }
 
 }  // namespace

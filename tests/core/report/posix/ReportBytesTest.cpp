@@ -11,20 +11,31 @@
 
 namespace kestrune::test {
 
+namespace {
+
+// The sample suite but Talvano (in Bin/) in the folder of these bytes, and
+// Location pointing there.
+bool laySuiteIn(TestServices& env, const std::string& bytes) {
+    laySampleSuite(env.tree(), "plain");
+    for (const SampleSuiteFile& file : sampleSuiteFiles()) {
+        if (file.file.contains('/')) continue;
+        const std::string from = env.tree().absolute("plain/" + file.file).toStdString();
+        if (::rename(from.c_str(), (bytes + file.file.toStdString()).c_str()) != 0) return false;
+    }
+    setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
+                   bytes);
+    return true;
+}
+
+}  // namespace
+
 // A suite folder whose name is not UTF-8 is found, shown as text, and given
 // as its bytes beside it.
 TEST_F(ReportTest, FolderThatIsNotUtf8ComesWithItsBytes) {
     const std::string bytes = env.tree().folder().toStdString() + "Suite\xe9/";
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(env.tree().folder().toStdString())));
     ASSERT_EQ(::mkdir(bytes.c_str(), 0755), 0);
-    laySampleSuite(env.tree(), "plain");
-    for (const SampleSuiteFile& file : sampleSuiteFiles()) {
-        if (QString(file.file).contains('/')) continue;
-        const std::string from = env.tree().absolute(QString("plain/") + file.file).toStdString();
-        ASSERT_EQ(::rename(from.c_str(), (bytes + file.file).c_str()), 0);
-    }
-    setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
-                   bytes);
+    ASSERT_TRUE(laySuiteIn(env, bytes));
 
     const InventoryReport report = takeInventory(env.services());
     const QJsonObject document = jsonOf(report);
@@ -45,14 +56,7 @@ TEST_F(ReportTest, FolderThatIsNotUtf8ComesWithItsBytes) {
 TEST_F(ReportTest, ControlCharactersInFoldersKeepOneLineEach) {
     const std::string bytes = env.tree().folder().toStdString() + "Su\nite\t1/";
     ASSERT_EQ(::mkdir(bytes.c_str(), 0755), 0);
-    laySampleSuite(env.tree(), "plain");
-    for (const SampleSuiteFile& file : sampleSuiteFiles()) {
-        if (QString(file.file).contains('/')) continue;
-        const std::string from = env.tree().absolute(QString("plain/") + file.file).toStdString();
-        ASSERT_EQ(::rename(from.c_str(), (bytes + file.file).c_str()), 0);
-    }
-    setStoreString(env.registry(), platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
-                   bytes);
+    ASSERT_TRUE(laySuiteIn(env, bytes));
 
     const InventoryReport report = takeInventory(env.services());
     const QStringList lines = reportText(report).split('\n');

@@ -19,7 +19,8 @@ namespace {
 
 using P = ProgramId;
 
-// scripts/sample-suite.sh, run against the test's own store.
+// scripts/sample-suite.sh, run against the test's own store with the
+// kestrune-reg of this build: the script never looks for one, nor builds it.
 class SampleSuiteScript : public MainWindowTest {
   protected:
     struct Outcome {
@@ -31,6 +32,7 @@ class SampleSuiteScript : public MainWindowTest {
         QProcess script;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", env.tree().absolute("config"));
+        environment.insert("KESTRUNE_REG", QStringLiteral(KESTRUNE_REG_PATH));
         script.setProcessEnvironment(environment);
         script.start("bash",
                      {QStringLiteral(KESTRUNE_SOURCE_DIR) + "/scripts/sample-suite.sh", folder});

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <QtEndian>
-#include <filesystem>
 #include <fstream>
 
 #include "ui/inventory/VersionPanel.h"
@@ -53,5 +52,4 @@ TEST_F(SuitePathBytes, FoundFolderThatIsNotUtf8IsReadAndLinked) {
     const auto size = qFromLittleEndian<quint32>(bytes.constData() + 0x34);
     EXPECT_EQ(size, quint32(orbisk.size()));
     EXPECT_EQ(newHistory(), QStringList{"Orbisk program put on desktop"});
-    std::filesystem::remove_all(odd);  // a name QTemporaryDir cannot remove
 }
