@@ -22,8 +22,11 @@ TempTree::~TempTree() {
     std::error_code ignored;
     // Give back write rights a test took, so that everything can go.
     for (auto it = std::filesystem::recursive_directory_iterator(root_, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+        // chmod follows links: a test's link to "/" must not change the root.
+        if (it->is_symlink(ignored)) continue;
         ::chmod(it->path().c_str(), it->is_directory(ignored) ? 0700 : 0600);
+    }
     ::chmod(root_.c_str(), 0700);
     std::filesystem::remove_all(root_, ignored);
 }
