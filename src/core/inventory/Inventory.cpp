@@ -1,5 +1,7 @@
 #include "core/inventory/Inventory.h"
 
+#include <utility>
+
 #include "platform/FileGrep.h"
 #include "platform/FolderWalk.h"
 
@@ -50,12 +52,31 @@ ProgramState& Inventory::stateOf(ProgramId id) {
     return states_[indexOf(id)];
 }
 
-void Inventory::setFileVersion(ProgramId id, const std::string& version) {
-    stateOf(id).fileVersion = version;
-}
-
 void Inventory::setState(ProgramId id, const ProgramState& state) {
     stateOf(id) = state;
+    records_[indexOf(id)].reset();
+}
+
+void Inventory::setRecordReader(RecordReader reader) {
+    readRecord_ = std::move(reader);
+}
+
+const ProgramRecord* Inventory::record(ProgramId id) {
+    auto& record = records_[indexOf(id)];
+    if (!record) readRecord(id);
+    return record ? &*record : nullptr;
+}
+
+void Inventory::rereadRecord(ProgramId id) {
+    readRecord(id);
+}
+
+void Inventory::readRecord(ProgramId id) {
+    ProgramState& state = stateOf(id);
+    if (!state.found() || !readRecord_) return;
+    auto& record = records_[indexOf(id)];
+    record = readRecord_(id, state.folder);
+    state.fileVersion = record->record.fileVersion;
 }
 
 platform::FileGrep& Inventory::search(ProgramId id) {
@@ -70,6 +91,7 @@ void Inventory::startSearch(ProgramId id) {
 // A search still running is cancelled first: the new folders count.
 void Inventory::restart(ProgramId id) {
     stateOf(id) = {};
+    records_[indexOf(id)].reset();
     search(id).cancel();
     search(id).start();
 }
@@ -104,6 +126,7 @@ void Inventory::finished(ProgramId id) {
         // The first match in the walk, without its delimiter.
         const std::string& first = results.front();
         state = {ProgramState::Phase::Found, first.substr(0, first.size() - 1), {}};
+        readRecord(id);
     }
     emit searchEnded(id);
     runContinuationIfEnded();

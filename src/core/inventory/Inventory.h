@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/inventory/ProgramRecord.h"
 #include "core/inventory/SuiteCatalogue.h"
 #include "platform/FileSystem.h"
 
@@ -76,10 +77,21 @@ class Inventory : public QObject {
 
     // Kestrune is always found, in its own folder.
     const ProgramState& state(ProgramId id) const;
-    void setFileVersion(ProgramId id, const std::string& version);
     // Puts a program where a search would have, without searching and
     // without telling any view: for tests of the commands.
     void setState(ProgramId id, const ProgramState& state);
+
+    // How a found program's record is read: by its owner, with the version
+    // reader its views share.
+    using RecordReader = std::function<ProgramRecord(ProgramId id, const std::string& folder)>;
+    void setRecordReader(RecordReader reader);
+    // The record of a found program's file, read once: as its search ends, or
+    // when first asked for (Kestrune's own, or a program put by setState).
+    // Reading it sets the state's file version. Nothing for a program not
+    // found, or without a reader.
+    const ProgramRecord* record(ProgramId id);
+    // Reads a found program's record again: its saved settings have changed.
+    void rereadRecord(ProgramId id);
 
     // Searches for one program from the suite folder.
     void startSearch(ProgramId id);
@@ -118,9 +130,12 @@ class Inventory : public QObject {
     void endRound();
     void runContinuationIfEnded();
     ProgramState& stateOf(ProgramId id);
+    void readRecord(ProgramId id);
 
     std::string suiteFolder_;
     std::array<ProgramState, kProgramCount> states_;
+    std::array<std::optional<ProgramRecord>, kProgramCount> records_;
+    RecordReader readRecord_;
     std::array<std::unique_ptr<platform::FileGrep>, kProgramCount> searches_;
     std::deque<ProgramId> questions_;
     std::optional<ProgramId> asking_;

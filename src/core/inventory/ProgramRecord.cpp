@@ -31,28 +31,9 @@ constexpr std::array<ReleaseKind, 3> kReleaseKinds{{
     {&platform::VersionRecord::specialBuild, "Special Build"},
 }};
 
-}  // namespace
-
-std::string programFile(ProgramId id, const std::string& folder) {
-    const std::string name = id == ProgramId::Kestrune
-                                 ? platform::ownExecutableName()
-                                 : SuiteCatalogue::program(id).versionFileName;
-    return platform::joinPath(folder, name);
-}
-
-ProgramRecord readProgramRecord(platform::VersionInfo& reader, platform::RegistryStore& store,
-                                ProgramId id, const std::string& folder) {
-    ProgramRecord read;
-    read.file = programFile(id, folder);
-    reader.setRetrieveFilename(read.file);
-    read.record = reader.record();
-    // A file found but not readable has no record: say why.
-    if (read.record.fileVersion.empty())
-        read.readProblem = platform::fileReadProblem(platform::resolveCaseInsensitive(read.file));
-    if (id == ProgramId::Orbisk) read.lastUsedDb = lastUsedDatabase(store);
-    return read;
-}
-
+// LastDataBasePath and LastDataBase of HKEY_LOCAL_MACHINE\SOFTWARE\Nalvor\ORBISK,
+// joined as a path (one separator between them); a missing part is empty,
+// and the other stands alone.
 QString lastUsedDatabase(platform::RegistryStore& store) {
     platform::Registry registry(store);
     registry.setRootKey(platform::RootKey::LocalMachine);
@@ -67,6 +48,28 @@ QString lastUsedDatabase(platform::RegistryStore& store) {
     const QString joined = joinedAsPath(read("LastDataBasePath"), read("LastDataBase"));
     registry.closeKey();
     return joined;
+}
+
+}  // namespace
+
+std::string programFile(ProgramId id, const std::string& folder) {
+    const std::string name = id == ProgramId::Kestrune
+                                 ? platform::ownExecutableName()
+                                 : SuiteCatalogue::program(id).versionFileName;
+    return platform::joinPath(folder, name);
+}
+
+ProgramRecord readProgramRecord(platform::VersionInfo& reader, platform::RegistryStore& store,
+                                ProgramId id, const std::string& folder) {
+    ProgramRecord read;
+    // The file as it is spelt on disk, where names differ in letter case.
+    read.file = platform::resolveCaseInsensitive(programFile(id, folder));
+    reader.setRetrieveFilename(read.file);
+    read.record = reader.record();
+    // A file found but not readable has no record: say why.
+    if (read.record.fileVersion.empty()) read.readProblem = platform::fileReadProblem(read.file);
+    if (id == ProgramId::Orbisk) read.lastUsedDb = lastUsedDatabase(store);
+    return read;
 }
 
 QString attributeWords(QString current, const platform::VersionRecord& record) {

@@ -17,7 +17,7 @@ class RegistryStore;
 // What a program's tab shows of the program's file: its version record,
 // attributes and times, and for Orbisk the last database it used.
 struct ProgramRecord {
-    std::string file;  // the file read, as bytes
+    std::string file;  // the file read, as bytes and spelt as on disk
     platform::VersionRecord record;
     std::optional<QString> lastUsedDb;  // Orbisk only
     // Why the file could not be read (the system's text); empty when it was.
@@ -34,11 +34,6 @@ std::string programFile(ProgramId id, const std::string& folder);
 // Reads the record with the shared reader (a file read last is not read again).
 ProgramRecord readProgramRecord(platform::VersionInfo& reader, platform::RegistryStore& store,
                                 ProgramId id, const std::string& folder);
-
-// LastDataBasePath and LastDataBase of HKEY_LOCAL_MACHINE\SOFTWARE\Nalvor\ORBISK,
-// joined as a path (one separator between them); a missing part is empty,
-// and the other stands alone.
-QString lastUsedDatabase(platform::RegistryStore& store);
 
 // The attribute and release words, built on the text a tab already shows:
 // the first flag replaces it, the others are appended.

@@ -82,14 +82,14 @@ InventoryReport takeInventory(Services& services) {
 
     Inventory inventory(services.searchEngine(), services.paths().executableFolder());
     inventory.setSuiteFolder(report.suite.folder);
+    inventory.setRecordReader([&](ProgramId id, const std::string& folder) {
+        return readProgramRecord(reader, services.registry(), id, folder);
+    });
     searchEverything(inventory);
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
-        ProgramReport entry{id, inventory.state(id), std::nullopt, std::nullopt};
-        if (entry.state.found()) {
-            entry.record = readProgramRecord(reader, services.registry(), id, entry.state.folder);
-            entry.state.fileVersion = entry.record->record.fileVersion;
-        }
-        report.programs.push_back(std::move(entry));
+        std::optional<ProgramRecord> record;
+        if (const ProgramRecord* read = inventory.record(id)) record = *read;
+        report.programs.push_back({id, inventory.state(id), std::move(record), std::nullopt});
     }
     return report;
 }

@@ -104,6 +104,10 @@ MainWindow::MainWindow(Services& services, Dialogs& dialogs, QWidget* parent)
     QToolTip::setFont(formFont());
     // A change that waits for the store shows the busy cursor meanwhile.
     services_.storeWait().showBusy = showBusyCursor;
+    // Every tab shows what its file's record said when it was read.
+    inventory_.setRecordReader([this](ProgramId id, const std::string& folder) {
+        return readProgramRecord(versionInfo, services_.registry(), id, folder);
+    });
 
     buildCaptionBar();
     buildCommands();
@@ -469,8 +473,8 @@ platform::FileGrep& MainWindow::search(ProgramId id) {
 }
 
 void MainWindow::FillVersionPanel(ProgramId id) {
-    kestrune::FillVersionPanel(*this, *panel(id), id);
-    inventory_.setFileVersion(id, versionInfo.record().fileVersion);
+    if (const ProgramRecord* read = inventory_.record(id))
+        kestrune::FillVersionPanel(*panel(id), id, inventory_.state(id), *read);
 }
 
 void MainWindow::FillPlayerPanel() {
@@ -486,9 +490,11 @@ void MainWindow::ShellMenuGate() {
 
 // Only Orbisk's tab shows a saved setting, and only once Orbisk is found.
 void MainWindow::programSettingsChanged() {
-    if (inventory_.state(ProgramId::Orbisk).found())
+    if (!inventory_.state(ProgramId::Orbisk).found()) return;
+    inventory_.rereadRecord(ProgramId::Orbisk);
+    if (const ProgramRecord* read = inventory_.record(ProgramId::Orbisk))
         panel(ProgramId::Orbisk)
-            ->setText(VersionPanel::Value::LastUsedDb, lastUsedDatabase(services_.registry()));
+            ->setText(VersionPanel::Value::LastUsedDb, read->lastUsedDb.value_or(QString()));
 }
 
 void MainWindow::CreateLink(const QString& target, const QString& description,

@@ -2,10 +2,9 @@
 
 #include <QIcon>
 
-#include "commands/CommandContext.h"
 #include "core/services/FileTimeText.h"
-#include "core/services/Services.h"
 #include "core/services/Text.h"
+#include "platform/Paths.h"
 #include "ui/inventory/VersionPanel.h"
 #include "ui/widgets/OwnPictures.h"
 
@@ -34,16 +33,14 @@ void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
 
 }  // namespace
 
-void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id) {
+void FillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& state,
+                      const ProgramRecord& read) {
     const bool own = id == ProgramId::Kestrune;
     // The folder as the file system gave it; only the panel shows it as text.
-    const std::string& folder = context.programState(id).folder;
-    if (own) panel.setText(Value::Location, toQt(folder));
+    if (own) panel.setText(Value::Location, toQt(state.folder));
     if (!own)
         panel.setIconOfFile(
-            toQt(platform::joinPath(folder, SuiteCatalogue::program(id).iconFileName)));
-    const ProgramRecord read =
-        readProgramRecord(context.versionReader(), context.services().registry(), id, folder);
+            toQt(platform::joinPath(state.folder, SuiteCatalogue::program(id).iconFileName)));
     showRecord(panel, read.record);
     if (own) panel.setIcon(ownIcon(QStringLiteral("kestrune.png")));
     if (read.lastUsedDb) panel.setText(Value::LastUsedDb, *read.lastUsedDb);

@@ -2,17 +2,17 @@
 
 #include <QString>
 
+#include "core/inventory/Inventory.h"
 #include "core/inventory/ProgramRecord.h"
 #include "core/inventory/SuiteCatalogue.h"
 
 namespace kestrune {
 
-class CommandContext;
 class VersionPanel;
 
-// Fills one program tab from the version record, attributes and times of the
-// program's file in the folder where it was found, read with the context's
-// version reader.
-void FillVersionPanel(CommandContext& context, VersionPanel& panel, ProgramId id);
+// Fills one program tab from the record of the program's file in the folder
+// where it was found.
+void FillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& state,
+                      const ProgramRecord& read);
 
 }  // namespace kestrune

@@ -124,3 +124,40 @@ TEST_F(InventoryTest, WhatWaitsForTheEndRunsOnceAfterTheLastAnswer) {
 }
 
 }  // namespace
+
+// The inventory keeps each found program's record, read once as its search
+// ends: every view shows that one, and its file version is the state's.
+TEST_F(InventoryTest, AFoundProgramsRecordIsReadOnceAsItsSearchEnds) {
+    tree.file("suite/orbisk.exe");
+    inventory.setSuiteFolder(folder("suite"));
+    std::vector<std::pair<ProgramId, std::string>> reads;
+    inventory.setRecordReader([&](ProgramId id, const std::string& from) {
+        reads.emplace_back(id, from);
+        ProgramRecord read;
+        read.file = from + "orbisk.exe";
+        read.record.fileVersion = "1.5.0." + std::to_string(reads.size());
+        return read;
+    });
+    startAll();
+    declineEveryQuestion();
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0], std::make_pair(P::Orbisk, folder("suite")));
+    EXPECT_EQ(inventory.state(P::Orbisk).fileVersion, "1.5.0.1");
+    ASSERT_NE(inventory.record(P::Orbisk), nullptr);
+    EXPECT_EQ(inventory.record(P::Orbisk)->record.fileVersion, "1.5.0.1");
+    EXPECT_EQ(reads.size(), 1u);
+    EXPECT_EQ(inventory.record(P::Quenta), nullptr);
+
+    inventory.rereadRecord(P::Orbisk);
+    EXPECT_EQ(inventory.state(P::Orbisk).fileVersion, "1.5.0.2");
+    // Kestrune's own is read when first asked for.
+    ASSERT_NE(inventory.record(P::Kestrune), nullptr);
+    EXPECT_EQ(reads.back(), std::make_pair(P::Kestrune, std::string("/opt/kestrune/")));
+
+    // A new round forgets what the last one read.
+    inventory.searchAgain();
+    EXPECT_TRUE(inventory.state(P::Orbisk).searching());
+    EXPECT_EQ(inventory.record(P::Orbisk), nullptr);
+    declineEveryQuestion();
+    EXPECT_EQ(inventory.state(P::Orbisk).fileVersion, "1.5.0.4");
+}

@@ -11,6 +11,7 @@
 #include "core/update/UpdateCheck.h"
 #include "core/update/VersionFileFetch.h"
 #include "support/RegValues.h"
+#include "support/SampleSuite.h"
 #include "support/TestHttpServer.h"
 
 namespace kestrune::test {
@@ -253,6 +254,31 @@ TEST_F(ReportTest, UnreadableProgramFileSaysWhy) {
     EXPECT_EQ(reportProblems(report),
               QStringList{"Sleevit: " + QString::fromStdString(sleevit.record->file) +
                           " could not be read (Permission denied)."});
+}
+
+// Each program's file is named as it lies in the suite, whatever spelling
+// the program's own name has ("Mirondel.exe", "Bin/TALVANO.exe").
+TEST_F(ReportTest, EachFileIsNamedAsFound) {
+    laySuite();
+    storeLocation();
+    const InventoryReport report = takeInventory(env.services());
+    QStringList named, laid;
+    for (const ProgramReport& entry : report.programs) {
+        if (entry.id == ProgramId::Kestrune) continue;
+        ASSERT_TRUE(entry.record) << SuiteCatalogue::program(entry.id).name;
+        const QString file = QString::fromStdString(entry.record->file);
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        named << QDir::fromNativeSeparators(file).mid(QDir::fromNativeSeparators(suite).size());
+    }
+    for (const SampleSuiteFile& file : sampleSuiteFiles()) laid << file.file;
+    named.sort();
+    laid.sort();
+#ifdef _WIN32
+    // Names that differ in letter case name the same file here.
+    EXPECT_EQ(named.join('\n').toLower(), laid.join('\n').toLower());
+#else
+    EXPECT_EQ(named, laid);
+#endif
 }
 
 TEST(ReportText, EscapesControlCharacters) {
