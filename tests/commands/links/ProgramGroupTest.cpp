@@ -3,10 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "commands/links/LinkCommandFixture.h"
+#include "commands/links/ProgramGroup.h"
 #include "commands/links/ShellFolders.h"
 #include "platform/FileSystem.h"
 #include "support/LnkInfo.h"
-#include "ui/links/LinkCommandFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -22,7 +23,7 @@ class ProgramGroup : public LinkCommandTest {
     void make(const std::optional<QString>& name, std::optional<bool> continueAnswer = {}) {
         env.dialogs().inputAnswers.push_back({name.has_value(), name.value_or(QString())});
         if (continueAnswer) env.dialogs().yesNoAnswers.push_back(*continueAnswer);
-        trigger({"S&hortcuts", "&Make Program Group..."});
+        run([this] { MakeProgramGroup(*context); });
     }
     QString group(const QString& name) { return programs() + QDir::separator() + name; }
     QString question(const QString& name) {
@@ -197,7 +198,7 @@ TEST_F(ProgramGroup, WithoutAProgramsFolderNothingHappensAtAll) {
         EXPECT_TRUE(newHistory().isEmpty());
         EXPECT_FALSE(QFileInfo::exists(programs()));
         env.dialogs().inputAnswers.clear();
-        main.reset();
+        context.reset();
     }
 }
 

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "commands/links/LinkCommandFixture.h"
 #include "commands/links/ShellFolders.h"
 #include "platform/Registry.h"
 #include "support/StoreText.h"
-#include "ui/links/LinkCommandFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "commands/links/LinkCommandFixture.h"
 #include "commands/links/ShellFolders.h"
 #include "support/BackEndFixtures.h"
 #include "support/LnkInfo.h"
-#include "ui/links/LinkCommandFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -48,20 +48,19 @@ class Shortcuts : public LinkCommandTest {
   protected:
     struct Place {
         const char* menu;
+        ShortcutPlace place;
         std::function<QString()> folder;
         const char* Item::*line;
         const char* allLine;
     };
     const std::vector<Place> places{
-        {"Put on my Desktop", [this] { return desktop(); }, &Item::desktopLine,
-         "All items have been placed on desktop"},
-        {"Put in Quick Launch", [this] { return quickLaunch(); }, &Item::quickLaunchLine,
-         "All items have been placed in Quick Launch area"},
+        {"Put on my Desktop", ShortcutPlace::Desktop, [this] { return desktop(); },
+         &Item::desktopLine, "All items have been placed on desktop"},
+        {"Put in Quick Launch", ShortcutPlace::QuickLaunch, [this] { return quickLaunch(); },
+         &Item::quickLaunchLine, "All items have been placed in Quick Launch area"},
     };
 
-    void run(const Place& place, const char* caption) {
-        trigger({"S&hortcuts", place.menu, caption});
-    }
+    void run(const Place& place, const char* caption) { putLinks(place.place, caption); }
     QString expectedTarget(const Item& item) {
         return isSuiteProgram(item) ? folderOf(item.program) + item.fileName : executable();
     }
@@ -151,7 +150,7 @@ TEST_F(Shortcuts, NoShellFolderBehavesAsMissingForEveryItem) {
         EXPECT_TRUE(newHistory().isEmpty());
         EXPECT_TRUE(linkFiles(desktop()).isEmpty());
         EXPECT_TRUE(linkFiles(quickLaunch()).isEmpty());
-        main.reset();
+        context.reset();
         env.dialogs().shown.clear();
         makeUserStoreWritable();
     }
@@ -226,7 +225,7 @@ TEST_F(Shortcuts, AllWritesTheFoundProgramsAndNamesThoseLeftOut) {
         for (const Place& place : places)
             for (const QString& file : linkFiles(place.folder()))
                 QFile::remove(place.folder() + QDir::separator() + file);
-        main.reset();
+        context.reset();
     }
 }
 
@@ -334,6 +333,6 @@ TEST_F(Shortcuts, LinkThatCannotBeSavedEndsTheCommand) {
         EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
         EXPECT_TRUE(newHistory().isEmpty());
         EXPECT_EQ(linkFiles(folder), c.kept);
-        main.reset();
+        context.reset();
     }
 }

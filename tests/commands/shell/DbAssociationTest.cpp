@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "commands/shell/DbAssociation.h"
-#include "ui/shell/ShellFixture.h"
+#include "support/commands/ShellFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -34,10 +34,10 @@ class DbAssociation : public ShellTest {
     }
     void associate(bool answer) {
         env.dialogs().yesNoAnswers.push_back(answer);
-        run([&] { AssociateDbFiles(*main); });
+        run([&] { AssociateDbFiles(*context); });
     }
     void removeAssociation() {
-        run([&] { RemoveDbAssociation(*main); });
+        run([&] { RemoveDbAssociation(*context); });
     }
     std::vector<std::string> valueNames(const std::string& key) {
         return env.registry().valueNames(RootKey::ClassesRoot, key);

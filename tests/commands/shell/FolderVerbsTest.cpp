@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "commands/shell/FolderVerbs.h"
-#include "ui/shell/ShellFixture.h"
+#include "support/commands/ShellFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -47,10 +47,10 @@ class FolderVerbs : public ShellTest {
         setInstalled(ProgramId::Lumeric, "1.2.0.0");
     }
     void add(FolderVerbId id) {
-        run([&] { addFolderVerbCommand(*main, id); });
+        run([&] { addFolderVerbCommand(*context, id); });
     }
     void remove(FolderVerbId id) {
-        run([&] { removeFolderVerbCommand(*main, id); });
+        run([&] { removeFolderVerbCommand(*context, id); });
     }
     QString commandOf(const std::string& key) {
         return QString::fromStdString(text(RootKey::ClassesRoot, key + "\\Command"));
@@ -111,7 +111,7 @@ TEST_F(FolderVerbs, CommandTextNamesTheFileTheSearchFound) {
         {FolderVerbId::Compare, ProgramId::Orbisk, "Orbisk.exe"},
         {FolderVerbId::Lumeric, ProgramId::Lumeric, "Tools/Lumeric/LUMERIC.exe"},
     };
-    main->setSuiteFolder("/opt/Sonavel/");
+    context->setSuiteFolder("/opt/Sonavel/");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         env.tree().file("suite/" + c.file, "MZ");

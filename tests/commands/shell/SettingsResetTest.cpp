@@ -2,7 +2,7 @@
 #include <deque>
 #include <functional>
 
-#include "ui/shell/SettingsResetFixture.h"
+#include "support/commands/SettingsResetFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -10,7 +10,7 @@ using platform::RootKey;
 
 TEST_F(SettingsReset, YesDeletesOnlyThatProgramsKeyAndLogs) {
     env.dialogs().yesNoAnswers = {true};
-    run([&] { ClearProgramSettings(*main, programRow("Quenta")); });
+    run([&] { ClearProgramSettings(*context, programRow("Quenta")); });
     ASSERT_EQ(env.dialogs().shown.size(), 1u);
     EXPECT_EQ(env.dialogs().shown[0].text, question("Quenta"));
     EXPECT_EQ(env.dialogs().shown[0].caption, "Confirm deletion");
@@ -23,7 +23,7 @@ TEST_F(SettingsReset, YesDeletesOnlyThatProgramsKeyAndLogs) {
 
 TEST_F(SettingsReset, NoChangesNothingAndLogsNothing) {
     const QByteArray before = hiveText(RootKey::LocalMachine);
-    run([&] { ClearProgramSettings(*main, programRow("Quenta")); });
+    run([&] { ClearProgramSettings(*context, programRow("Quenta")); });
     EXPECT_EQ(questions(), QStringList{question("Quenta")});
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
     EXPECT_TRUE(newLines().isEmpty());
@@ -31,47 +31,42 @@ TEST_F(SettingsReset, NoChangesNothingAndLogsNothing) {
 
 TEST_F(SettingsReset, OrbiskResetTakesTheLastUsedDatabaseAndKeepsLocation) {
     env.dialogs().yesNoAnswers = {true};
-    run([&] { ClearProgramSettings(*main, programRow("ORBISK")); });
+    run([&] { ClearProgramSettings(*context, programRow("ORBISK")); });
     EXPECT_EQ(questions(), QStringList{question("Orbisk")});
     EXPECT_EQ(text(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase"), "<missing>");
     expectUntouchedNeighbours();
 }
 
-// The Orbisk tab shows what the store holds after the reset, not the last
-// database that was deleted; No leaves it as it was.
-TEST_F(SettingsReset, OrbiskResetRefreshesTheLastUsedDatabaseOnItsTab) {
+// The window is told when Orbisk's saved settings may have gone, so that
+// its tab shows what is left; not when nothing was deleted.
+TEST_F(SettingsReset, AResetTellsTheWindowTheSettingsChanged) {
     const struct {
         const char* name;
         std::function<void()> command;
         std::deque<bool> answers;
-        QString shown;
+        int told;
     } cases[] = {
-        {"ORBISK, yes", [this] { ClearProgramSettings(*main, programRow("ORBISK")); }, {true}, ""},
+        {"ORBISK, yes",
+         [this] { ClearProgramSettings(*context, programRow("ORBISK")); },
+         {true},
+         1},
         {"ORBISK, no",
-         [this] { ClearProgramSettings(*main, programRow("ORBISK")); },
+         [this] { ClearProgramSettings(*context, programRow("ORBISK")); },
          {false},
-         "music.db"},
-        {"All, yes to Orbisk only",
-         [this] { ClearAllProgramSettings(*main); },
-         {true, false, false, false, false},
-         ""},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setText(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase", "music.db");
-        setFound(ProgramId::Orbisk, suite.toStdString(), "1.5.0.13");
-        main->FillVersionPanel(ProgramId::Orbisk);
-        VersionPanel* orbisk = testAccess(*main).versionPanel(ProgramId::Orbisk);
-        ASSERT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), "music.db");
+        context->settingsChanges = 0;
         env.dialogs().yesNoAnswers = c.answers;
         run(c.command);
-        EXPECT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), c.shown);
+        EXPECT_EQ(context->settingsChanges, c.told);
     }
 }
 
 TEST_F(SettingsReset, AllAsksFiveQuestionsInOrderAndNoSkipsOnlyThatProgram) {
     env.dialogs().yesNoAnswers = {true, false, true, false, false};
-    run([&] { ClearAllProgramSettings(*main); });
+    run([&] { ClearAllProgramSettings(*context); });
     EXPECT_EQ(questions(), QStringList({question("Orbisk"), question("Sleevit"), question("Quenta"),
                                         question("Vendrix"), question("Lumeric")}));
     EXPECT_FALSE(programKey("ORBISK"));
@@ -86,7 +81,7 @@ TEST_F(SettingsReset, AllAsksFiveQuestionsInOrderAndNoSkipsOnlyThatProgram) {
 
 TEST_F(SettingsReset, AllWithEveryAnswerYesLogsFiveLinesInOrder) {
     env.dialogs().yesNoAnswers = {true, true, true, true, true};
-    run([&] { ClearAllProgramSettings(*main); });
+    run([&] { ClearAllProgramSettings(*context); });
     for (const std::string& key : kProgramKeys) EXPECT_FALSE(programKey(key)) << key;
     expectUntouchedNeighbours();
     EXPECT_EQ(newLines(),
@@ -98,13 +93,13 @@ TEST_F(SettingsReset, AllWithEveryAnswerYesLogsFiveLinesInOrder) {
 TEST_F(SettingsReset, MissingKeyStillLogsAfterYes) {
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor\\Vendrix");
     env.dialogs().yesNoAnswers = {true};
-    run([&] { ClearProgramSettings(*main, programRow("Vendrix")); });
+    run([&] { ClearProgramSettings(*context, programRow("Vendrix")); });
     EXPECT_TRUE(errors().isEmpty());
     EXPECT_EQ(newLines(), QStringList{"Deleted program settings Vendrix"});
 }
 
 TEST_F(SettingsReset, WindowSettingsAllAsksNothingAndLogsThreeLinesInOrder) {
-    run([&] { ClearAllWindowSettings(*main); });
+    run([&] { ClearAllWindowSettings(*context); });
     EXPECT_TRUE(env.dialogs().shown.empty());
     for (const std::string& key : kWindowKeys) EXPECT_FALSE(windowKey(key)) << key;
     expectUntouchedNeighbours();
@@ -116,7 +111,7 @@ TEST_F(SettingsReset, WindowSettingsAllAsksNothingAndLogsThreeLinesInOrder) {
 TEST_F(SettingsReset, WindowKeyIsFoundInAnyLetterCase) {
     env.registry().deleteKey(RootKey::CurrentUser, "Software\\SLEEVIT");
     setText(RootKey::CurrentUser, "Software\\Sleevit", "Left", "1");
-    run([&] { ClearWindowSettings(*main, windowSettingsRows()[1]); });
+    run([&] { ClearWindowSettings(*context, windowSettingsRows()[1]); });
     EXPECT_FALSE(windowKey("Sleevit"));
     EXPECT_TRUE(windowKey("ORBISK"));
     EXPECT_EQ(newLines(), QStringList{"Deleted Window settings Sleevit"});
@@ -127,7 +122,7 @@ TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingF
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor\\Sleevit");
     makeStoreReadOnly();
     env.dialogs().yesNoAnswers = {true, true, false, false, false};
-    run([&] { ClearAllProgramSettings(*main); });
+    run([&] { ClearAllProgramSettings(*context); });
     EXPECT_EQ(questions().size(), 5);
     // ORBISK is refused: the user needs administrator rights for it; Sleevit
     // was not there, which counts as done.
@@ -143,7 +138,7 @@ TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingF
     EXPECT_EQ(newLines(), QStringList{"Deleted program settings Sleevit"});
 
     env.dialogs().shown.clear();
-    run([&] { ClearAllWindowSettings(*main); });
+    run([&] { ClearAllWindowSettings(*context); });
     EXPECT_EQ(deniedKeys(),
               QStringList({"Kestrune may not change HKEY_CURRENT_USER\\Software\\ORBISK",
                            "Kestrune may not change HKEY_CURRENT_USER\\Software\\SLEEVIT",

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "commands/shell/SettingsReset.h"
-#include "ui/shell/ShellFixture.h"
+#include "support/commands/ShellFixture.h"
 
 namespace kestrune::test {
 
@@ -27,10 +27,17 @@ inline const ProgramSettingsRow& programRow(const char* subkey) {
     throw std::logic_error(subkey);
 }
 
-class SettingsReset : public ShellTest {
+template <class Base>
+class SettingsResetOn : public ShellTestOn<Base> {
   protected:
+    using ShellTestOn<Base>::env;
+    using ShellTestOn<Base>::suite;
+    using ShellTestOn<Base>::setText;
+    using ShellTestOn<Base>::text;
+    using ShellTestOn<Base>::exists;
+
     void SetUp() override {
-        ShellTest::SetUp();
+        ShellTestOn<Base>::SetUp();
         // Every suite program's settings, with subkeys, plus programs no item covers.
         for (const std::string& key : kProgramKeys) {
             setText(RootKey::LocalMachine, "Software\\Nalvor\\" + key, "Setting", key);
@@ -54,5 +61,7 @@ class SettingsReset : public ShellTest {
         EXPECT_TRUE(windowKey("Lumeric"));
     }
 };
+
+using SettingsReset = SettingsResetOn<CommandTest>;
 
 }  // namespace kestrune::test

@@ -6,11 +6,9 @@
 #include <QMap>
 #include <functional>
 
-#include "commands/ErrorReport.h"
 #include "support/StoreAccess.h"
 #include "support/StoreText.h"
-#include "support/ui/MainWindowFixture.h"
-#include "ui/inventory/VersionPanel.h"
+#include "support/commands/CommandFixture.h"
 
 namespace kestrune::test {
 
@@ -30,27 +28,30 @@ inline QString regString(QString text) {
     return '"' + text + '"';
 }
 
-// A started main window whose searches have finished, with the boxes and
-// log lines of the start-up forgotten, so that a test sees only its command.
-class ShellTest : public MainWindowTest {
+// What the shell commands' tests read and change of the store, and the boxes
+// and History lines of the command under test, on a base that has the
+// isolated platform (`env`), the suite folder and the programs' places: the
+// test command context, or a started main window.
+template <class Base>
+class ShellTestOn : public Base {
   protected:
+    using Base::env;
+    using Base::suite;
+
+    // The boxes and History lines of what came before are not the test's.
     void SetUp() override {
-        start();
-        ASSERT_TRUE(waitForSearches());
+        Base::SetUp();
         env.dialogs().shown.clear();
-        startupLines_ = historyLines().size();
+        historyBase_ = this->historyLines().size();
     }
 
-    // Runs a command as the window does: under the general error report.
-    void run(const std::function<void()>& command) { runHandler(env.dialogs(), command); }
-
-    QStringList newLines() const { return historyLines().mid(startupLines_); }
+    QStringList newLines() const { return this->historyLines().mid(historyBase_); }
     QStringList messages() { return env.dialogs().texts("message"); }
     QStringList errors() { return env.dialogs().texts("error"); }
     QStringList questions() { return env.dialogs().texts("question"); }
 
     void setInstalled(ProgramId id, const QString& version) {
-        setFound(id, suite.toStdString(), version.toStdString());
+        this->setFound(id, suite.toStdString(), version.toStdString());
     }
 
     std::optional<platform::RegValue> value(platform::RootKey root, const std::string& key,
@@ -101,7 +102,10 @@ class ShellTest : public MainWindowTest {
     QStringList denials() { return env.dialogs().texts("denied"); }
 
   private:
-    qsizetype startupLines_ = 0;
+    qsizetype historyBase_ = 0;
 };
+
+// The shell commands on the test command context.
+using ShellTest = ShellTestOn<CommandTest>;
 
 }  // namespace kestrune::test

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <functional>
 #include <memory>
 
+#include "commands/ErrorReport.h"
 #include "support/RegValues.h"
 #include "support/commands/TestEnvironment.h"
 #include "ui/app/MainWindowTestAccess.h"
@@ -34,6 +36,17 @@ class MainWindowTest : public ::testing::Test {
     // be UTF-8).
     std::string suiteBytes;
     std::unique_ptr<MainWindow> main;
+};
+
+// The window started and its searches ended: where a command is run as the
+// window runs it, under the general error report.
+class StartedMainWindowTest : public MainWindowTest {
+  protected:
+    void SetUp() override {
+        start();
+        ASSERT_TRUE(waitForSearches());
+    }
+    void run(const std::function<void()>& command) { runHandler(env.dialogs(), command); }
 };
 
 }  // namespace kestrune::test

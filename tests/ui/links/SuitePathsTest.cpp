@@ -10,7 +10,7 @@
 #include "commands/links/ShellFolders.h"
 #include "commands/shell/DbAssociation.h"
 #include "commands/shell/FolderVerbs.h"
-#include "ui/links/LinkCommandFixture.h"
+#include "ui/links/LinkWindowFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -20,7 +20,7 @@ namespace {
 
 using P = ProgramId;
 
-class SuitePaths : public LinkCommandTest {
+class SuitePaths : public LinkWindowTest {
   protected:
     std::string classesText(const std::string& key) {
         return storeString(env.registry(), RootKey::ClassesRoot, key, "");

@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "commands/links/LinkCommandFixture.h"
 #include "commands/links/ShellFolders.h"
 #include "platform/Registry.h"
 #include "support/StoreText.h"
-#include "ui/links/LinkCommandFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -91,7 +91,7 @@ TEST_F(StandInShellFolders, ReadOnlyStoreIsNotSeeded) {
 // link into the user's desktop folder.
 TEST_F(StandInShellFolders, FirstCommandOnAFreshProfileWritesToTheDesktop) {
     ready();
-    trigger({"S&hortcuts", "Put on my Desktop", "&Maintenance Program"});
+    putLinks(ShortcutPlace::Desktop, "&Maintenance Program");
     EXPECT_EQ(linkFiles(desktop()), QStringList{"Kestrune.lnk"});
     EXPECT_EQ(newHistory(), QStringList{"Kestrune program put on desktop"});
 }

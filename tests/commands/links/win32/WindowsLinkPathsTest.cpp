@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "commands/links/LinkCommandFixture.h"
 #include "commands/links/ShellLink.h"
 #include "platform/Errors.h"
-#include "ui/links/LinkCommandFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -38,7 +38,7 @@ TEST_F(WindowsLinkPaths, ATargetTheLinkCannotHoldIsAnErrorNotASuccessLine) {
     ASSERT_EQ(folder.size(), 318);
     ASSERT_TRUE(QDir().mkpath(folder));
     setFound(ProgramId::Orbisk, folder.toStdString());
-    trigger({"S&hortcuts", "Put on my Desktop", "&ORBISK"});
+    putLinks(ShortcutPlace::Desktop, "&ORBISK");
     const QStringList errors = env.dialogs().texts("error");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith("Could not save the shortcut file '" + desktop() +

@@ -1,6 +1,6 @@
 #include <QFile>
 
-#include "ui/shell/SettingsResetFixture.h"
+#include "support/commands/SettingsResetFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -40,9 +40,9 @@ TEST_F(SettingsReset, AStoreFileThatDoesNotParseRefusesTheDeleteAndNamesItsLine)
         env.dialogs().yesNoAnswers = {true};
         run([&] {
             if (row.root == RootKey::LocalMachine)
-                ClearProgramSettings(*main, programRow("Quenta"));
+                ClearProgramSettings(*context, programRow("Quenta"));
             else
-                ClearWindowSettings(*main, windowSettingsRows()[2]);
+                ClearWindowSettings(*context, windowSettingsRows()[2]);
         });
         EXPECT_EQ(errors(),
                   QStringList{QString::fromStdString("Failed to delete key '" + row.keyName +

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "ui/inventory/VersionPanel.h"
-#include "ui/links/LinkCommandFixture.h"
+#include "ui/links/LinkWindowFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -16,7 +16,7 @@ using namespace kestrune::test;
 namespace {
 
 using P = ProgramId;
-using SuitePathBytes = LinkCommandTest;
+using SuitePathBytes = LinkWindowTest;
 
 }  // namespace
 

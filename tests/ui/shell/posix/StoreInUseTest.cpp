@@ -12,9 +12,10 @@
 #include <QTimer>
 
 #include "commands/shell/DbAssociation.h"
+#include "support/commands/SettingsResetFixture.h"
 #include "support/posix/OtherProgramLock.h"
+#include "support/ui/MainWindowFixture.h"
 #include "ui/location/SuiteLocationDialog.h"
-#include "ui/shell/SettingsResetFixture.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -45,7 +46,7 @@ void trigger(MainWindow& main, MainWindow::Command command) {
 
 }  // namespace
 
-class StoreInUse : public SettingsReset {};
+class StoreInUse : public SettingsResetOn<StartedMainWindowTest> {};
 
 TEST_F(StoreInUse, EveryCommandGivesUpSaysSoAndWritesNothingWhileTheWindowPaints) {
     using C = MainWindow::Command;
