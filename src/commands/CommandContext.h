@@ -32,13 +32,13 @@ class CommandContext : public ProgramStateView {
     virtual platform::VersionInfo& versionReader() = 0;
 
     // Appends a line to the command history and selects the last line.
-    virtual void AddHistoryLine(const QString& line) = 0;
+    virtual void addHistoryLine(const QString& line) = 0;
     // Appends a line without changing the selected one.
     virtual void appendHistoryLine(const QString& line) = 0;
 
     // Writes one shortcut file. The paths carry their bytes (pathToQt).
-    virtual void CreateLink(const QString& target, const QString& description,
-                            const QString& linkFile) = 0;
+    virtual void writeLink(const QString& target, const QString& description,
+                           const QString& linkFile) = 0;
 
     // Shows the suite-location dialog modally; true when it was confirmed.
     virtual bool confirmSuiteLocation() = 0;
@@ -56,7 +56,7 @@ class CommandContext : public ProgramStateView {
     virtual void whenSearchesEnd(std::function<void()> then) = 0;
     // Enables the Shell and Shortcuts menus unless Orbisk or Lumeric is not
     // found.
-    virtual void ShellMenuGate() = 0;
+    virtual void updateShellMenus() = 0;
     // The suite programs' saved settings in the store have changed: a tab
     // that shows one of them (Orbisk's last database) shows what is left.
     virtual void programSettingsChanged() = 0;

@@ -76,7 +76,7 @@ bool continueInExistingGroup(Dialogs& dialogs, const QString& name) {
 
 }  // namespace
 
-void MakeProgramGroup(CommandContext& context) {
+void makeProgramGroup(CommandContext& context) {
     Services& services = context.services();
     const QString programs = programsFolder(services);
     QString name = QStringLiteral("Orbisk");
@@ -90,7 +90,7 @@ void MakeProgramGroup(CommandContext& context) {
         !continueInExistingGroup(context.dialogs(), name))
         return;
     writeSuiteLinks(context, folder);
-    context.AddHistoryLine(name + QStringLiteral(" program-group created in Startmenu"));
+    context.addHistoryLine(name + QStringLiteral(" program-group created in Startmenu"));
 }
 
 }  // namespace kestrune

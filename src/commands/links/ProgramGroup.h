@@ -4,6 +4,6 @@ namespace kestrune {
 
 class CommandContext;
 
-void MakeProgramGroup(CommandContext& context);
+void makeProgramGroup(CommandContext& context);
 
 }  // namespace kestrune

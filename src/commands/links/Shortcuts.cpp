@@ -71,8 +71,8 @@ QString linkTarget(CommandContext& context, const LinkRow& row) {
 }
 
 void writeLink(CommandContext& context, const QString& folder, const LinkRow& row) {
-    context.CreateLink(linkTarget(context, row), QString::fromLatin1(row.description),
-                       joinPath(folder, QString::fromLatin1(row.linkName)));
+    context.writeLink(linkTarget(context, row), QString::fromLatin1(row.description),
+                      joinPath(folder, QString::fromLatin1(row.linkName)));
 }
 
 }  // namespace
@@ -89,21 +89,21 @@ void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow&
         return;
     }
     writeLink(context, folder, row);
-    context.AddHistoryLine(historyLine(row, place));
+    context.addHistoryLine(historyLine(row, place));
 }
 
 void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place) {
     const QString folder = folderText(context, place);
     if (folder.isEmpty()) return;
     writeLink(context, folder, kMaintenanceRow);
-    context.AddHistoryLine(historyLine(kMaintenanceRow, place));
+    context.addHistoryLine(historyLine(kMaintenanceRow, place));
 }
 
 void putAllLinks(CommandContext& context, ShortcutPlace place) {
     const QString folder = folderText(context, place);
     if (folder.isEmpty() || refuseSuiteLinksWhileSearching(context)) return;
     const QStringList notPlaced = writeSuiteLinks(context, folder);
-    context.AddHistoryLine(allItemsLine(place, notPlaced));
+    context.addHistoryLine(allItemsLine(place, notPlaced));
 }
 
 bool refuseSuiteLinksWhileSearching(CommandContext& context) {

@@ -60,7 +60,7 @@ void changeSonavelPath(CommandContext& context) {
     // The searches run in the background; what follows waits for their end,
     // retries included. A program still being searched before counts as moved.
     context.whenSearchesEnd([&context, orbisk, lumeric] {
-        context.ShellMenuGate();
+        context.updateShellMenus();
         context.appendHistoryLine(QStringLiteral("Sonavel path changed"));
         context.appendHistoryLine(QStringLiteral("Checking default location"));
         if (!context.programState(ProgramId::Orbisk).sameLocation(orbisk) ||

@@ -80,7 +80,7 @@ QString leftAsItIsMessage(const std::string& otherClass) {
 
 }  // namespace
 
-void AssociateDbFiles(CommandContext& context) {
+void associateDbFiles(CommandContext& context) {
     // Refused before the question: nothing is asked that cannot be done.
     if (refuseUnlessFound(context, ProgramId::Orbisk)) return;
     const AssociationTexts texts =
@@ -115,11 +115,11 @@ void AssociateDbFiles(CommandContext& context) {
     registry.openKey(classesKey(kOpenCommandKey), true);
     registry.writeString("", texts.openCommand);
     platform::notifyAssociationsChanged();
-    context.AddHistoryLine(QLatin1String(DbAssociationTexts::added));
-    context.AddHistoryLine(writtenToLine(scope));
+    context.addHistoryLine(QLatin1String(DbAssociationTexts::added));
+    context.addHistoryLine(writtenToLine(scope));
 }
 
-void RemoveDbAssociation(CommandContext& context) {
+void removeDbAssociation(CommandContext& context) {
     std::vector<Cleared> results;
     for (ClassesScope scope : kBothScopes)
         results.push_back(clearAssociation(context.services().registry(), scope));
@@ -135,7 +135,7 @@ void RemoveDbAssociation(CommandContext& context) {
     if (!otherClass.empty()) dialogs.showMessage(leftAsItIsMessage(otherClass));
     if (removed) {
         platform::notifyAssociationsChanged();
-        context.AddHistoryLine(QLatin1String(DbAssociationTexts::deleted));
+        context.addHistoryLine(QLatin1String(DbAssociationTexts::deleted));
     } else if (!extension) {
         dialogs.showMessage(QLatin1String(DbAssociationTexts::nothingToRemove));
     }

@@ -22,11 +22,11 @@ struct DbAssociationTexts {
 // the machine's classes where the user may change them, else to the user's
 // own, and says which. Refused while Orbisk is still being searched or was
 // not found.
-void AssociateDbFiles(CommandContext& context);
+void associateDbFiles(CommandContext& context);
 // Clears the association in the user's classes and the machine's, and tells
 // whether there was anything to clear. A ".db" that names another program's
 // class is left as it is, and the user is told so; Orbisk's class goes all
 // the same.
-void RemoveDbAssociation(CommandContext& context);
+void removeDbAssociation(CommandContext& context);
 
 }  // namespace kestrune

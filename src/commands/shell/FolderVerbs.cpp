@@ -55,7 +55,7 @@ std::string unreadableVersionMessage(const ProgramState& state, ProgramId progra
 void showAndLog(CommandContext& context, const char* text) {
     const QString line = QString::fromLatin1(text);
     context.dialogs().showMessage(line);
-    context.AddHistoryLine(line);
+    context.addHistoryLine(line);
 }
 
 }  // namespace
@@ -93,7 +93,7 @@ std::string folderVerbCommandText(const std::string& programFile, const FolderVe
     return text + "\"%1\"";
 }
 
-bool VersionGate(CommandContext& context, const FolderVerb& verb) {
+bool programMayGetVerb(CommandContext& context, const FolderVerb& verb) {
     if (refuseUnlessFound(context, verb.program)) return false;
     const ProgramState& state = context.programState(verb.program);
     const VersionNumber version = readVersionNumber(toQt(state.fileVersion));
@@ -106,7 +106,7 @@ bool VersionGate(CommandContext& context, const FolderVerb& verb) {
     return highEnough;
 }
 
-void AddFolderVerb(CommandContext& context, const FolderVerb& verb) {
+void writeFolderVerb(CommandContext& context, const FolderVerb& verb) {
     const std::string command = folderVerbCommandText(
         foundProgramFile(context.programState(verb.program), verb.fileName), verb);
     const std::string key = classesKey(verbKeyPath(verb));
@@ -127,10 +127,10 @@ void AddFolderVerb(CommandContext& context, const FolderVerb& verb) {
     registry.openKey(key + "\\Command", true);
     registry.writeString("", command);
     showAndLog(context, verb.addedMessage);
-    context.AddHistoryLine(writtenToLine(scope));
+    context.addHistoryLine(writtenToLine(scope));
 }
 
-void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb) {
+void deleteFolderVerb(CommandContext& context, const FolderVerb& verb) {
     platform::Registry registry(context.services().registry());
     for (ClassesScope scope : kBothScopes) {
         registry.setRootKey(classesRoot(scope));
@@ -141,11 +141,11 @@ void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb) {
 
 void addFolderVerbCommand(CommandContext& context, FolderVerbId id) {
     const FolderVerb& verb = folderVerb(id);
-    if (VersionGate(context, verb)) AddFolderVerb(context, verb);
+    if (programMayGetVerb(context, verb)) writeFolderVerb(context, verb);
 }
 
 void removeFolderVerbCommand(CommandContext& context, FolderVerbId id) {
-    RemoveFolderVerb(context, folderVerb(id));
+    deleteFolderVerb(context, folderVerb(id));
 }
 
 }  // namespace kestrune

@@ -49,12 +49,12 @@ std::string folderVerbCommandText(const std::string& programFile, const FolderVe
 // at least. A program still being searched or not found, or a version too
 // low, is said in a message; a file version that holds no version number
 // throws platform::Error saying so.
-bool VersionGate(CommandContext& context, const FolderVerb& verb);
+bool programMayGetVerb(CommandContext& context, const FolderVerb& verb);
 // Writes the verb to the machine's classes where the user may change them,
 // else to the user's own, and says which.
-void AddFolderVerb(CommandContext& context, const FolderVerb& verb);
+void writeFolderVerb(CommandContext& context, const FolderVerb& verb);
 // Removes the verb from the user's classes and the machine's.
-void RemoveFolderVerb(CommandContext& context, const FolderVerb& verb);
+void deleteFolderVerb(CommandContext& context, const FolderVerb& verb);
 
 // The add command: the version gate of the verb's program, then the verb.
 void addFolderVerbCommand(CommandContext& context, FolderVerbId verb);

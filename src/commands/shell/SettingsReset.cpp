@@ -46,7 +46,7 @@ void deleteSettingsKey(CommandContext& context, platform::RootKey root, const ch
     platform::Registry registry(context.services().registry());
     registry.setRootKey(root);
     registry.deleteKeyOrFail(std::string(parent) + "\\" + subkey);
-    context.AddHistoryLine(QString::fromLatin1(logLine));
+    context.addHistoryLine(QString::fromLatin1(logLine));
 }
 
 // Each row of an "&All" item runs as if its own item had been chosen: an
@@ -58,7 +58,7 @@ void clearEachRow(CommandContext& context, const Rows& rows, Clear clear) {
 
 }  // namespace
 
-void ClearProgramSettings(CommandContext& context, const ProgramSettingsRow& row) {
+void clearProgramSettings(CommandContext& context, const ProgramSettingsRow& row) {
     const QString question =
         QStringLiteral("Are you sure you want to delete your saved settings of ") +
         QString::fromLatin1(row.hint) + QLatin1Char('?');
@@ -68,17 +68,17 @@ void ClearProgramSettings(CommandContext& context, const ProgramSettingsRow& row
     context.programSettingsChanged();
 }
 
-void ClearAllProgramSettings(CommandContext& context) {
-    clearEachRow(context, kProgramRows, ClearProgramSettings);
+void clearAllProgramSettings(CommandContext& context) {
+    clearEachRow(context, kProgramRows, clearProgramSettings);
 }
 
-void ClearWindowSettings(CommandContext& context, const WindowSettingsRow& row) {
+void clearWindowSettings(CommandContext& context, const WindowSettingsRow& row) {
     deleteSettingsKey(context, platform::RootKey::CurrentUser, kWindowSettingsParent, row.subkey,
                       row.logLine);
 }
 
-void ClearAllWindowSettings(CommandContext& context) {
-    clearEachRow(context, kWindowRows, ClearWindowSettings);
+void clearAllWindowSettings(CommandContext& context) {
+    clearEachRow(context, kWindowRows, clearWindowSettings);
 }
 
 }  // namespace kestrune

@@ -24,9 +24,9 @@ struct WindowSettingsRow {
 const std::array<ProgramSettingsRow, 5>& programSettingsRows();
 const std::array<WindowSettingsRow, 3>& windowSettingsRows();
 
-void ClearProgramSettings(CommandContext& context, const ProgramSettingsRow& row);
-void ClearAllProgramSettings(CommandContext& context);
-void ClearWindowSettings(CommandContext& context, const WindowSettingsRow& row);
-void ClearAllWindowSettings(CommandContext& context);
+void clearProgramSettings(CommandContext& context, const ProgramSettingsRow& row);
+void clearAllProgramSettings(CommandContext& context);
+void clearWindowSettings(CommandContext& context, const WindowSettingsRow& row);
+void clearAllWindowSettings(CommandContext& context);
 
 }  // namespace kestrune

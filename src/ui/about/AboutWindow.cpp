@@ -258,8 +258,8 @@ QString AboutWindow::versionLine(const QString& fileVersion, int month, int year
 
 namespace {
 
-// FormCreate of the window as designed, into lines of their own.
-void FormCreate(Services& services, const platform::SystemInfo& system, AboutLines& lines) {
+// What the window shows as it opens, into lines of their own.
+void readAboutLines(Services& services, const platform::SystemInfo& system, AboutLines& lines) {
     lines.os = AboutWindow::osLine(system);
     lines.registration = AboutWindow::registrationLine(system);
     lines.machine = AboutWindow::machineLine(system);
@@ -277,7 +277,7 @@ void FormCreate(Services& services, const platform::SystemInfo& system, AboutLin
 AboutLines AboutWindow::buildLines(Services& services, Dialogs& dialogs,
                                    const platform::SystemInfo& system) {
     AboutLines lines;
-    runHandler(dialogs, [&] { FormCreate(services, system, lines); });
+    runHandler(dialogs, [&] { readAboutLines(services, system, lines); });
     return lines;
 }
 

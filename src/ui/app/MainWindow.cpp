@@ -117,7 +117,7 @@ MainWindow::MainWindow(Services& services, Dialogs& dialogs, QWidget* parent)
     connectInventory();
     sizeToContents();
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::noteFocusWindow);
-    FormCreate();
+    runStartup();
     widenForPlayerValues();
 }
 
@@ -203,13 +203,13 @@ void MainWindow::buildCommands() {
          removeVerb(FolderVerbId::Lumeric)},
         {C::AssociateDb, "&Associate  .DB-files", K(Qt::CTRL | Qt::Key_A),
          "Associate .DB files with Orbisk program", "associate-db", true,
-         [this] { AssociateDbFiles(*this); }},
-        {C::RemoveDbAssociation, "&Remove .DB association", K(Qt::CTRL | Qt::Key_Delete),
+         [this] { associateDbFiles(*this); }},
+        {C::removeDbAssociation, "&Remove .DB association", K(Qt::CTRL | Qt::Key_Delete),
          "Remove .DB file association", "remove-db", false,
-         [this] { RemoveDbAssociation(*this); }},
-        {C::MakeProgramGroup, "&Make Program Group...", K(Qt::Key_F9),
+         [this] { removeDbAssociation(*this); }},
+        {C::makeProgramGroup, "&Make Program Group...", K(Qt::Key_F9),
          "Make a new program group for the Sonavel", "program-group", true,
-         [this] { MakeProgramGroup(*this); }},
+         [this] { makeProgramGroup(*this); }},
         {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
          "Check for new versions of Sonavel programs on the internet", "version-checker", false,
          showModally(versionChecker_)},
@@ -322,19 +322,19 @@ void MainWindow::widenForPlayerValues() {
 }
 
 void MainWindow::buildHistory() {
-    History = new HistoryBox(centralWidget());
-    History->setObjectName(QStringLiteral("History"));
-    addCopyMenu(History, [this] { return History->currentText(); });
-    History->raise();
+    historyBox = new HistoryBox(centralWidget());
+    historyBox->setObjectName(QStringLiteral("History"));
+    addCopyMenu(historyBox, [this] { return historyBox->currentText(); });
+    historyBox->raise();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    if (!History) return;
+    if (!historyBox) return;
     const QWidget* area = centralWidget();
     // Lies across the lower edge of the tab control, stretched with the window.
-    History->setGeometry(kHistoryMargin, area->height() - kHistoryHeight - kHistoryMargin,
-                         area->width() - 12, kHistoryHeight);
+    historyBox->setGeometry(kHistoryMargin, area->height() - kHistoryHeight - kHistoryMargin,
+                            area->width() - 12, kHistoryHeight);
 }
 
 QAction* MainWindow::makeCommand(const QString& caption, const QKeySequence& shortcut,
@@ -386,23 +386,23 @@ void MainWindow::buildMenu() {
                           ->menuAction();
     quickLaunchItem->setObjectName(QStringLiteral("PutinQuickLaunch1"));
     shortcuts->addSeparator();
-    addCommand(shortcuts, C::MakeProgramGroup);
+    addCommand(shortcuts, C::makeProgramGroup);
 
     QMenu* registry = bar->addMenu(QStringLiteral("&Registry"));
     QMenu* programSettings = registry->addMenu(QStringLiteral("Clear Program settings"));
     for (const ProgramSettingsRow& row : programSettingsRows()) {
         QAction* item = addCommand(programSettings, QString::fromLatin1(row.caption),
-                                   [this, &row] { ClearProgramSettings(*this, row); });
+                                   [this, &row] { clearProgramSettings(*this, row); });
         item->setStatusTip(QString::fromLatin1(row.hint));
     }
     programSettings->addSeparator();
-    addCommand(programSettings, QStringLiteral("&All"), [this] { ClearAllProgramSettings(*this); });
+    addCommand(programSettings, QStringLiteral("&All"), [this] { clearAllProgramSettings(*this); });
     QMenu* windowSettings = registry->addMenu(QStringLiteral("Clear Window settings"));
     for (const WindowSettingsRow& row : windowSettingsRows())
         addCommand(windowSettings, QString::fromLatin1(row.caption),
-                   [this, &row] { ClearWindowSettings(*this, row); });
+                   [this, &row] { clearWindowSettings(*this, row); });
     windowSettings->addSeparator();
-    addCommand(windowSettings, QStringLiteral("&All"), [this] { ClearAllWindowSettings(*this); });
+    addCommand(windowSettings, QStringLiteral("&All"), [this] { clearAllWindowSettings(*this); });
 
     QMenu* shell = bar->addMenu(QStringLiteral("&Shell"));
     shellMenu = shell->menuAction();
@@ -415,7 +415,7 @@ void MainWindow::buildMenu() {
         addCommand(remove, command);
     shell->addSeparator();
     addCommand(shell, C::AssociateDb);
-    addCommand(shell, C::RemoveDbAssociation);
+    addCommand(shell, C::removeDbAssociation);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     addCommand(help, C::About);
@@ -457,32 +457,32 @@ QString MainWindow::fileVersionText(ProgramId id) const {
     return panel(id)->text(VersionPanel::Value::FileVersion);
 }
 
-void MainWindow::AddHistoryLine(const QString& line) {
-    History->addItem(line);
-    History->setCurrentIndex(History->count() - 1);
+void MainWindow::addHistoryLine(const QString& line) {
+    historyBox->addItem(line);
+    historyBox->setCurrentIndex(historyBox->count() - 1);
 }
 
 void MainWindow::appendHistoryLine(const QString& line) {
-    const int selected = History->currentIndex();
-    History->addItem(line);
-    History->setCurrentIndex(selected);
+    const int selected = historyBox->currentIndex();
+    historyBox->addItem(line);
+    historyBox->setCurrentIndex(selected);
 }
 
 platform::FileGrep& MainWindow::search(ProgramId id) {
     return inventory_.search(id);
 }
 
-void MainWindow::FillVersionPanel(ProgramId id) {
+void MainWindow::fillVersionPanel(ProgramId id) {
     if (const ProgramRecord* read = inventory_.record(id))
-        kestrune::FillVersionPanel(*panel(id), id, inventory_.state(id), *read);
+        kestrune::fillVersionPanel(*panel(id), id, inventory_.state(id), *read);
 }
 
-void MainWindow::FillPlayerPanel() {
-    kestrune::FillPlayerPanel(*this, *playerPanel_);
+void MainWindow::fillPlayerPanel() {
+    kestrune::fillPlayerPanel(*this, *playerPanel_);
 }
 
 // A program whose search has not ended counts as present.
-void MainWindow::ShellMenuGate() {
+void MainWindow::updateShellMenus() {
     const auto present = [this](ProgramId id) { return !inventory_.state(id).notFound(); };
     shellMenu->setEnabled(present(ProgramId::Orbisk) && present(ProgramId::Lumeric));
     shortcutsMenu->setEnabled(shellMenu->isEnabled());
@@ -497,8 +497,8 @@ void MainWindow::programSettingsChanged() {
             ->setText(VersionPanel::Value::LastUsedDb, read->lastUsedDb.value_or(QString()));
 }
 
-void MainWindow::CreateLink(const QString& target, const QString& description,
-                            const QString& linkFile) {
+void MainWindow::writeLink(const QString& target, const QString& description,
+                           const QString& linkFile) {
     ShellLink{target, description, linkFile}.write();
 }
 
@@ -526,11 +526,11 @@ void MainWindow::searchEnded(ProgramId id) {
     const ProgramState& state = inventory_.state(id);
     if (state.found()) {
         setLocationText(id, toQt(state.folder));
-        FillVersionPanel(id);
+        fillVersionPanel(id);
     } else {
         setLocationText(id, QString::fromLatin1(SuiteCatalogue::program(id).notFoundText));
     }
-    if (id == ProgramId::Orbisk || id == ProgramId::Lumeric) ShellMenuGate();
+    if (id == ProgramId::Orbisk || id == ProgramId::Lumeric) updateShellMenus();
     markWhenTabsFilled();
     if (state.notFound()) askRetries();
 }
@@ -578,8 +578,8 @@ void MainWindow::releaseRetryPrompts() {
 void MainWindow::clearTabsAndSearchAgain() {
     showProgramTab(ProgramId::Kestrune);
     for (int tab = 0; tab < programTabs->count(); ++tab) clearValueLabels(programTabs->widget(tab));
-    FillPlayerPanel();
-    FillVersionPanel(ProgramId::Kestrune);
+    fillPlayerPanel();
+    fillVersionPanel(ProgramId::Kestrune);
     inventory_.searchAgain();
 }
 
@@ -593,21 +593,21 @@ void MainWindow::cancelSearches() {
 
 // ---------------------------------------------------------------- start-up
 
-void MainWindow::FormCreate() {
+void MainWindow::runStartup() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    History->clear();
+    historyBox->clear();
     windowsVersionStep();
     const QString notStored = readSuiteFolder();
     appendHistoryLine(QStringLiteral("Reading environment variable, location Sonavel: ") +
                       toQt(suiteFolder()));
     if (!notStored.isEmpty()) appendHistoryLine(notStored);
-    command([this] { FillPlayerPanel(); });
+    command([this] { fillPlayerPanel(); });
     appendHistoryLine(QStringLiteral("Reading Mirondel info from Windows registry"));
     // Kestrune's own line comes first, and its tab is filled at once.
     appendHistoryLine(retrievingLine(SuiteCatalogue::startupLineOrder().front()));
-    command([this] { FillVersionPanel(ProgramId::Kestrune); });
+    command([this] { fillVersionPanel(ProgramId::Kestrune); });
     startSearches();
-    History->setCurrentIndex(History->count() - 1);
+    historyBox->setCurrentIndex(historyBox->count() - 1);
     QApplication::restoreOverrideCursor();
 }
 

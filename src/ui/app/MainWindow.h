@@ -51,29 +51,29 @@ class MainWindow : public QMainWindow, public CommandContext {
     void setSuiteFolder(const std::string& folder) override { inventory_.setSuiteFolder(folder); }
     platform::VersionInfo& versionReader() override { return versionInfo; }
     const ProgramState& programState(ProgramId id) const override { return inventory_.state(id); }
-    void AddHistoryLine(const QString& line) override;
+    void addHistoryLine(const QString& line) override;
     void appendHistoryLine(const QString& line) override;
-    void CreateLink(const QString& target, const QString& description,
-                    const QString& linkFile) override;
+    void writeLink(const QString& target, const QString& description,
+                   const QString& linkFile) override;
     bool confirmSuiteLocation() override;
     void clearTabsAndSearchAgain() override;
     void holdRetryPrompts() override;
     void releaseRetryPrompts() override;
     void whenSearchesEnd(std::function<void()> then) override;
-    void ShellMenuGate() override;
+    void updateShellMenus() override;
     void programSettingsChanged() override;
 
     Inventory& inventory() { return inventory_; }
     // Brings the program's tab to the front.
     void showProgramTab(ProgramId id);
     QTabWidget* programTabs = nullptr;
-    QComboBox* History = nullptr;
+    QComboBox* historyBox = nullptr;
 
     platform::FileGrep& search(ProgramId id);
     platform::VersionInfo versionInfo;
 
-    void FillVersionPanel(ProgramId id);
-    void FillPlayerPanel();
+    void fillVersionPanel(ProgramId id);
+    void fillPlayerPanel();
 
     QMenuBar* mainMenu = nullptr;
     QAction* shellMenu = nullptr;
@@ -90,8 +90,8 @@ class MainWindow : public QMainWindow, public CommandContext {
         RemoveCompareVerb,
         RemoveLumericVerb,
         AssociateDb,
-        RemoveDbAssociation,
-        MakeProgramGroup,
+        removeDbAssociation,
+        makeProgramGroup,
         VersionChecker,
         Close,
         ChangeSonavelPath,
@@ -128,7 +128,7 @@ class MainWindow : public QMainWindow, public CommandContext {
     QList<QToolButton*> toolButtons() const { return toolButtons_; }
     // The panel as it is, its labels made or not.
     VersionPanel* panel(ProgramId id) const;
-    void FormCreate();
+    void runStartup();
     void buildCaptionBar();
     void buildCommands();
     void buildToolBar(const std::vector<CommandRow>& rows);

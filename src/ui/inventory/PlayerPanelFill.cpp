@@ -45,7 +45,7 @@ void showPlayerFile(PlayerPanel& panel, const PlayerRecord& read) {
 
 }  // namespace
 
-void FillPlayerPanel(CommandContext& context, PlayerPanel& panel) {
+void fillPlayerPanel(CommandContext& context, PlayerPanel& panel) {
     const PlayerRecord read = readPlayerRecord(context.services(), context.versionReader());
     if (read.typeDescription) panel.setText(Value::TypeDescription, *read.typeDescription);
     panel.setText(Value::Player, read.player.isEmpty() ? kNoPlayer : read.player);

@@ -6,6 +6,6 @@ class CommandContext;
 class PlayerPanel;
 
 // Fills the "General" tab from the MP3 file type of the registry.
-void FillPlayerPanel(CommandContext& context, PlayerPanel& panel);
+void fillPlayerPanel(CommandContext& context, PlayerPanel& panel);
 
 }  // namespace kestrune

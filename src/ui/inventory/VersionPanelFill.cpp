@@ -33,7 +33,7 @@ void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
 
 }  // namespace
 
-void FillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& state,
+void fillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& state,
                       const ProgramRecord& read) {
     const bool own = id == ProgramId::Kestrune;
     // The folder as the file system gave it; only the panel shows it as text.

@@ -12,7 +12,7 @@ class VersionPanel;
 
 // Fills one program tab from the record of the program's file in the folder
 // where it was found.
-void FillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& state,
+void fillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& state,
                       const ProgramRecord& read);
 
 }  // namespace kestrune

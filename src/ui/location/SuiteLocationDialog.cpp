@@ -102,7 +102,7 @@ SuiteLocationDialog::SuiteLocationDialog(CommandContext& context, QWidget* paren
 // as it shows it, and the folder decides the dialog's height.
 void SuiteLocationDialog::setVisible(bool visible) {
     if (visible && !isVisible()) {
-        FormActivate();
+        showSuiteFolder();
         fitToTexts();
     }
     QDialog::setVisible(visible);
@@ -152,7 +152,7 @@ void SuiteLocationDialog::fitToTexts() {
     setFixedSize(width, kDesignedSize.height() + further);
 }
 
-void SuiteLocationDialog::FormActivate() {
+void SuiteLocationDialog::showSuiteFolder() {
     shownFolder_ = context_.suiteFolder();
     folderLabel->setText(toQt(shownFolder_));
 }

@@ -33,7 +33,7 @@ class SuiteLocationDialog : public QDialog {
     bool event(QEvent* event) override;
 
   private:
-    void FormActivate();
+    void showSuiteFolder();
     void fitToTexts();
     // The folder folderLabel shows, as bytes: the label's text when the user has
     // not changed it may differ from them (a path need not be UTF-8).

@@ -148,7 +148,7 @@ void VersionCheckerWindow::fitRowHeights() {
     QHeaderView* header = resultsGrid->horizontalHeader();
     header->setFixedHeight(std::max(kRowHeight, header->sizeHint().height()));
     for (const VersionRow& row : versionRows())
-        setCells(0, row.row, QString::fromLatin1(row.programText));
+        setCellText(0, row.row, QString::fromLatin1(row.programText));
     const QAbstractItemView& view = *resultsGrid;
     const int rowHeight = std::max(kRowHeight, view.sizeHintForRow(0));
     resultsGrid->verticalHeader()->setMinimumSectionSize(rowHeight);
@@ -196,14 +196,14 @@ void VersionCheckerWindow::connectClient() {
     httpClient->onFailure = [this](int code, const QString& reason) { httpFailure(code, reason); };
 }
 
-QString VersionCheckerWindow::Cells(int column, int row) const {
+QString VersionCheckerWindow::cellText(int column, int row) const {
     const QTableWidgetItem* item =
         row == 0 ? resultsGrid->horizontalHeaderItem(column) : resultsGrid->item(row - 1, column);
     return item ? item->text() : QString();
 }
 
 // A text too long for its column is elided; its tool tip then holds it whole.
-void VersionCheckerWindow::setCells(int column, int row, const QString& text) {
+void VersionCheckerWindow::setCellText(int column, int row, const QString& text) {
     if (row == 0) {
         resultsGrid->horizontalHeaderItem(column)->setText(text);
         return;
@@ -263,7 +263,7 @@ void VersionCheckerWindow::keepOnScreen() {
 // The window is laid out for this showing before it reaches the screen, so
 // nothing of the previous one is seen; the download starts once it is shown.
 void VersionCheckerWindow::showEvent(QShowEvent* event) {
-    runHandler(dialogs_, [this] { FormActivate(); });
+    runHandler(dialogs_, [this] { prepareForShowing(); });
     centreOnScreen();
     QDialog::showEvent(event);
     QMetaObject::invokeMethod(
@@ -292,16 +292,16 @@ void VersionCheckerWindow::setBar(int bar) {
     progressBar->setValue(bar);
 }
 
-void VersionCheckerWindow::FormActivate() {
+void VersionCheckerWindow::prepareForShowing() {
     cancelled_ = false;
     setOuterHeight(kCheckingHeight);
-    CheckDone = false;
-    ReadInstalledVersions();
+    checkDone_ = false;
+    readInstalledVersions();
     for (int column = 0; column < static_cast<int>(kHeaderTexts.size()); ++column)
-        setCells(column, 0, kHeaderTexts[column]);
+        setCellText(column, 0, kHeaderTexts[column]);
     for (const VersionRow& row : versionRows()) {
-        setCells(0, row.row, row.programText);
-        setCells(1, row.row, InstalledVersion[row.row]);
+        setCellText(0, row.row, row.programText);
+        setCellText(1, row.row, installedVersions_[row.row]);
     }
     setBar(20);
 }
@@ -319,18 +319,18 @@ void VersionCheckerWindow::runDownload() {
             throw;
         }
     });
-    if (!cancelled_ && !CheckDone) showFailedCheck();
+    if (!cancelled_ && !checkDone_) showFailedCheck();
     emit activationFinished();
 }
 
 // Also after results were shown from a body whose files could not be saved:
 // the check has failed, and nothing of it stays in view.
 void VersionCheckerWindow::showFailedCheck() {
-    if (CheckDone) {
-        CheckDone = false;
+    if (checkDone_) {
+        checkDone_ = false;
         for (int row = 1; row <= kRows; ++row) {
-            setCells(2, row, {});
-            setCells(3, row, {});
+            setCellText(2, row, {});
+            setCellText(3, row, {});
         }
         setOuterHeight(kCheckingHeight);
     }
@@ -344,15 +344,15 @@ void VersionCheckerWindow::download() {
     fetchVersionFile(*httpClient, services_.paths(), [this] { return cancelled_; });
 }
 
-void VersionCheckerWindow::ReadInstalledVersions() {
+void VersionCheckerWindow::readInstalledVersions() {
     showProgress("Reading installed versions...");
     for (int rowNumber : versionReadOrder()) {
         const VersionRow& row = versionRow(rowNumber);
-        InstalledVersion[row.row] = installedVersion(programs_.programState(row.program));
+        installedVersions_[row.row] = installedVersion(programs_.programState(row.program));
     }
 }
 
-void VersionCheckerWindow::CheckVersions() {
+void VersionCheckerWindow::checkVersions() {
     showProgress("Checking versions...");
     setBar(60);
     letEventsRun();
@@ -363,21 +363,21 @@ void VersionCheckerWindow::CheckVersions() {
     checkVersionFileBody(services_.paths());
     const platform::IniFile versions(downloadPath().toStdString());
     for (const VersionRow& row : versionRows())
-        setCells(2, row.row, availableVersion(versions, row));
+        setCellText(2, row.row, availableVersion(versions, row));
     showProgress("Comparing versions...");
     setBar(90);
-    CompareVersions();
+    compareVersions();
     showProgress("Ready");
     cancelButton->setText("Close");
-    CheckDone = true;
+    checkDone_ = true;
     setOuterHeight(resultsHeight_);
     keepOnScreen();
     setBar(100);
 }
 
-void VersionCheckerWindow::CompareVersions() {
+void VersionCheckerWindow::compareVersions() {
     for (int row = 1; row <= kRows; ++row)
-        setCells(3, row, updateStatus(Cells(2, row), Cells(1, row)));
+        setCellText(3, row, updateStatus(cellText(2, row), cellText(1, row)));
 }
 
 void VersionCheckerWindow::cancelClicked() {
@@ -418,13 +418,13 @@ void VersionCheckerWindow::httpPacketReceived(qint64 received, qint64 announced)
     letEventsRun();
     if (cancelled_) return;
     // Only the body of a success response is the version file.
-    if (received == announced && !CheckDone && HttpClient::isSuccess(httpClient->statusCode()))
-        CheckVersions();
+    if (received == announced && !checkDone_ && HttpClient::isSuccess(httpClient->statusCode()))
+        checkVersions();
 }
 
 void VersionCheckerWindow::httpSuccess() {
     showProgress("Retrieval succesfull...");
-    if (!CheckDone) CheckVersions();
+    if (!checkDone_) checkVersions();
 }
 
 void VersionCheckerWindow::httpFailure(int statusCode, const QString& reason) {

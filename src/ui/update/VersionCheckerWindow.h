@@ -34,13 +34,13 @@ class VersionCheckerWindow : public QDialog {
     int resultsHeight() const { return resultsHeight_; }
 
     // The grid's cells by column and row; row 0 is the header.
-    QString Cells(int column, int row) const;
+    QString cellText(int column, int row) const;
     // Height of the window including its frame.
     int outerHeight() const;
     QString versionFilePath() const;
     // Where the body is received before it replaces the version file.
     QString downloadPath() const;
-    bool checkDone() const { return CheckDone; }
+    bool checkDone() const { return checkDone_; }
 
     QLabel* statusLabel;
     QProgressBar* progressBar;
@@ -69,17 +69,17 @@ class VersionCheckerWindow : public QDialog {
     void centreOnScreen();
     void keepOnScreen();
     void download();
-    void setCells(int column, int row, const QString& text);
+    void setCellText(int column, int row, const QString& text);
     void setBar(int bar);
     void showFailedCheck();
     void showProgress(const QString& text);
     void showFailureText(const QString& text);
 
-    void FormActivate();
+    void prepareForShowing();
     void runDownload();
-    void ReadInstalledVersions();
-    void CheckVersions();
-    void CompareVersions();
+    void readInstalledVersions();
+    void checkVersions();
+    void compareVersions();
     void cancelClicked();
 
     void httpHostResolved();
@@ -95,8 +95,8 @@ class VersionCheckerWindow : public QDialog {
     Services& services_;
     Dialogs& dialogs_;
     const ProgramStateView& programs_;
-    std::array<QString, kRows + 1> InstalledVersion;  // index = grid row
-    bool CheckDone = false;
+    std::array<QString, kRows + 1> installedVersions_;  // index = grid row
+    bool checkDone_ = false;
     int clientWidth_ = 0;
     int resultsHeight_ = 0;
     bool cancelled_ = false;  // by the user, during the current showing

@@ -23,7 +23,7 @@ class ProgramGroup : public LinkCommandTest {
     void make(const std::optional<QString>& name, std::optional<bool> continueAnswer = {}) {
         env.dialogs().inputAnswers.push_back({name.has_value(), name.value_or(QString())});
         if (continueAnswer) env.dialogs().yesNoAnswers.push_back(*continueAnswer);
-        run([this] { MakeProgramGroup(*context); });
+        run([this] { makeProgramGroup(*context); });
     }
     QString group(const QString& name) { return programs() + QDir::separator() + name; }
     QString question(const QString& name) {

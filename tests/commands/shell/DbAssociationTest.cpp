@@ -34,10 +34,10 @@ class DbAssociation : public ShellTest {
     }
     void associate(bool answer) {
         env.dialogs().yesNoAnswers.push_back(answer);
-        run([&] { AssociateDbFiles(*context); });
+        run([&] { associateDbFiles(*context); });
     }
     void removeAssociation() {
-        run([&] { RemoveDbAssociation(*context); });
+        run([&] { removeDbAssociation(*context); });
     }
     std::vector<std::string> valueNames(const std::string& key) {
         return env.registry().valueNames(RootKey::ClassesRoot, key);

@@ -10,7 +10,7 @@ using platform::RootKey;
 
 TEST_F(SettingsReset, YesDeletesOnlyThatProgramsKeyAndLogs) {
     env.dialogs().yesNoAnswers = {true};
-    run([&] { ClearProgramSettings(*context, programRow("Quenta")); });
+    run([&] { clearProgramSettings(*context, programRow("Quenta")); });
     ASSERT_EQ(env.dialogs().shown.size(), 1u);
     EXPECT_EQ(env.dialogs().shown[0].text, question("Quenta"));
     EXPECT_EQ(env.dialogs().shown[0].caption, "Confirm deletion");
@@ -23,7 +23,7 @@ TEST_F(SettingsReset, YesDeletesOnlyThatProgramsKeyAndLogs) {
 
 TEST_F(SettingsReset, NoChangesNothingAndLogsNothing) {
     const QByteArray before = hiveText(RootKey::LocalMachine);
-    run([&] { ClearProgramSettings(*context, programRow("Quenta")); });
+    run([&] { clearProgramSettings(*context, programRow("Quenta")); });
     EXPECT_EQ(questions(), QStringList{question("Quenta")});
     EXPECT_EQ(hiveText(RootKey::LocalMachine), before);
     EXPECT_TRUE(newLines().isEmpty());
@@ -31,7 +31,7 @@ TEST_F(SettingsReset, NoChangesNothingAndLogsNothing) {
 
 TEST_F(SettingsReset, OrbiskResetTakesTheLastUsedDatabaseAndKeepsLocation) {
     env.dialogs().yesNoAnswers = {true};
-    run([&] { ClearProgramSettings(*context, programRow("ORBISK")); });
+    run([&] { clearProgramSettings(*context, programRow("ORBISK")); });
     EXPECT_EQ(questions(), QStringList{question("Orbisk")});
     EXPECT_EQ(text(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase"), "<missing>");
     expectUntouchedNeighbours();
@@ -47,11 +47,11 @@ TEST_F(SettingsReset, AResetTellsTheWindowTheSettingsChanged) {
         int told;
     } cases[] = {
         {"ORBISK, yes",
-         [this] { ClearProgramSettings(*context, programRow("ORBISK")); },
+         [this] { clearProgramSettings(*context, programRow("ORBISK")); },
          {true},
          1},
         {"ORBISK, no",
-         [this] { ClearProgramSettings(*context, programRow("ORBISK")); },
+         [this] { clearProgramSettings(*context, programRow("ORBISK")); },
          {false},
          0},
     };
@@ -66,7 +66,7 @@ TEST_F(SettingsReset, AResetTellsTheWindowTheSettingsChanged) {
 
 TEST_F(SettingsReset, AllAsksFiveQuestionsInOrderAndNoSkipsOnlyThatProgram) {
     env.dialogs().yesNoAnswers = {true, false, true, false, false};
-    run([&] { ClearAllProgramSettings(*context); });
+    run([&] { clearAllProgramSettings(*context); });
     EXPECT_EQ(questions(), QStringList({question("Orbisk"), question("Sleevit"), question("Quenta"),
                                         question("Vendrix"), question("Lumeric")}));
     EXPECT_FALSE(programKey("ORBISK"));
@@ -81,7 +81,7 @@ TEST_F(SettingsReset, AllAsksFiveQuestionsInOrderAndNoSkipsOnlyThatProgram) {
 
 TEST_F(SettingsReset, AllWithEveryAnswerYesLogsFiveLinesInOrder) {
     env.dialogs().yesNoAnswers = {true, true, true, true, true};
-    run([&] { ClearAllProgramSettings(*context); });
+    run([&] { clearAllProgramSettings(*context); });
     for (const std::string& key : kProgramKeys) EXPECT_FALSE(programKey(key)) << key;
     expectUntouchedNeighbours();
     EXPECT_EQ(newLines(),
@@ -93,13 +93,13 @@ TEST_F(SettingsReset, AllWithEveryAnswerYesLogsFiveLinesInOrder) {
 TEST_F(SettingsReset, MissingKeyStillLogsAfterYes) {
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor\\Vendrix");
     env.dialogs().yesNoAnswers = {true};
-    run([&] { ClearProgramSettings(*context, programRow("Vendrix")); });
+    run([&] { clearProgramSettings(*context, programRow("Vendrix")); });
     EXPECT_TRUE(errors().isEmpty());
     EXPECT_EQ(newLines(), QStringList{"Deleted program settings Vendrix"});
 }
 
 TEST_F(SettingsReset, WindowSettingsAllAsksNothingAndLogsThreeLinesInOrder) {
-    run([&] { ClearAllWindowSettings(*context); });
+    run([&] { clearAllWindowSettings(*context); });
     EXPECT_TRUE(env.dialogs().shown.empty());
     for (const std::string& key : kWindowKeys) EXPECT_FALSE(windowKey(key)) << key;
     expectUntouchedNeighbours();
@@ -111,7 +111,7 @@ TEST_F(SettingsReset, WindowSettingsAllAsksNothingAndLogsThreeLinesInOrder) {
 TEST_F(SettingsReset, WindowKeyIsFoundInAnyLetterCase) {
     env.registry().deleteKey(RootKey::CurrentUser, "Software\\SLEEVIT");
     setText(RootKey::CurrentUser, "Software\\Sleevit", "Left", "1");
-    run([&] { ClearWindowSettings(*context, windowSettingsRows()[1]); });
+    run([&] { clearWindowSettings(*context, windowSettingsRows()[1]); });
     EXPECT_FALSE(windowKey("Sleevit"));
     EXPECT_TRUE(windowKey("ORBISK"));
     EXPECT_EQ(newLines(), QStringList{"Deleted Window settings Sleevit"});
@@ -122,7 +122,7 @@ TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingF
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor\\Sleevit");
     makeStoreReadOnly();
     env.dialogs().yesNoAnswers = {true, true, false, false, false};
-    run([&] { ClearAllProgramSettings(*context); });
+    run([&] { clearAllProgramSettings(*context); });
     EXPECT_EQ(questions().size(), 5);
     // ORBISK is refused: the user needs administrator rights for it; Sleevit
     // was not there, which counts as done.
@@ -138,7 +138,7 @@ TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingF
     EXPECT_EQ(newLines(), QStringList{"Deleted program settings Sleevit"});
 
     env.dialogs().shown.clear();
-    run([&] { ClearAllWindowSettings(*context); });
+    run([&] { clearAllWindowSettings(*context); });
     EXPECT_EQ(deniedKeys(),
               QStringList({"Kestrune may not change HKEY_CURRENT_USER\\Software\\ORBISK",
                            "Kestrune may not change HKEY_CURRENT_USER\\Software\\SLEEVIT",

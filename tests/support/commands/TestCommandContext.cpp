@@ -22,7 +22,7 @@ void TestCommandContext::setProgramState(ProgramId id, const ProgramState& state
     states_[static_cast<std::size_t>(id)] = state;
 }
 
-void TestCommandContext::AddHistoryLine(const QString& line) {
+void TestCommandContext::addHistoryLine(const QString& line) {
     history << line;
     selectedLine = static_cast<int>(history.size()) - 1;
 }
@@ -31,8 +31,8 @@ void TestCommandContext::appendHistoryLine(const QString& line) {
     history << line;
 }
 
-void TestCommandContext::CreateLink(const QString& target, const QString& description,
-                                    const QString& linkFile) {
+void TestCommandContext::writeLink(const QString& target, const QString& description,
+                                   const QString& linkFile) {
     ShellLink{target, description, linkFile}.write();
     links.push_back({target, description, linkFile});
 }

@@ -28,17 +28,17 @@ class TestCommandContext : public CommandContext {
     const ProgramState& programState(ProgramId id) const override;
     void setProgramState(ProgramId id, const ProgramState& state);
 
-    void AddHistoryLine(const QString& line) override;
+    void addHistoryLine(const QString& line) override;
     void appendHistoryLine(const QString& line) override;
-    void CreateLink(const QString& target, const QString& description,
-                    const QString& linkFile) override;
+    void writeLink(const QString& target, const QString& description,
+                   const QString& linkFile) override;
     bool confirmSuiteLocation() override;
     void clearTabsAndSearchAgain() override { ++searchesStarted; }
     void holdRetryPrompts() override { ++promptHolds; }
     void releaseRetryPrompts() override { --promptHolds; }
     // The searches have always ended here.
     void whenSearchesEnd(std::function<void()> then) override { then(); }
-    void ShellMenuGate() override { ++menuGates; }
+    void updateShellMenus() override { ++menuGates; }
     void programSettingsChanged() override { ++settingsChanges; }
 
     QStringList history;

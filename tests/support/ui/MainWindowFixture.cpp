@@ -44,7 +44,7 @@ void MainWindowTest::setSearching(ProgramId id) {
 
 QStringList MainWindowTest::historyLines() const {
     QStringList lines;
-    for (int i = 0; i < main->History->count(); ++i) lines << main->History->itemText(i);
+    for (int i = 0; i < main->historyBox->count(); ++i) lines << main->historyBox->itemText(i);
     return lines;
 }
 

@@ -151,7 +151,7 @@ TEST_F(FocusAndKeys, CtrlCRunsItsCommandAndValuesCopyThroughTheirMenu) {
     QApplication::clipboard()->clear();
     EXPECT_EQ(contextMenu(location, "Copy"), QStringList{"Copy"});
     EXPECT_EQ(QApplication::clipboard()->text(), suite);
-    EXPECT_EQ(contextMenu(main.History, "Copy"), QStringList{"Copy"});
+    EXPECT_EQ(contextMenu(main.historyBox, "Copy"), QStringList{"Copy"});
     EXPECT_EQ(QApplication::clipboard()->text(), historyLines().last());
 }
 

@@ -81,7 +81,7 @@ TEST_F(MainWindowLayout, WindowCaptionSizeAndTabs) {
     for (int i = 0; i < main.programTabs->count(); ++i) tabs << main.programTabs->tabText(i);
     EXPECT_EQ(tabs, QStringList({"Orbisk", "Mirondel", "Sleevit", "Talvano", "Lumeric", "Kestrune",
                                  "Vendrix", "Quenta", "General"}));
-    EXPECT_FALSE(main.History->isEditable());
+    EXPECT_FALSE(main.historyBox->isEditable());
 }
 
 // All nine tabs are readable at the default size and at the narrowest: flat
@@ -127,7 +127,7 @@ TEST_F(MainWindowLayout, EveryTabIsReadableInRowsOfFlatButtons) {
                               .versionPanel(ProgramId::Orbisk)
                               ->valueLabel(VersionPanel::Value::LastUsedDb);
         const int bottom = lastRow->mapTo(&main, QPoint(0, lastRow->height())).y();
-        EXPECT_LE(bottom, main.History->mapTo(&main, QPoint()).y());
+        EXPECT_LE(bottom, main.historyBox->mapTo(&main, QPoint()).y());
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(MainWindowLayout, TheTabKeyReachesTheToolBarTheCurrentTabAndTheHistory) {
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QApplication::sendEvent(QApplication::focusWidget(), &tab);
         QWidget* focus = QApplication::focusWidget();
-        visited << (focus == main.History ? QString("history")
+        visited << (focus == main.historyBox ? QString("history")
                     : qobject_cast<TabButton*>(focus)
                         ? "tab " + static_cast<TabButton*>(focus)->text()
                     : qobject_cast<QToolButton*>(focus)
@@ -386,8 +386,8 @@ TEST_F(MainWindowLayout, EveryPartOfTheToolBarIsNamedForScreenReaders) {
 // line is its value and text, and its lines the list below it.
 TEST_F(MainWindowLayout, TheHistoryBoxIsReadByItsNameWithTheShownLine) {
     MainWindow& main = start();
-    main.AddHistoryLine("Shell-extension for Lumeric added.");
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(main.History);
+    main.addHistoryLine("Shell-extension for Lumeric added.");
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(main.historyBox);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::ComboBox);
     EXPECT_EQ(face->text(QAccessible::Name), "Command history");
@@ -400,10 +400,10 @@ TEST_F(MainWindowLayout, TheHistoryBoxIsReadByItsNameWithTheShownLine) {
     QAccessibleInterface* list = face->child(0);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(face->indexOfChild(list), 0);
-    EXPECT_EQ(list->object(), main.History->view());
-    EXPECT_EQ(main.History->count(), 12);
+    EXPECT_EQ(list->object(), main.historyBox->view());
+    EXPECT_EQ(main.historyBox->count(), 12);
 
-    main.History->setCurrentIndex(1);
+    main.historyBox->setCurrentIndex(1);
     EXPECT_EQ(face->text(QAccessible::Name), "Command history");
     EXPECT_TRUE(face->text(QAccessible::Value).startsWith("Reading environment variable"));
 }
@@ -411,7 +411,7 @@ TEST_F(MainWindowLayout, TheHistoryBoxIsReadByItsNameWithTheShownLine) {
 TEST_F(MainWindowLayout, ToolBarButtonsStayEnabledWhenTheGateClosesTheMenus) {
     MainWindow& main = start();
     setNotFound(ProgramId::Lumeric);
-    main.ShellMenuGate();
+    main.updateShellMenus();
     EXPECT_FALSE(main.shellMenu->isEnabled());
     EXPECT_FALSE(main.shortcutsMenu->isEnabled());
     for (QToolButton* button : testAccess(main).toolButtons()) EXPECT_TRUE(button->isEnabled());
@@ -439,7 +439,7 @@ TEST_F(MainWindowLayout, EveryToolBarButtonShowsTheActionOfItsMenuItem) {
 // the tool-bar button of the same command still runs it.
 TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
     MainWindow& main = start();
-    QAction* remove = main.commandAction(MainWindow::Command::RemoveDbAssociation);
+    QAction* remove = main.commandAction(MainWindow::Command::removeDbAssociation);
     const auto pressShortcut = [remove] {
         QShortcutEvent press(remove->shortcut(), 0);
         QCoreApplication::sendEvent(remove, &press);
@@ -447,7 +447,7 @@ TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
     const auto nothingToRemove = [this] { return env.dialogs().texts("message").size(); };
 
     setNotFound(ProgramId::Lumeric);
-    main.ShellMenuGate();
+    main.updateShellMenus();
     env.dialogs().shown.clear();
     pressShortcut();
     EXPECT_EQ(nothingToRemove(), 0);
@@ -455,7 +455,7 @@ TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
     EXPECT_EQ(nothingToRemove(), 1);
 
     setFound(ProgramId::Lumeric, suite.toStdString());
-    main.ShellMenuGate();
+    main.updateShellMenus();
     pressShortcut();
     EXPECT_EQ(nothingToRemove(), 2);
 }
@@ -477,7 +477,7 @@ TEST_F(MainWindowLayout, ShellMenuGateForEveryCombination) {
         main.inventory().setState(ProgramId::Orbisk, {c.orbisk, "/suite/", {}});
         main.inventory().setState(ProgramId::Lumeric, {c.lumeric, "/suite/", {}});
         setNotFound(ProgramId::Quenta);
-        main.ShellMenuGate();
+        main.updateShellMenus();
         const int row = static_cast<int>(&c - cases);
         EXPECT_EQ(main.shellMenu->isEnabled(), c.enabled) << row;
         EXPECT_EQ(main.shortcutsMenu->isEnabled(), c.enabled) << row;

@@ -41,7 +41,7 @@ TEST_F(Startup, HistoryHoldsTheElevenLinesInOrderAndShowsTheLast) {
                                 "Retrieving version information for Quenta.exe",
                                 "Retrieving version information for LUMERIC.exe",
                             }));
-    EXPECT_EQ(main.History->currentIndex(), 10);
+    EXPECT_EQ(main.historyBox->currentIndex(), 10);
     EXPECT_EQ(main.suiteFolder(), suite.toStdString());
 }
 

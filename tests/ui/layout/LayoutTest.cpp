@@ -209,7 +209,7 @@ class LayoutAtThisScale : public MainWindowTest {
     }
 
     QList<QRect> historyBox() const {
-        return {QRect(main->History->mapTo(main.get(), QPoint()), main->History->size())};
+        return {QRect(main->historyBox->mapTo(main.get(), QPoint()), main->historyBox->size())};
     }
 
     // Each tab in turn, with what it shows now.

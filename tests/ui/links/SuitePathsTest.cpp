@@ -65,7 +65,7 @@ TEST_F(SuitePaths, LocationWithOrWithoutItsTrailingSeparator) {
         EXPECT_EQ(classesText("Folder\\Shell\\Open in Lumeric\\Command"),
                   "\"" + expected + "lumeric.exe\" \"%1\"");
         env.dialogs().yesNoAnswers.push_back(true);
-        AssociateDbFiles(*main);
+        associateDbFiles(*main);
         EXPECT_EQ(classesText("ORBISK_File\\DefaultIcon"), "\"" + expected + "orbisk.exe\"");
         EXPECT_EQ(classesText("ORBISK_File\\Shell\\Open\\Command"),
                   "\"" + expected + "orbisk.exe\" \"%1\"");

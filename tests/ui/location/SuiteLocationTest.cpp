@@ -206,14 +206,14 @@ TEST_F(SuiteLocation, OkThenNoKeepsTheTabsAndTellsOfTheNextStart) {
 
 TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
     startWithSuite();
-    const int shownLine = main->History->currentIndex();
-    const int lines = main->History->count();
+    const int shownLine = main->historyBox->currentIndex();
+    const int lines = main->historyBox->count();
     main->showProgramTab(ProgramId::Orbisk);
     env.dialogs().yesNoAnswers.push_back(true);
     changePath(pickAndConfirm(env.tree().absolute("suite")));
     // The command returns at once; the searches run in the background.
     EXPECT_TRUE(main->programState(ProgramId::Orbisk).searching());
-    EXPECT_EQ(main->History->count(), lines);
+    EXPECT_EQ(main->historyBox->count(), lines);
     ASSERT_TRUE(waitForSearches());
 
     EXPECT_EQ(main->programTabs->tabText(main->programTabs->currentIndex()), "Kestrune");
@@ -222,10 +222,10 @@ TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
     EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Kestrune),
               QString::fromStdString(env.services().paths().executableFolder()));
     EXPECT_EQ(testAccess(*main).programLocation(ProgramId::Quenta), "Quenta.EXE not found!");
-    EXPECT_EQ(main->History->count(), lines + 2);
-    EXPECT_EQ(main->History->itemText(lines), "Sonavel path changed");
-    EXPECT_EQ(main->History->itemText(lines + 1), "Checking default location");
-    EXPECT_EQ(main->History->currentIndex(), shownLine);
+    EXPECT_EQ(main->historyBox->count(), lines + 2);
+    EXPECT_EQ(main->historyBox->itemText(lines), "Sonavel path changed");
+    EXPECT_EQ(main->historyBox->itemText(lines + 1), "Checking default location");
+    EXPECT_EQ(main->historyBox->currentIndex(), shownLine);
     EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
     EXPECT_TRUE(main->shellMenu->isEnabled());
     // The window's thread never walks.

@@ -143,9 +143,9 @@ TEST_F(ReportTest, UpdateVerdictsAreTheVersionCheckersRows) {
         const ProgramReport& entry = report.program(row.program);
         ASSERT_TRUE(entry.update);
         EXPECT_EQ(entry.update->key, QString::fromLatin1(row.key));
-        EXPECT_EQ(entry.update->installed, checker.Cells(1, row.row));
-        EXPECT_EQ(entry.update->available, checker.Cells(2, row.row));
-        EXPECT_EQ(entry.update->status, checker.Cells(3, row.row));
+        EXPECT_EQ(entry.update->installed, checker.cellText(1, row.row));
+        EXPECT_EQ(entry.update->available, checker.cellText(2, row.row));
+        EXPECT_EQ(entry.update->status, checker.cellText(3, row.row));
         statuses << row.programText + QStringLiteral("=") + entry.update->status;
     }
     EXPECT_EQ(statuses,

@@ -27,13 +27,13 @@ TEST_F(SettingsResetOnTheWindow, OrbiskResetRefreshesTheLastUsedDatabaseOnItsTab
         std::deque<bool> answers;
         QString shown;
     } cases[] = {
-        {"ORBISK, yes", [this] { ClearProgramSettings(*main, programRow("ORBISK")); }, {true}, ""},
+        {"ORBISK, yes", [this] { clearProgramSettings(*main, programRow("ORBISK")); }, {true}, ""},
         {"ORBISK, no",
-         [this] { ClearProgramSettings(*main, programRow("ORBISK")); },
+         [this] { clearProgramSettings(*main, programRow("ORBISK")); },
          {false},
          "music.db"},
         {"All, yes to Orbisk only",
-         [this] { ClearAllProgramSettings(*main); },
+         [this] { clearAllProgramSettings(*main); },
          {true, false, false, false, false},
          ""},
     };
@@ -41,7 +41,7 @@ TEST_F(SettingsResetOnTheWindow, OrbiskResetRefreshesTheLastUsedDatabaseOnItsTab
         SCOPED_TRACE(c.name);
         setText(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase", "music.db");
         setFound(ProgramId::Orbisk, suite.toStdString(), "1.5.0.13");
-        main->FillVersionPanel(ProgramId::Orbisk);
+        main->fillVersionPanel(ProgramId::Orbisk);
         VersionPanel* orbisk = testAccess(*main).versionPanel(ProgramId::Orbisk);
         ASSERT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), "music.db");
         env.dialogs().yesNoAnswers = c.answers;

@@ -138,7 +138,7 @@ class VersionCheckerTest : public ::testing::Test {
 
     QStringList row(int number) const {
         QStringList cells;
-        for (int column = 0; column < 4; ++column) cells << window->Cells(column, number);
+        for (int column = 0; column < 4; ++column) cells << window->cellText(column, number);
         return cells;
     }
     QStringList errors() { return services.dialogs().texts("error"); }
@@ -553,7 +553,7 @@ TEST_P(VersionCheckerOversize, StopsTheTransferAndTakesNothing) {
         << errors()[0].toStdString();
     EXPECT_FALSE(window->checkDone());
     EXPECT_EQ(window->outerHeight(), 108);
-    EXPECT_EQ(window->Cells(2, 1), "");
+    EXPECT_EQ(window->cellText(2, 1), "");
     EXPECT_FALSE(QFile::exists(versionFile()));
 }
 
@@ -727,8 +727,8 @@ TEST_P(VersionCheckerBadBody, FailsTheCheckAndKeepsTheLastGoodFiles) {
                           "in it. The last version file was kept."});
     expectFailedCheck();
     EXPECT_EQ(label(), "The version check failed");
-    EXPECT_EQ(window->Cells(2, 1), "");
-    EXPECT_EQ(window->Cells(3, 1), "");
+    EXPECT_EQ(window->cellText(2, 1), "");
+    EXPECT_EQ(window->cellText(3, 1), "");
     EXPECT_EQ(readFile(versionFile()), good);
     EXPECT_EQ(readFile(headerFile()), goodHeader);
     EXPECT_FALSE(QFile::exists(window->downloadPath()));
@@ -911,7 +911,7 @@ TEST_F(VersionCheckerTest, ServerTextsAreShownLiterally) {
     server.respond(ScriptedResponse::status("HTTP/1.0 404 <i>x<br><br><br>y", {}));
     showAndWait();
     for (int i = 0; i < hostile.size(); ++i) {
-        EXPECT_EQ(window->Cells(2, i + 1), hostile[i]);
+        EXPECT_EQ(window->cellText(2, i + 1), hostile[i]);
         // A grid cell is drawn from its plain text: one line however it reads.
         EXPECT_EQ(window->resultsGrid->item(i, 2)->data(Qt::DisplayRole).toString(), hostile[i]);
     }
@@ -947,8 +947,8 @@ TEST_F(VersionCheckerLayout, ResultsShowEveryRowAndCutNoText) {
         !scale.isEmpty()) {
         EXPECT_DOUBLE_EQ(window->devicePixelRatioF(), scale.toDouble());
     }
-    EXPECT_EQ(window->Cells(0, 5), "Kestrune Utility");
-    EXPECT_EQ(window->Cells(3, 3), "Unreadable");
+    EXPECT_EQ(window->cellText(0, 5), "Kestrune Utility");
+    EXPECT_EQ(window->cellText(3, 3), "Unreadable");
 
     QTableWidget* grid = window->resultsGrid;
     EXPECT_FALSE(grid->verticalScrollBar()->isVisible());

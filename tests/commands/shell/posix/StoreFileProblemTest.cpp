@@ -40,9 +40,9 @@ TEST_F(SettingsReset, AStoreFileThatDoesNotParseRefusesTheDeleteAndNamesItsLine)
         env.dialogs().yesNoAnswers = {true};
         run([&] {
             if (row.root == RootKey::LocalMachine)
-                ClearProgramSettings(*context, programRow("Quenta"));
+                clearProgramSettings(*context, programRow("Quenta"));
             else
-                ClearWindowSettings(*context, windowSettingsRows()[2]);
+                clearWindowSettings(*context, windowSettingsRows()[2]);
         });
         EXPECT_EQ(errors(),
                   QStringList{QString::fromStdString("Failed to delete key '" + row.keyName +

@@ -30,7 +30,7 @@ TEST_F(SuiteLocation, ALocationThatIsNotUtf8IsSearchedUsedAndStoredAsItsBytes) {
         EXPECT_EQ(testAccess(*main).fileVersionText(id), "1.5.0.13");
     }
 
-    AddFolderVerb(*main, folderVerb(FolderVerbId::Import));
+    writeFolderVerb(*main, folderVerb(FolderVerbId::Import));
     EXPECT_EQ(storeString(env.registry(), RootKey::ClassesRoot,
                           "Folder\\Shell\\Import in ORBISK\\Command", ""),
               "\"" + suiteBytes + "orbisk.exe\" /i \"%1\"");

@@ -60,7 +60,7 @@ TEST_F(StoreInUse, EveryCommandGivesUpSaysSoAndWritesNothingWhileTheWindowPaints
              trigger(main, C::AssociateDb);
          }},
         {"Shell, Remove .DB association",
-         [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::RemoveDbAssociation); }},
+         [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::removeDbAssociation); }},
         {"Shell, Add, ORBISK Import extension",
          [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::AddImportVerb); }},
         {"Shell, Delete, Lumeric extension",
@@ -68,7 +68,7 @@ TEST_F(StoreInUse, EveryCommandGivesUpSaysSoAndWritesNothingWhileTheWindowPaints
         {"Registry, Clear Program settings, ORBISK, Yes",
          [](MainWindow& main, ScriptedDialogs& dialogs) {
              dialogs.yesNoAnswers = {true};
-             runHandler(dialogs, [&] { ClearProgramSettings(main, programRow("ORBISK")); });
+             runHandler(dialogs, [&] { clearProgramSettings(main, programRow("ORBISK")); });
          }},
         {"Change Sonavel Path, OK",
          [](MainWindow& main, ScriptedDialogs&) {
