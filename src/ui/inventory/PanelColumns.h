@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QLocale>
 #include <QStringList>
 
 namespace kestrune {
@@ -58,5 +59,18 @@ int panelRowHeight();
 // file time, over every month and weekday of the user's locale.
 int widestLongDate(const QFont& font);
 int widestFileTime(const QFont& font);
+
+// What `measure` gives, measured once for the fonts and the locale's dates
+// and again when the locale changes: every tab of a kind has the same.
+template <auto measure>
+const auto& measuredForLocale() {
+    static QString measuredFor;
+    static decltype(measure()) measured;
+    if (measuredFor != QLocale().name()) {
+        measured = measure();
+        measuredFor = QLocale().name();
+    }
+    return measured;
+}
 
 }  // namespace kestrune

@@ -1,7 +1,6 @@
 #include "ui/inventory/PlayerPanel.h"
 
 #include <QFontMetrics>
-#include <QLocale>
 
 #include "ui/inventory/PanelColumns.h"
 #include "ui/widgets/FitText.h"
@@ -63,15 +62,8 @@ Layout measuredLayout() {
     return {columns, panelWidths(kDesigned, columns, contents)};
 }
 
-// Measured once for the fonts and the locale's dates.
 const Layout& panelLayout() {
-    static QString measuredFor;
-    static Layout layout;
-    if (measuredFor != QLocale().name()) {
-        layout = measuredLayout();
-        measuredFor = QLocale().name();
-    }
-    return layout;
+    return measuredForLocale<measuredLayout>();
 }
 
 constexpr std::size_t indexOf(V value) {

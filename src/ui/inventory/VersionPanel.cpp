@@ -1,7 +1,5 @@
 #include "ui/inventory/VersionPanel.h"
 
-#include <QLocale>
-
 #include "core/inventory/ProgramRecord.h"
 #include "ui/inventory/PanelColumns.h"
 #include "ui/widgets/FitText.h"
@@ -83,15 +81,8 @@ Layout measuredLayout() {
     return {columns, panelWidths(kDesigned, columns, contents)};
 }
 
-// Measured once for the fonts and the locale's dates: every tab has the same.
 const Layout& panelLayout() {
-    static QString measuredFor;
-    static Layout layout;
-    if (measuredFor != QLocale().name()) {
-        layout = measuredLayout();
-        measuredFor = QLocale().name();
-    }
-    return layout;
+    return measuredForLocale<measuredLayout>();
 }
 
 }  // namespace

@@ -15,30 +15,18 @@ using namespace kestrune::test;
 
 namespace {
 
-// Every item of the two link sub-menus, as the user sees its effect.
-struct Item {
-    const char* caption;
-    ProgramId program;
-    const char* message;  // shown when missing or without a folder; empty: silent
-    const char* linkFile;
-    const char* fileName;  // empty: the running program's own file
-    const char* description;
-    const char* desktopLine;
-    const char* quickLaunchLine;
-};
-
+using Item = LinkRow;
 using P = ProgramId;
-// clang-format off
-const Item kItems[] = {
-    {"&ORBISK",  P::Orbisk,  "ORBISK.EXE not found!",  "Orbisk.lnk",  "orbisk.exe",  "Orbisk",  "Orbisk program put on desktop",  "Orbisk program put in Quick Launch"},
-    {"&Sleevit", P::Sleevit, "SLEEVIT.EXE not found!", "Sleevit.lnk", "sleevit.exe", "Sleevit", "Sleevit program put on desktop", "Sleevit program put in Quick Launch"},
-    {"&Talvano", P::Talvano, "TALVANO.EXE not found!", "Talvano.lnk", "talvano.exe", "Talvano", "Talvano program put on desktop", "Talvano program put in Quick Launch"},
-    {"&Lumeric", P::Lumeric, "LUMERIC.EXE not found!", "Lumeric.lnk", "lumeric.exe", "Lumeric", "Lumeric put on desktop",         "Lumeric put in Quick Launch"},
-    {"&Vendrix", P::Vendrix, "Vendrix.EXE not found!", "Vendrix.lnk", "vendrix.exe", "Vendrix", "Vendrix put on desktop",         "Vendrix put in Quick Launch"},
-    {"&Quenta",  P::Quenta,  "Quenta.EXE not found!",  "Quenta.lnk",  "quenta.exe",  "Quenta",  "Quenta put on desktop",          "Quenta put in Quick Launch"},
-    {"&Maintenance Program", P::Kestrune, "", "Kestrune.lnk", "", "Kestrune program", "Kestrune program put on desktop", "Kestrune program put in Quick Launch"},
-};
-// clang-format on
+
+// Every item of the two link sub-menus: the suite programs' rows, and
+// Kestrune's own.
+const std::vector<Item> kItems = [] {
+    std::vector<Item> items(linkRows().begin(), linkRows().end());
+    items.push_back({"&Maintenance Program", P::Kestrune, "", "Kestrune.lnk", "",
+                     "Kestrune program", "Kestrune program put on desktop",
+                     "Kestrune program put in Quick Launch"});
+    return items;
+}();
 
 bool isSuiteProgram(const Item& item) {
     return item.program != ProgramId::Kestrune;
@@ -80,7 +68,7 @@ class Shortcuts : public LinkCommandTest {
     QStringList suiteLinks(const std::function<bool(const Item&)>& keep) const {
         QStringList files;
         for (const Item& item : kItems)
-            if (keep(item)) files << item.linkFile;
+            if (keep(item)) files << item.linkName;
         files.sort();
         return files;
     }
@@ -95,13 +83,31 @@ TEST_F(Shortcuts, EveryItemWritesItsLinkAndSelectsItsHistoryLine) {
         for (const Item& item : kItems) {
             SCOPED_TRACE(std::string(place.menu) + " > " + item.caption);
             run(place, item.caption);
-            expectLink(place.folder() + QDir::separator() + item.linkFile, item);
+            expectLink(place.folder() + QDir::separator() + item.linkName, item);
             EXPECT_EQ(newHistory().value(newHistory().size() - 1), item.*place.line);
             EXPECT_TRUE(lastLineSelected());
         }
     }
     EXPECT_EQ(newHistory().size(), 2 * std::size(kItems));
     EXPECT_TRUE(env.dialogs().shown.empty());
+}
+
+// What the user reads, word for word: the History lines differ between the
+// programs, and a missing program's message spells its file as it always did.
+TEST_F(Shortcuts, EachItemSaysItsOwnWords) {
+    ready();
+    placeSuite();
+    setMissing(P::Vendrix);
+    putLinks(ShortcutPlace::Desktop, "&ORBISK");
+    putLinks(ShortcutPlace::QuickLaunch, "&Lumeric");
+    putLinks(ShortcutPlace::Desktop, "&Maintenance Program");
+    putLinks(ShortcutPlace::Desktop, "&Vendrix");
+    EXPECT_EQ(newHistory(),
+              QStringList({"Orbisk program put on desktop", "Lumeric put in Quick Launch",
+                           "Kestrune program put on desktop"}));
+    EXPECT_EQ(env.dialogs().texts("message"), QStringList{"Vendrix.EXE not found!"});
+    EXPECT_EQ(linkFiles(desktop()), QStringList({"Kestrune.lnk", "Orbisk.lnk"}));
+    EXPECT_EQ(linkFiles(quickLaunch()), QStringList{"Lumeric.lnk"});
 }
 
 TEST_F(Shortcuts, MissingProgramShowsItsMessageAndWritesNothing) {
@@ -112,7 +118,7 @@ TEST_F(Shortcuts, MissingProgramShowsItsMessageAndWritesNothing) {
         for (const Item& item : kItems) {
             if (!isSuiteProgram(item)) continue;
             run(place, item.caption);
-            expected << item.message;
+            expected << item.missingMessage;
         }
     }
     EXPECT_EQ(env.dialogs().texts("message"), expected);
@@ -141,7 +147,7 @@ TEST_F(Shortcuts, NoShellFolderBehavesAsMissingForEveryItem) {
         for (const Place& place : places) {
             for (const Item& item : kItems) {
                 run(place, item.caption);
-                if (*item.message) expected << item.message;
+                if (*item.missingMessage) expected << item.missingMessage;
             }
             run(place, "&All");
         }
@@ -217,7 +223,7 @@ TEST_F(Shortcuts, AllWritesTheFoundProgramsAndNamesThoseLeftOut) {
             EXPECT_EQ(linkFiles(folder), suiteLinks(placed));
             // Each link starts in its own target's folder, not in Kestrune's.
             for (const Item& item : kItems)
-                if (placed(item)) expectLink(folder + QDir::separator() + item.linkFile, item);
+                if (placed(item)) expectLink(folder + QDir::separator() + item.linkName, item);
             EXPECT_TRUE(lastLineSelected());
         }
         EXPECT_EQ(newHistory(), QStringList({c.desktopLine, c.quickLaunchLine}));

@@ -18,11 +18,6 @@ const QString kQuestion =
 const QString kAdded = "Shell-extension for ORBISK-Files added.";
 const QString kDeleted = "Shell-extension for ORBISK-Files deleted.";
 const QString kNothing = "No association found!";
-#ifdef _WIN32
-constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
-#endif
 
 }  // namespace
 

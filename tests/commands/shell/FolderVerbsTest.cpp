@@ -31,12 +31,6 @@ const std::vector<VerbCase> kVerbs{
 
 const std::vector<std::uint8_t> kEditFlags{0x01, 0x00, 0x00, 0x00};
 
-#ifdef _WIN32
-constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
-#endif
-
 }  // namespace
 
 class FolderVerbs : public ShellTest {

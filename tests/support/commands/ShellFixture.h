@@ -22,6 +22,13 @@ inline const QString kWrittenForThisUser =
     "For this user only: written to HKEY_CURRENT_USER\\Software\\Classes.";
 inline const QString kNeedsAdministrator = ": this needs administrator rights.";
 
+// How the system compares file names.
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
 // A text as a .reg file writes it: quoted, backslashes and quotes escaped.
 inline QString regString(QString text) {
     text.replace('\\', "\\\\").replace('"', "\\\"");
