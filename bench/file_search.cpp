@@ -394,7 +394,7 @@ void changeFolderWhileSearching(const std::string& base, const std::string& root
         if (pressedAt == 0 && searching && secondsSince(started) > 1.0) {
             // F8, as a user does a second into the start-up searches.
             pressedAt = secondsSince(started);
-            stillSearching = !main.inventory().searchesEnded();
+            stillSearching = !testAccess(main).inventory().searchesEnded();
             QTimer::singleShot(50, [&] {
                 browse.browseButton->click();
                 browse.okButton->click();

@@ -77,16 +77,12 @@ class Inventory : public QObject {
 
     // Kestrune is always found, in its own folder.
     const ProgramState& state(ProgramId id) const;
-    // Puts a program where a search would have, without searching and
-    // without telling any view: for tests of the commands.
-    void setState(ProgramId id, const ProgramState& state);
-
     // How a found program's record is read: by its owner, with the version
     // reader its views share.
     using RecordReader = std::function<ProgramRecord(ProgramId id, const std::string& folder)>;
     void setRecordReader(RecordReader reader);
     // The record of a found program's file, read once: as its search ends, or
-    // when first asked for (Kestrune's own, or a program put by setState).
+    // when first asked for (Kestrune's own, or a program put by a test).
     // Reading it sets the state's file version. Nothing for a program not
     // found, or without a reader.
     const ProgramRecord* record(ProgramId id);
@@ -116,8 +112,6 @@ class Inventory : public QObject {
     // when they have); dropped when they are cancelled or started again.
     void whenSearchesEnd(std::function<void()> then);
 
-    platform::FileGrep& search(ProgramId id);
-
   signals:
     // The search has entered `folder` (bytes, ending with a separator).
     void searchingIn(kestrune::ProgramId id, const std::string& folder);
@@ -125,6 +119,13 @@ class Inventory : public QObject {
     void searchEnded(kestrune::ProgramId id);
 
   private:
+    // What tests set beyond what the program does.
+    friend class InventoryTestAccess;
+
+    // Puts a program where a search would have, without searching and
+    // without telling any view.
+    void setState(ProgramId id, const ProgramState& state);
+    platform::FileGrep& search(ProgramId id);
     void restart(ProgramId id);
     void finished(ProgramId id);
     void endRound();

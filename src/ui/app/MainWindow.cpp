@@ -204,10 +204,10 @@ void MainWindow::buildCommands() {
         {C::AssociateDb, "&Associate  .DB-files", K(Qt::CTRL | Qt::Key_A),
          "Associate .DB files with Orbisk program", "associate-db", true,
          [this] { associateDbFiles(*this); }},
-        {C::removeDbAssociation, "&Remove .DB association", K(Qt::CTRL | Qt::Key_Delete),
+        {C::RemoveDbAssociation, "&Remove .DB association", K(Qt::CTRL | Qt::Key_Delete),
          "Remove .DB file association", "remove-db", false,
          [this] { removeDbAssociation(*this); }},
-        {C::makeProgramGroup, "&Make Program Group...", K(Qt::Key_F9),
+        {C::MakeProgramGroup, "&Make Program Group...", K(Qt::Key_F9),
          "Make a new program group for the Sonavel", "program-group", true,
          [this] { makeProgramGroup(*this); }},
         {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
@@ -386,7 +386,7 @@ void MainWindow::buildMenu() {
                           ->menuAction();
     quickLaunchItem->setObjectName(QStringLiteral("PutinQuickLaunch1"));
     shortcuts->addSeparator();
-    addCommand(shortcuts, C::makeProgramGroup);
+    addCommand(shortcuts, C::MakeProgramGroup);
 
     QMenu* registry = bar->addMenu(QStringLiteral("&Registry"));
     QMenu* programSettings = registry->addMenu(QStringLiteral("Clear Program settings"));
@@ -415,7 +415,7 @@ void MainWindow::buildMenu() {
         addCommand(remove, command);
     shell->addSeparator();
     addCommand(shell, C::AssociateDb);
-    addCommand(shell, C::removeDbAssociation);
+    addCommand(shell, C::RemoveDbAssociation);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     addCommand(help, C::About);
@@ -466,10 +466,6 @@ void MainWindow::appendHistoryLine(const QString& line) {
     const int selected = historyBox->currentIndex();
     historyBox->addItem(line);
     historyBox->setCurrentIndex(selected);
-}
-
-platform::FileGrep& MainWindow::search(ProgramId id) {
-    return inventory_.search(id);
 }
 
 void MainWindow::fillVersionPanel(ProgramId id) {

@@ -63,17 +63,8 @@ class MainWindow : public QMainWindow, public CommandContext {
     void updateShellMenus() override;
     void programSettingsChanged() override;
 
-    Inventory& inventory() { return inventory_; }
-    // Brings the program's tab to the front.
-    void showProgramTab(ProgramId id);
     QTabWidget* programTabs = nullptr;
     QComboBox* historyBox = nullptr;
-
-    platform::FileGrep& search(ProgramId id);
-    platform::VersionInfo versionInfo;
-
-    void fillVersionPanel(ProgramId id);
-    void fillPlayerPanel();
 
     QMenuBar* mainMenu = nullptr;
     QAction* shellMenu = nullptr;
@@ -90,8 +81,8 @@ class MainWindow : public QMainWindow, public CommandContext {
         RemoveCompareVerb,
         RemoveLumericVerb,
         AssociateDb,
-        removeDbAssociation,
-        makeProgramGroup,
+        RemoveDbAssociation,
+        MakeProgramGroup,
         VersionChecker,
         Close,
         ChangeSonavelPath,
@@ -115,6 +106,11 @@ class MainWindow : public QMainWindow, public CommandContext {
     friend class MainWindowTestAccess;
 
     struct CommandRow;
+    // Brings the program's tab to the front.
+    void showProgramTab(ProgramId id);
+    // Shows the program's record as the inventory keeps it.
+    void fillVersionPanel(ProgramId id);
+    void fillPlayerPanel();
     // The other windows, made already.
     void setWindows(QDialog* about, QDialog* versionChecker, QDialog* browse);
     // What the "Location: " value of the program's tab shows.
@@ -163,6 +159,8 @@ class MainWindow : public QMainWindow, public CommandContext {
     TabRows* tabRows_ = nullptr;
     std::array<VersionPanel*, kProgramCount> panels_{};
     PlayerPanel* playerPanel_ = nullptr;
+    // Every tab reads with this one, so a file read last is not read again.
+    platform::VersionInfo versionInfo;
     Inventory inventory_;
     bool askingRetry_ = false;
     int retriesHeld_ = 0;

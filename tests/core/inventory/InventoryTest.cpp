@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/inventory/InventoryFixture.h"
+#include "core/inventory/InventoryTestAccess.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -44,7 +45,7 @@ TEST_F(InventoryTest, SearchingAgainCancelsTheRoundUnderWay) {
     bool searchedAgain = false, oldRoundWasRunning = false;
     QObject::connect(&inventory, &Inventory::searchingIn, &sink, [&] {
         if (std::exchange(searchedAgain, true)) return;
-        oldRoundWasRunning = inventory.search(P::Orbisk).running();
+        oldRoundWasRunning = InventoryTestAccess(inventory).search(P::Orbisk).running();
         told.lines.clear();
         inventory.setSuiteFolder(folder("new"));
         inventory.searchAgain();
@@ -93,7 +94,7 @@ TEST_F(InventoryTest, AnAnswerToAQuestionOfAnEarlierRoundIsIgnored) {
     ASSERT_TRUE(question);
     inventory.searchAgain();
     inventory.answerRetry(*question, folder("full"));
-    EXPECT_EQ(inventory.search(question->program).Dirs, folder("empty"));
+    EXPECT_EQ(InventoryTestAccess(inventory).search(question->program).Dirs, folder("empty"));
     declineEveryQuestion();
 }
 

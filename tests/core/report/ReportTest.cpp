@@ -271,14 +271,14 @@ TEST_F(ReportTest, EachFileIsNamedAsFound) {
         named << QDir::fromNativeSeparators(file).mid(QDir::fromNativeSeparators(suite).size());
     }
     for (const SampleSuiteFile& file : sampleSuiteFiles()) laid << file.file;
-    named.sort();
-    laid.sort();
 #ifdef _WIN32
     // Names that differ in letter case name the same file here.
-    EXPECT_EQ(named.join('\n').toLower(), laid.join('\n').toLower());
-#else
-    EXPECT_EQ(named, laid);
+    for (QStringList* names : {&named, &laid})
+        for (QString& name : *names) name = name.toLower();
 #endif
+    named.sort();
+    laid.sort();
+    EXPECT_EQ(named, laid);
 }
 
 TEST(ReportText, EscapesControlCharacters) {

@@ -21,7 +21,7 @@ MainWindow& MainWindowTest::start(MakerKey makerKey) {
 bool MainWindowTest::waitForSearches(int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
-    const auto ended = [this] { return main->inventory().searchesEnded(); };
+    const auto ended = [this] { return testAccess(*main).inventory().searchesEnded(); };
     while (!ended() && timer.elapsed() < timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     // Deliver what the finished walks posted.
@@ -31,15 +31,15 @@ bool MainWindowTest::waitForSearches(int timeoutMs) {
 
 void MainWindowTest::setFound(ProgramId id, const std::string& folder,
                               const std::string& fileVersion) {
-    main->inventory().setState(id, {ProgramState::Phase::Found, folder, fileVersion});
+    testAccess(*main).setProgramState(id, {ProgramState::Phase::Found, folder, fileVersion});
 }
 
 void MainWindowTest::setNotFound(ProgramId id) {
-    main->inventory().setState(id, {ProgramState::Phase::NotFound, {}, {}});
+    testAccess(*main).setProgramState(id, {ProgramState::Phase::NotFound, {}, {}});
 }
 
 void MainWindowTest::setSearching(ProgramId id) {
-    main->inventory().setState(id, {});
+    testAccess(*main).setProgramState(id, {});
 }
 
 QStringList MainWindowTest::historyLines() const {

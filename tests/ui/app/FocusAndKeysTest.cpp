@@ -135,7 +135,7 @@ TEST_F(FocusAndKeys, TheCaptionBarIsRepaintedWhenActivationChanges) {
 // Values cannot be selected, so Ctrl+C is never taken from its command.
 TEST_F(FocusAndKeys, CtrlCRunsItsCommandAndValuesCopyThroughTheirMenu) {
     MainWindow& main = startShown();
-    main.showProgramTab(ProgramId::Orbisk);
+    testAccess(main).showProgramTab(ProgramId::Orbisk);
     QLabel* location =
         testAccess(main).versionPanel(ProgramId::Orbisk)->valueLabel(VersionPanel::Value::Location);
     EXPECT_EQ(location->textInteractionFlags(), Qt::NoTextInteraction);

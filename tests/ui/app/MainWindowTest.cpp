@@ -168,7 +168,7 @@ TEST_F(MainWindowLayout, TabsAreReachedByKeyboardAndReadAsPageTabs) {
     EXPECT_EQ(current(), 2);
     tabs[2]->click();  // the shown tab stays pressed
     EXPECT_TRUE(tabs[2]->isChecked());
-    main.showProgramTab(ProgramId::Quenta);
+    testAccess(main).showProgramTab(ProgramId::Quenta);
     EXPECT_TRUE(tabs[7]->isChecked());
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(testAccess(main).tabRows());
@@ -439,7 +439,7 @@ TEST_F(MainWindowLayout, EveryToolBarButtonShowsTheActionOfItsMenuItem) {
 // the tool-bar button of the same command still runs it.
 TEST_F(MainWindowLayout, ClosedMenuSilencesTheShortcutButNotTheToolBarButton) {
     MainWindow& main = start();
-    QAction* remove = main.commandAction(MainWindow::Command::removeDbAssociation);
+    QAction* remove = main.commandAction(MainWindow::Command::RemoveDbAssociation);
     const auto pressShortcut = [remove] {
         QShortcutEvent press(remove->shortcut(), 0);
         QCoreApplication::sendEvent(remove, &press);
@@ -474,8 +474,8 @@ TEST_F(MainWindowLayout, ShellMenuGateForEveryCombination) {
         {Phase::Searching, Phase::NotFound, false},
     };
     for (const Case& c : cases) {
-        main.inventory().setState(ProgramId::Orbisk, {c.orbisk, "/suite/", {}});
-        main.inventory().setState(ProgramId::Lumeric, {c.lumeric, "/suite/", {}});
+        testAccess(main).setProgramState(ProgramId::Orbisk, {c.orbisk, "/suite/", {}});
+        testAccess(main).setProgramState(ProgramId::Lumeric, {c.lumeric, "/suite/", {}});
         setNotFound(ProgramId::Quenta);
         main.updateShellMenus();
         const int row = static_cast<int>(&c - cases);

@@ -122,7 +122,8 @@ TEST_F(Startup, CloseCancelsEverySearchAndNothingArrivesAfterwards) {
     MainWindow& main = start();
     main.show();
     main.close();
-    for (ProgramId id : SuiteCatalogue::searchStartOrder()) EXPECT_FALSE(main.search(id).running());
+    for (ProgramId id : SuiteCatalogue::searchStartOrder())
+        EXPECT_FALSE(testAccess(main).search(id).running());
     const QString before = testAccess(main).programLocation(ProgramId::Orbisk);
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(testAccess(main).programLocation(ProgramId::Orbisk), before);

@@ -106,7 +106,7 @@ TEST_F(PlayerPanelFill, PlayCommandIsReducedToThePlayerPath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         registerPlayer(c.command);
-        main->fillPlayerPanel();
+        testAccess(*main).fillPlayerPanel();
         EXPECT_EQ(value(Value::Player), QString::fromLatin1(c.player));
         EXPECT_EQ(value(Value::TypeDescription), "MP3 File");
     }
@@ -152,7 +152,7 @@ TEST_F(PlayerPanelFill, WithoutAPlayVerbTheVerbOfADoubleClickNamesThePlayer) {
         setStoreString(store, RootKey::ClassesRoot, type, "", "MP3 audio file");
         for (const auto& [key, text] : c.keys)
             setStoreString(store, RootKey::ClassesRoot, type + "\\" + key, "", text);
-        main->fillPlayerPanel();
+        testAccess(*main).fillPlayerPanel();
         EXPECT_EQ(value(Value::Player), player);
         EXPECT_EQ(value(Value::TypeDescription), "MP3 audio file");
         EXPECT_EQ(value(Value::ProductName), "Classic Winamp Lite");
@@ -222,7 +222,7 @@ TEST_F(PlayerPanelFill, MissingWinampEntriesShowUnknown) {
         const QString player = copyPlayer("pe/winamp/winamp.exe", folder + "winamp.exe");
         if (c.ini) env.tree().file(folder + c.iniName, c.ini);
         registerPlayer(quoted(player) + R"( "%1")");
-        main->fillPlayerPanel();
+        testAccess(*main).fillPlayerPanel();
         EXPECT_EQ(winampValues(), c.expected);
         EXPECT_TRUE(panel().winampBlockVisible());
     }
@@ -272,7 +272,7 @@ TEST_F(PlayerPanelFill, NoMp3KeyChangesOnlyThePlayerValue) {
 
     ASSERT_EQ(env.registry().deleteKey(RootKey::ClassesRoot, ".MP3"),
               platform::DeleteOutcome::Deleted);
-    main->fillPlayerPanel();
+    testAccess(*main).fillPlayerPanel();
 
     QStringList expected = before;
     expected[0] = kNoPlayer;

@@ -64,7 +64,7 @@ struct ProgressLog {
 
 inline std::shared_ptr<ProgressLog> recordProgress(MainWindow& main, ProgramId id) {
     auto log = std::make_shared<ProgressLog>();
-    platform::FileGrep& grep = main.search(id);
+    platform::FileGrep& grep = testAccess(main).search(id);
     auto shown = grep.OnDirChange;
     grep.OnDirChange = [&main, id, log, shown](const std::string& folder) {
         shown(folder);
@@ -77,7 +77,7 @@ inline std::shared_ptr<ProgressLog> recordProgress(MainWindow& main, ProgramId i
 // synchronous mode, which shows every folder it enters (the window itself
 // always searches in the background).
 inline void searchSynchronously(MainWindow& main, ProgramId id, const QString& dirs) {
-    platform::FileGrep& grep = main.search(id);
+    platform::FileGrep& grep = testAccess(main).search(id);
     grep.ThreadedSearch = false;
     grep.Dirs = dirs.toStdString();
     grep.start();
@@ -108,7 +108,7 @@ class ProgramSearchBadInput : public MainWindowTest {
     void expectCleanEnd() {
         EXPECT_TRUE(waitForSearches());
         for (ProgramId id : SuiteCatalogue::searchStartOrder())
-            EXPECT_FALSE(main->search(id).running());
+            EXPECT_FALSE(testAccess(*main).search(id).running());
         EXPECT_TRUE(env.dialogs().texts("error").isEmpty());
     }
 };

@@ -80,7 +80,7 @@ TEST_F(ProgramSearch, OfTwoCopiesTheFirstMetInTheWalkWins) {
     for (const char* copy : {"suite/A/Inner", "suite/B", "suite/C"})
         installProgram(env.tree(), P::Orbisk, copy);
     MainWindow& main = startAndWait();
-    EXPECT_EQ(main.search(P::Orbisk).results().size(), 3u);
+    EXPECT_EQ(testAccess(main).search(P::Orbisk).results().size(), 3u);
 
     // The walk order is the file system's listing order: take it from the walk.
     auto progress = recordProgress(main, P::Orbisk);
@@ -95,7 +95,8 @@ TEST_F(ProgramSearch, OfTwoCopiesTheFirstMetInTheWalkWins) {
     }
     ASSERT_FALSE(firstCopy.isEmpty());
     EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), firstCopy);
-    EXPECT_EQ(QString::fromStdString(main.search(P::Orbisk).results().front()), firstCopy + ";");
+    EXPECT_EQ(QString::fromStdString(testAccess(main).search(P::Orbisk).results().front()),
+              firstCopy + ";");
 }
 
 // A suite folder that gave nothing to walk is named in the prompt with the
@@ -156,7 +157,7 @@ TEST_F(ProgramSearch, DeclinedRetryKeepsTheTextAndClosesTheMenusButNotTheToolBar
     EXPECT_FALSE(main.shortcutsMenu->isEnabled());
     for (QToolButton* button : testAccess(main).toolButtons()) EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(prompts().size(), 1u);
-    EXPECT_FALSE(main.search(P::Orbisk).running());
+    EXPECT_FALSE(testAccess(main).search(P::Orbisk).running());
 }
 
 TEST_F(ProgramSearch, TheMenusFollowOrbiskAndLumericOnly) {
@@ -229,7 +230,7 @@ TEST_F(ProgramSearch, RetryTextIsUsedExactlyAsEnteredAndFailuresPromptAgain) {
     EXPECT_EQ(shown[0].value, suite);
     EXPECT_EQ(shown[1].value, nowhere);  // the folder last searched, as entered
     for (const auto& prompt : shown) EXPECT_EQ(prompt.caption, "ORBISK.exe not found");
-    EXPECT_EQ(main.search(P::Orbisk).Dirs, list.toStdString());
+    EXPECT_EQ(testAccess(main).search(P::Orbisk).Dirs, list.toStdString());
     // The search adds the separator the entered text lacks.
     EXPECT_EQ(testAccess(main).programLocation(P::Orbisk),
               env.tree().absolute("other") + QDir::separator());
@@ -294,7 +295,8 @@ TEST_F(ProgramSearch, CloseWhileAPromptIsOpenEndsTheSearchesThere) {
 
     ASSERT_EQ(prompts().size(), 1u);  // Lumeric's prompt never comes
     EXPECT_EQ(prompts()[0].caption, "ORBISK.exe not found");
-    EXPECT_FALSE(main.search(P::Orbisk).running());  // the confirmed retry did not start
+    EXPECT_FALSE(
+        testAccess(main).search(P::Orbisk).running());  // the confirmed retry did not start
     EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), notFound(P::Orbisk));
     EXPECT_NE(testAccess(main).programLocation(P::Lumeric), notFound(P::Lumeric));
 }

@@ -45,7 +45,7 @@ class VersionPanelFill : public MainWindowTest {
         const QString path = env.tree().file("suite/" + fileName, content);
         setFileTimes(path, QDateTime(QDate(2026, 3, 1), QTime(12, 0)));
         setFound(id, suite.toStdString());
-        main->fillVersionPanel(id);
+        testAccess(*main).fillVersionPanel(id);
         return *testAccess(*main).versionPanel(id);
     }
 };
@@ -131,7 +131,7 @@ TEST_F(VersionPanelFill, ReadOnlyFile) {
     const QString path = env.tree().file("suite/vendrix.exe", fixture("no-record/vendrix.exe"));
     ::chmod(path.toLocal8Bit().constData(), 0444);
     setFound(ProgramId::Vendrix, suite.toStdString());
-    main->fillVersionPanel(ProgramId::Vendrix);
+    testAccess(*main).fillVersionPanel(ProgramId::Vendrix);
     EXPECT_EQ(testAccess(*main).versionPanel(ProgramId::Vendrix)->text(Value::Attributes),
               "Archive ReadOnly ");
 }
@@ -177,7 +177,7 @@ TEST_F(VersionPanelFill, OrbiskLastUsedDatabaseJoinsTheTwoValuesAsAPath) {
 TEST_F(VersionPanelFill, KestruneShowsItsOwnFileAndIcon) {
     QFile::copy(QString::fromUtf8(qgetenv("KESTRUNE_EXECUTABLE")), env.programFile());
     start();
-    main->fillVersionPanel(ProgramId::Kestrune);
+    testAccess(*main).fillVersionPanel(ProgramId::Kestrune);
     VersionPanel& panel = *testAccess(*main).versionPanel(ProgramId::Kestrune);
     EXPECT_EQ(panel.text(Value::Location), env.tree().absolute("bin") + QDir::separator());
     EXPECT_EQ(panel.text(Value::FileVersion), KESTRUNE_FILE_VERSION);

@@ -240,7 +240,7 @@ TEST_F(LayoutAtThisScale, EveryTabShowsItsTextsWholeAtTheDefaultAndTheSmallestSi
         expectEveryTabWhole(size == main->minimumSize() ? "smallest" : "default");
 
         VersionPanel* panel = testAccess(*main).versionPanel(ProgramId::Orbisk);
-        main->showProgramTab(ProgramId::Orbisk);
+        testAccess(*main).showProgramTab(ProgramId::Orbisk);
         panel->setText(V::Attributes, "Archive Hidden ReadOnly System");
         panel->setText(V::TypeOfRelease, "Pre-Release Private Build Special Build ");
         for (int month = 1; month <= 12; ++month) {

@@ -208,7 +208,7 @@ TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
     startWithSuite();
     const int shownLine = main->historyBox->currentIndex();
     const int lines = main->historyBox->count();
-    main->showProgramTab(ProgramId::Orbisk);
+    testAccess(*main).showProgramTab(ProgramId::Orbisk);
     env.dialogs().yesNoAnswers.push_back(true);
     changePath(pickAndConfirm(env.tree().absolute("suite")));
     // The command returns at once; the searches run in the background.
@@ -229,7 +229,7 @@ TEST_F(SuiteLocation, OkThenYesInTheSameFolderRefillsTheTabsQuietly) {
     EXPECT_TRUE(env.dialogs().texts("message").isEmpty());
     EXPECT_TRUE(main->shellMenu->isEnabled());
     // The window's thread never walks.
-    EXPECT_TRUE(main->search(ProgramId::Orbisk).ThreadedSearch);
+    EXPECT_TRUE(testAccess(*main).search(ProgramId::Orbisk).ThreadedSearch);
 }
 
 TEST_F(SuiteLocation, OkThenYesWithLumericGoneWarnsThatItMoved) {
@@ -278,18 +278,18 @@ TEST_F(SuiteLocation, F8DuringTheSearchesCancelsThemAndSearchesTheNewFolder) {
     // Every location the tabs show from the moment F8 is confirmed.
     QStringList shownAfterF8;
     bool confirmed = false;
-    QObject::connect(&main->inventory(), &Inventory::searchingIn,
+    QObject::connect(&testAccess(*main).inventory(), &Inventory::searchingIn,
                      [&](ProgramId, const std::string& folder) {
                          if (confirmed) shownAfterF8 << QString::fromStdString(folder);
                      });
-    QObject::connect(&main->inventory(), &Inventory::searchEnded, [&](ProgramId id) {
+    QObject::connect(&testAccess(*main).inventory(), &Inventory::searchEnded, [&](ProgramId id) {
         if (confirmed) shownAfterF8 << QString::fromStdString(main->programState(id).folder);
     });
     // F8 once the searches have entered the large tree.
     ASSERT_TRUE(pumpUntil([&] {
         return testAccess(*main).programLocation(ProgramId::Orbisk).startsWith("Searching in ");
     }));
-    ASSERT_TRUE(main->search(ProgramId::Orbisk).running());
+    ASSERT_TRUE(testAccess(*main).search(ProgramId::Orbisk).running());
     env.dialogs().yesNoAnswers.push_back(true);
     // Yes: the old searches are cancelled before anything else is handled.
     env.dialogs().onShown = [&](const ScriptedDialogs::Shown& shown) {

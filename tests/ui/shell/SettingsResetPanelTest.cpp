@@ -41,7 +41,7 @@ TEST_F(SettingsResetOnTheWindow, OrbiskResetRefreshesTheLastUsedDatabaseOnItsTab
         SCOPED_TRACE(c.name);
         setText(RootKey::LocalMachine, "Software\\Nalvor\\ORBISK", "LastDataBase", "music.db");
         setFound(ProgramId::Orbisk, suite.toStdString(), "1.5.0.13");
-        main->fillVersionPanel(ProgramId::Orbisk);
+        testAccess(*main).fillVersionPanel(ProgramId::Orbisk);
         VersionPanel* orbisk = testAccess(*main).versionPanel(ProgramId::Orbisk);
         ASSERT_EQ(orbisk->text(VersionPanel::Value::LastUsedDb), "music.db");
         env.dialogs().yesNoAnswers = c.answers;

@@ -49,7 +49,7 @@ TEST_F(ProgramSearchBadInput, FolderLinksAreNotFollowed) {
     expectCleanEnd();
     EXPECT_EQ(testAccess(*main).programLocation(P::Orbisk), suite + "sub/");
     // Each copy is met once: the links lead nowhere new.
-    EXPECT_EQ(main->search(P::Orbisk).results().size(), 1u);
+    EXPECT_EQ(testAccess(*main).search(P::Orbisk).results().size(), 1u);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(StoreInUse, EveryCommandGivesUpSaysSoAndWritesNothingWhileTheWindowPaints
              trigger(main, C::AssociateDb);
          }},
         {"Shell, Remove .DB association",
-         [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::removeDbAssociation); }},
+         [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::RemoveDbAssociation); }},
         {"Shell, Add, ORBISK Import extension",
          [](MainWindow& main, ScriptedDialogs&) { trigger(main, C::AddImportVerb); }},
         {"Shell, Delete, Lumeric extension",
