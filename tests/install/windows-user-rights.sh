@@ -90,11 +90,23 @@ visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ]; }
 screenshot() { import -window root "$out/$1.png" 2>/dev/null || true; }
 
 # Starts Kestrune.exe from its own folder, as the Start menu's shortcut does.
+# Once, as a standard user, its window came only after more than a minute
+# (Wine had just started its server again): it gets three, and when it does
+# not show, what does show and what runs is printed.
 start_kestrune() {
     (cd "$program_dir" && exec wine "$program\\Kestrune.exe") >>"$out/kestrune.log" 2>&1 &
     kestrune=$!
-    main_window=$(window "$main_title")
-    [ -n "$main_window" ]
+    main_window=$(window "$main_title" 180)
+    [ -n "$main_window" ] && return 0
+    {
+        echo "no main window; the windows that show:"
+        xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null || true
+        echo "Wine's processes:"
+        ps -eo pid,etimes,stat,args | grep -i '[w]ine\|[.]exe' || true
+        echo "Kestrune's output:"
+        cat "$out/kestrune.log"
+    } >&2
+    return 1
 }
 # Closes the window as the user does (60 seconds at most, then it is ended).
 close_kestrune() {
