@@ -60,7 +60,8 @@ add_custom_target(kestrune_dist_files ALL DEPENDS ${KESTRUNE_COMPRESSED})
 list(FILTER KESTRUNE_COMPRESSED INCLUDE REGEX "\\.1\\.gz$")
 install(FILES ${KESTRUNE_COMPRESSED} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${KESTRUNE_DIST_DIR}/debian/copyright ${KESTRUNE_DIST_BUILD_DIR}/changelog.gz
-    ${CMAKE_SOURCE_DIR}/docs/report.schema.json DESTINATION ${KESTRUNE_PACKAGE_DOC_DIR})
+    ${CMAKE_SOURCE_DIR}/docs/report.schema.json ${CMAKE_SOURCE_DIR}/docs/shell-entries.schema.json
+    DESTINATION ${KESTRUNE_PACKAGE_DOC_DIR})
 
 # Debian package: `cpack` in the build folder, after a build.
 set(CPACK_GENERATOR DEB)

@@ -3,8 +3,9 @@
 # that folder (`cpack` in the build folder, or scripts/package-windows.sh).
 
 install(TARGETS kestrune kestrune-report kestrune-reg RUNTIME DESTINATION .)
-# The schema of kestrune-report --format json.
-install(FILES ${CMAKE_SOURCE_DIR}/docs/report.schema.json DESTINATION .)
+# The schemas of kestrune-report --format json, and with --check or --mend.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/report.schema.json
+    ${CMAKE_SOURCE_DIR}/docs/shell-entries.schema.json DESTINATION .)
 
 # What a deployment tool puts beside them: the DLLs of the Qt modules the
 # programs use, Qt's plugins that the program loads (the platform

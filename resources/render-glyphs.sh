@@ -4,7 +4,8 @@
 # (NAME@1.5x.png) and 32 x 32 (NAME@2x.png) from the same drawing.
 # The tool bar's: a folder with the verb's mark for the folder verbs, a
 # database for the .DB association, each with a green plus to add or a red
-# minus to remove; a folder of programs, a globe and a closing cross. The
+# minus to remove; a folder of programs, a globe, a folder with a tick for
+# the check of the shell entries and a closing cross. The
 # suite-location dialog's: a plain folder. The PNGs are committed.
 set -euo pipefail
 cd "$(dirname "$0")/glyphs"
@@ -23,6 +24,9 @@ lumeric_mark=(-fill '#d9534f' -stroke '#8b2320' -strokewidth 0.8
     -draw 'polygon 2,7 6,7 8.5,9.5 6,12 2,12' -fill white -stroke none -draw 'circle 3.6,9.5 3.6,10.4')
 plus=(-fill '#2e9b3c' -stroke '#1b6425' -strokewidth 1 -draw 'circle 11.5,11.5 11.5,7.5'
     -stroke white -strokewidth 1.6 -draw 'line 9,11.5 14,11.5' -draw 'line 11.5,9 11.5,14')
+# A tick: the shell entries checked.
+tick=(-fill '#2e9b3c' -stroke '#1b6425' -strokewidth 1 -draw 'circle 11.5,11.5 11.5,7.5'
+    -fill none -stroke white -strokewidth 1.6 -draw 'polyline 9.3,11.6 11,13.3 13.8,9.6')
 minus=(-fill '#d23b32' -stroke '#8b1c16' -strokewidth 1 -draw 'circle 11.5,11.5 11.5,7.5'
     -stroke white -strokewidth 1.6 -draw 'line 9,11.5 14,11.5')
 programs=(-stroke '#2c3e50' -strokewidth 1 -fill white -draw 'rectangle 2.5,6.5 6.5,11.5'
@@ -60,5 +64,6 @@ draw associate-db "${database[@]}" "${plus[@]}"
 draw remove-db "${database[@]}" "${minus[@]}"
 draw program-group "${folder[@]}" "${programs[@]}"
 draw version-checker "${globe[@]}"
+draw check-entries "${folder[@]}" "${tick[@]}"
 draw close "${cross[@]}"
 draw folder "${folder[@]}"

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <memory>
 
-#include "core/app/CommandLine.h"
+#include "commands/commandline/CommandLine.h"
 #include "core/app/DisplayCheck.h"
 #include "ui/app/KestruneApplication.h"
 

@@ -57,6 +57,8 @@ class CommandContext : public ProgramStateView {
     // Enables the Shell and Shortcuts menus unless Orbisk or Lumeric is not
     // found.
     virtual void updateShellMenus() = 0;
+    // Shows the list of the shell entries Kestrune made, to be mended.
+    virtual void showShellEntries() = 0;
     // The suite programs' saved settings in the store have changed: a tab
     // that shows one of them (Orbisk's last database) shows what is left.
     virtual void programSettingsChanged() = 0;

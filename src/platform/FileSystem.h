@@ -64,6 +64,11 @@ FolderCheck checkFolder(const std::string& folder);
 // empty when it can, or when it does not exist.
 std::string fileReadProblem(const std::string& path);
 
+// True when both paths name one existing file or folder (the same file
+// reached through other letter case, a link or another spelling); false when
+// either does not exist.
+bool sameFile(const std::string& first, const std::string& second);
+
 // One folder level; `error` is the system's reason when it fails.
 enum class FolderCreation { Created, Existing, Failed };
 FolderCreation createFolder(const std::string& path, std::string& error);

@@ -21,6 +21,9 @@ struct Paths {
     // each ending with a separator; empty means the current folder.
     std::string versionFileFolder;
     std::string headerFileFolder;
+    // Where a mend of the shell entries keeps what it replaces, a folder per
+    // mend, ending with a separator; empty when there is no such folder.
+    std::string mendBackupFolder;
     // Whether the shell folders are the stand-in profile's, seeded on first
     // use; on Windows the system keeps its own in the registry.
     bool standInProfile = true;

@@ -284,12 +284,11 @@ std::variant<Data, Problem> parseData(std::string_view data) {
     return Problem{"unrecognised value data"};
 }
 
-class Parser {
+// Reads the lines of a .reg text into the edits they ask for, checking every
+// name and text as a store would.
+class EditReader {
   public:
-    explicit Parser(std::string_view rootName)
-        : rootName_(rootName), root_(std::make_unique<Key>()) {}
-
-    ParseResult run(std::string_view text) {
+    EditsResult run(std::string_view text) {
         const auto lines = splitLines(text);
         bool headerSeen = false;
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -312,10 +311,11 @@ class Parser {
                     logical += trimmed(lines[i]);
                 }
             }
-            if (auto problem = handle(logical)) return failed(lineNumber, problem->what);
+            if (auto problem = handle(logical, lineNumber))
+                return failed(lineNumber, problem->what);
         }
         if (!headerSeen) return failed(1, "expected \"" + std::string(kHeader) + "\"");
-        return {std::move(root_), std::nullopt};
+        return {std::move(edits_), std::nullopt};
     }
 
   private:
@@ -333,49 +333,39 @@ class Parser {
         return lines;
     }
 
-    ParseResult failed(std::size_t lineNumber, const std::string& what) {
-        return {std::make_unique<Key>(), std::to_string(lineNumber) + ": " + what};
+    static EditsResult failed(std::size_t lineNumber, const std::string& what) {
+        return {{}, std::to_string(lineNumber) + ": " + what};
     }
 
-    std::optional<Problem> handle(std::string_view line) {
-        if (line.front() == '[') return section(line);
-        if (line.front() == '"' || line.front() == '@') return valueLine(line);
+    std::optional<Problem> handle(std::string_view line, std::size_t lineNumber) {
+        if (line.front() == '[') return section(line, lineNumber);
+        if (line.front() == '"' || line.front() == '@') return valueLine(line, lineNumber);
         return Problem{"unrecognised line"};
     }
 
-    std::optional<Problem> section(std::string_view line) {
+    std::optional<Problem> section(std::string_view line, std::size_t lineNumber) {
         if (line.back() != ']') return Problem{"missing ']' at the end of the key"};
         std::string_view inner = line.substr(1, line.size() - 2);
         const bool removal = !inner.empty() && inner.front() == '-';
         if (removal) inner.remove_prefix(1);
         const auto separator = inner.find('\\');
-        const std::string_view top = inner.substr(0, separator);
-        std::vector<std::string> path = splitKeyPath(
-            separator == std::string_view::npos ? std::string_view{} : inner.substr(separator));
-        if (equalsIgnoringAsciiCase(rootName_, kLocalMachine) &&
-            equalsIgnoringAsciiCase(top, kClassesRoot)) {
-            path.insert(path.begin(), {"Software", "Classes"});
-        } else if (!equalsIgnoringAsciiCase(top, rootName_)) {
-            return Problem{"key outside " + std::string(rootName_)};
-        }
-        if (path.size() > kMaxKeyDepth) return Problem{"key path too deep"};
-        for (const std::string& part : path)
+        RegEdit edit;
+        edit.kind = removal ? RegEdit::Kind::DeleteKey : RegEdit::Kind::OpenKey;
+        edit.root = std::string(inner.substr(0, separator));
+        edit.path = splitKeyPath(separator == std::string_view::npos ? std::string_view{}
+                                                                     : inner.substr(separator));
+        edit.line = lineNumber;
+        if (edit.path.size() > kMaxKeyDepth) return Problem{"key path too deep"};
+        for (const std::string& part : edit.path)
             if (auto problem = keyNameProblem(part)) return Problem{*problem};
-        current_ = nullptr;
-        if (!removal) {
-            current_ = &root_->ensure(path);
-        } else if (path.empty()) {
-            return Problem{"the root key cannot be deleted"};
-        } else {
-            const std::string last = path.back();
-            path.pop_back();
-            if (Key* parent = root_->find(path)) parent->removeSubkey(last);
-            skipping_ = true;
-        }
+        if (removal && edit.path.empty()) return Problem{"the root key cannot be deleted"};
+        keyOpen_ = !removal;
+        skipping_ = removal;
+        edits_.push_back(std::move(edit));
         return std::nullopt;
     }
 
-    std::optional<Problem> valueLine(std::string_view line) {
+    std::optional<Problem> valueLine(std::string_view line, std::size_t lineNumber) {
         std::size_t pos = 1;
         std::string name;
         if (line.front() == '"') {
@@ -389,26 +379,40 @@ class Parser {
         auto data = parseData(rest.substr(1));
         if (auto* problem = std::get_if<Problem>(&data)) return *problem;
         if (auto problem = textProblem(name)) return Problem{*problem};
-        const auto& parsed = std::get<Data>(data).value;
+        auto& parsed = std::get<Data>(data).value;
         if (parsed && parsed->type == ValueType::String)
             if (auto problem = textProblem(parsed->text)) return Problem{*problem};
-        if (!current_) {
+        if (!keyOpen_) {
             if (skipping_) return std::nullopt;
             return Problem{"value before the first key"};
         }
-        auto& value = std::get<Data>(data).value;
-        if (value)
-            current_->setValue(name, *value);
-        else
-            current_->removeValue(name);
+        RegEdit edit;
+        edit.kind = parsed ? RegEdit::Kind::SetValue : RegEdit::Kind::DeleteValue;
+        edit.name = std::move(name);
+        if (parsed) edit.value = std::move(*parsed);
+        edit.line = lineNumber;
+        edits_.push_back(std::move(edit));
         return std::nullopt;
     }
 
-    std::string_view rootName_;
-    std::unique_ptr<Key> root_;
-    Key* current_ = nullptr;
+    std::vector<RegEdit> edits_;
+    bool keyOpen_ = false;
     bool skipping_ = false;  // values below a "[-Key]" section are ignored
 };
+
+// The path below `rootName` that a section's top and path name, or nothing
+// when the section lies outside that root. In HKEY_LOCAL_MACHINE,
+// HKEY_CLASSES_ROOT sections land below Software\Classes.
+std::optional<std::vector<std::string>> pathBelow(const RegEdit& edit, std::string_view rootName) {
+    std::vector<std::string> path = edit.path;
+    if (equalsIgnoringAsciiCase(rootName, kLocalMachine) &&
+        equalsIgnoringAsciiCase(edit.root, kClassesRoot)) {
+        path.insert(path.begin(), {"Software", "Classes"});
+        return path;
+    }
+    if (!equalsIgnoringAsciiCase(edit.root, rootName)) return std::nullopt;
+    return path;
+}
 
 std::string decodedText(std::string_view bytes) {
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
@@ -491,17 +495,104 @@ void Key::reindexValues() {
         valueIndex_.emplace(foldedName(values_[i].first), i);
 }
 
+EditsResult parseRegEdits(std::string_view bytes) {
+    return EditReader().run(decodedText(bytes));
+}
+
 ParseResult parseRegText(std::string_view bytes, std::string_view rootName) {
-    const std::string text = decodedText(bytes);
-    return Parser(rootName).run(text);
+    EditsResult read = parseRegEdits(bytes);
+    if (read.problem) return {std::make_unique<Key>(), read.problem};
+    auto root = std::make_unique<Key>();
+    Key* current = nullptr;
+    for (const RegEdit& edit : read.edits) {
+        switch (edit.kind) {
+            case RegEdit::Kind::OpenKey:
+            case RegEdit::Kind::DeleteKey: {
+                auto path = pathBelow(edit, rootName);
+                if (!path)
+                    return {std::make_unique<Key>(),
+                            std::to_string(edit.line) + ": key outside " + std::string(rootName)};
+                current = nullptr;
+                if (edit.kind == RegEdit::Kind::OpenKey) {
+                    current = &root->ensure(*path);
+                } else if (path->empty()) {
+                    return {std::make_unique<Key>(),
+                            std::to_string(edit.line) + ": the root key cannot be deleted"};
+                } else {
+                    const std::string last = path->back();
+                    path->pop_back();
+                    if (Key* parent = root->find(*path)) parent->removeSubkey(last);
+                }
+                break;
+            }
+            case RegEdit::Kind::SetValue:
+                current->setValue(edit.name, edit.value);
+                break;
+            case RegEdit::Kind::DeleteValue:
+                current->removeValue(edit.name);
+                break;
+        }
+    }
+    return {std::move(root), std::nullopt};
 }
 
 std::string formatRegText(const Key& root, std::string_view rootName) {
-    std::string out = header();
+    RegTextWriter writer;
     const std::string top(rootName);
-    if (!root.values().empty()) appendSection(out, top, root);
-    for (const auto& subkey : root.subkeys()) appendTree(out, top + '\\' + subkey->name(), *subkey);
-    const auto units = utf8ToUtf16le(out);
+    if (!root.values().empty()) {
+        writer.openKey(top);
+        for (const auto& [name, value] : root.values()) writer.setValue(name, value);
+    }
+    for (const auto& subkey : root.subkeys()) writer.tree(top + '\\' + subkey->name(), *subkey);
+    return writer.bytes();
+}
+
+RegTextWriter::RegTextWriter() : text_(header()) {}
+
+namespace {
+
+// Sections stand apart by one blank line, as regedit writes them.
+void endSection(std::string& text) {
+    if (!text.ends_with("\r\n\r\n")) text += kLineEnd;
+}
+
+}  // namespace
+
+void RegTextWriter::deleteKey(std::string_view fullPath) {
+    endSection(text_);
+    text_ += "[-";
+    text_ += fullPath;
+    text_ += ']';
+    text_ += kLineEnd;
+}
+
+void RegTextWriter::openKey(std::string_view fullPath) {
+    endSection(text_);
+    text_ += '[';
+    text_ += fullPath;
+    text_ += ']';
+    text_ += kLineEnd;
+}
+
+void RegTextWriter::setValue(const std::string& name, const RegValue& value) {
+    appendValueLine(text_, name, value);
+}
+
+void RegTextWriter::deleteValue(const std::string& name) {
+    text_ += name.empty() ? std::string("@") : quoted(name);
+    text_ += "=-";
+    text_ += kLineEnd;
+}
+
+void RegTextWriter::tree(std::string_view fullPath, const Key& key) {
+    endSection(text_);
+    appendTree(text_, std::string(fullPath), key);
+}
+
+std::string RegTextWriter::bytes() const {
+    std::string text = text_;
+    endSection(text);
+    const auto units = utf8ToUtf16le(text);
     std::string file = "\xFF\xFE";
     file.append(units.begin(), units.end());
     return file;

@@ -58,6 +58,53 @@ struct ParseResult {
     std::optional<std::string> problem;  // "line: what" when the text does not parse
 };
 
+// One change that a line of a .reg file asks for, in the order of the lines.
+struct RegEdit {
+    enum class Kind {
+        OpenKey,     // [Key]: created where missing; the values below go to it
+        DeleteKey,   // [-Key]: with all its subkeys
+        SetValue,    // "name"=data
+        DeleteValue  // "name"=-
+    };
+    Kind kind = Kind::OpenKey;
+    std::string root;               // keys: the section's top as written (HKEY_CURRENT_USER)
+    std::vector<std::string> path;  // keys: below the top
+    std::string name;               // values: "" is the default value
+    RegValue value;                 // SetValue
+    std::size_t line = 0;
+};
+
+struct EditsResult {
+    std::vector<RegEdit> edits;
+    std::optional<std::string> problem;  // "line: what" when the text does not parse
+};
+
+// Reads the text of a .reg file (encodings and syntax as parseRegText) into
+// its edits, whatever roots its sections name.
+EditsResult parseRegEdits(std::string_view bytes);
+
+// Builds the text of a .reg file as regedit exports it (UTF-16LE with BOM,
+// CRLF), section by section; regedit and the store import it as it stands.
+class RegTextWriter {
+  public:
+    RegTextWriter();
+
+    // [-fullPath]: the key goes with everything below it.
+    void deleteKey(std::string_view fullPath);
+    // [fullPath]: the values that follow are set in it.
+    void openKey(std::string_view fullPath);
+    void setValue(const std::string& name, const RegValue& value);
+    // "name"=-
+    void deleteValue(const std::string& name);
+    // The key and everything below it, as an export writes them.
+    void tree(std::string_view fullPath, const Key& key);
+
+    std::string bytes() const;
+
+  private:
+    std::string text_;
+};
+
 // Reads the text of a .reg file for the hive named `rootName`
 // ("HKEY_LOCAL_MACHINE"): UTF-8 with or without BOM, or UTF-16LE with BOM;
 // CRLF or LF; blank and ';' lines skipped; "[-Key]" and "name"=- honoured;

@@ -74,6 +74,10 @@ class RegistryStore {
     bool writable(RootKey root) const;
 
     bool keyExists(RootKey root, const std::string& path) const;
+    // Why an existing key cannot be read (the system's reason, where the
+    // user's rights deny it); empty when it can, or when there is no such
+    // key. On POSIX every key of a hive that was read can be read.
+    std::string readProblem(RootKey root, const std::string& path) const;
     // True when the key exists and opens for reading and every change: on
     // POSIX any key of a writable hive, on Windows what the system's access
     // rights allow for that key.

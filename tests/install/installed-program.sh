@@ -65,6 +65,7 @@ check_files() {
         share/doc/kestrune/copyright
         share/doc/kestrune/changelog.gz
         share/doc/kestrune/report.schema.json
+        share/doc/kestrune/shell-entries.schema.json
     )
     local program file size
     for program in "${programs[@]}"; do

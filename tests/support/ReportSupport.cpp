@@ -35,13 +35,13 @@ QJsonObject programInReport(const QJsonObject& document, ProgramId id) {
     return {};
 }
 
-QString schemaComplaint(const QByteArray& json) {
+QString schemaComplaint(const QByteArray& json, const QString& schema) {
     TempTree tree;
     const QString report = tree.file("report.json", json);
     const QString source = QStringLiteral(KESTRUNE_SOURCE_DIR);
-    const HostRun python = runHostTool(
-        "/usr/bin/python3", {hostPath(source + "/tests/core/report/validate_report.py"),
-                             hostPath(source + "/docs/report.schema.json"), hostPath(report)});
+    const HostRun python =
+        runHostTool("/usr/bin/python3", {hostPath(source + "/tests/core/report/validate_report.py"),
+                                         hostPath(source + "/" + schema), hostPath(report)});
     if (python.exitCode == 0) return {};
     return QStringLiteral("the validator ended with %1").arg(python.exitCode);
 }

@@ -22,9 +22,10 @@ QString layReportSuite(TestServices& env);
 QJsonObject reportDocument(const InventoryReport& report);
 QJsonObject programInReport(const QJsonObject& document, ProgramId id);
 
-// Checks a JSON document against docs/report.schema.json with Python's
-// jsonschema: empty when it is valid, else what went wrong.
-QString schemaComplaint(const QByteArray& json);
+// Checks a JSON document against a schema of docs/ with Python's jsonschema:
+// empty when it is valid, else what went wrong.
+QString schemaComplaint(const QByteArray& json,
+                        const QString& schema = QStringLiteral("docs/report.schema.json"));
 
 // The report's tests on a fixture that has `env` and `suite`: the platform
 // alone, or a main window as well.

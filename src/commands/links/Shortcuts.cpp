@@ -4,6 +4,7 @@
 #include "commands/Dialogs.h"
 #include "commands/ProgramGuard.h"
 #include "commands/links/ShellFolders.h"
+#include "commands/shell/FolderVerbs.h"
 #include "core/services/Services.h"
 #include "core/services/Text.h"
 
@@ -67,7 +68,7 @@ constexpr std::array<ProgramId, 6> kLinkedPrograms = [] {
 QString linkTarget(CommandContext& context, const LinkRow& row) {
     if (row.program == ProgramId::Kestrune)
         return pathToQt(context.services().paths().executablePath);
-    return pathToQt(platform::joinPath(context.programState(row.program).folder, row.fileName));
+    return pathToQt(foundProgramFile(context.programState(row.program), row.fileName));
 }
 
 void writeLink(CommandContext& context, const QString& folder, const LinkRow& row) {
@@ -79,6 +80,10 @@ void writeLink(CommandContext& context, const QString& folder, const LinkRow& ro
 
 const std::array<LinkRow, 6>& linkRows() {
     return kLinkRows;
+}
+
+const LinkRow& maintenanceLinkRow() {
+    return kMaintenanceRow;
 }
 
 void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow& row) {

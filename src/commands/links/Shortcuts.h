@@ -26,6 +26,8 @@ struct LinkRow {
 
 // The suite programs, in the order their links are written.
 const std::array<LinkRow, 6>& linkRows();
+// Kestrune's own link ("&Maintenance Program").
+const LinkRow& maintenanceLinkRow();
 
 void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow& row);
 void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place);

@@ -2,6 +2,7 @@
 
 #include "commands/CommandContext.h"
 #include "commands/Dialogs.h"
+#include "commands/shellentries/ShellEntryCheck.h"
 #include "core/services/Services.h"
 #include "platform/Registry.h"
 
@@ -63,12 +64,16 @@ void changeSonavelPath(CommandContext& context) {
         context.updateShellMenus();
         context.appendHistoryLine(QStringLiteral("Sonavel path changed"));
         context.appendHistoryLine(QStringLiteral("Checking default location"));
-        if (!context.programState(ProgramId::Orbisk).sameLocation(orbisk) ||
-            !context.programState(ProgramId::Lumeric).sameLocation(lumeric))
-            context.dialogs().showMessage(
-                QStringLiteral("Location of ORBISK.exe and / or Lumeric has changed.\n"
-                               "It's recommended that you redo all actions you ever took with "
-                               "Kestrune!"));
+        if (context.programState(ProgramId::Orbisk).sameLocation(orbisk) &&
+            context.programState(ProgramId::Lumeric).sameLocation(lumeric))
+            return;
+        context.dialogs().showMessage(
+            QStringLiteral("Location of ORBISK.exe and / or Lumeric has changed.\n"
+                           "It's recommended that you redo all actions you ever took with "
+                           "Kestrune!"));
+        // What needs redoing is listed, to be mended in one step.
+        if (countNeedingMending(checkShellEntries(context.services(), context)) > 0)
+            context.showShellEntries();
     });
 }
 

@@ -19,10 +19,8 @@ namespace {
 
 using platform::RootKey;
 
-constexpr const char* kExtensionKey = ".db";
 constexpr const char* kClassDescription = "Orbisk File";
 constexpr const char* kIconKey = "DefaultIcon";
-constexpr const char* kOpenCommandKey = "ORBISK_File\\Shell\\Open\\Command";
 
 struct AssociationTexts {
     std::string icon;
@@ -55,7 +53,7 @@ Cleared clearAssociation(platform::RegistryStore& store, ClassesScope scope) {
     platform::Registry registry(store);
     registry.setRootKey(classesRoot(scope));
     Cleared cleared;
-    if (!registry.openKey(classesKey(kExtensionKey), false)) return cleared;
+    if (!registry.openKey(classesKey(kDbExtensionKey), false)) return cleared;
     cleared.extension = true;
     const std::string current = registry.readString("");
     if (!namesOrbiskOrNothing(current))
@@ -80,31 +78,17 @@ QString leftAsItIsMessage(const std::string& otherClass) {
 
 }  // namespace
 
-void associateDbFiles(CommandContext& context) {
-    // Refused before the question: nothing is asked that cannot be done.
-    if (refuseUnlessFound(context, ProgramId::Orbisk)) return;
-    const AssociationTexts texts =
-        associationTexts(foundProgramFile(context.programState(ProgramId::Orbisk), "orbisk.exe"));
-    const QString question = QLatin1String(DbAssociationTexts::questionFirstLine) +
-                             QLatin1Char('\n') +
-                             QLatin1String(DbAssociationTexts::questionSecondLine);
-    if (!context.dialogs().askYesNo(question, QLatin1String(DbAssociationTexts::questionCaption)))
-        return;
-    platform::RegistryStore& store = context.services().registry();
-    const ClassesScope scope = scopeForWriting(store, {kExtensionKey, DbFileClass});
+void writeAssociationEntries(platform::RegistryStore& store, ClassesScope scope,
+                             const std::string& programFile) {
+    const AssociationTexts texts = associationTexts(programFile);
     platform::Registry registry(store);
-    // The user's own class would hide the machine's from this user.
-    if (scope == ClassesScope::Machine) {
-        registry.setRootKey(classesRoot(ClassesScope::User));
-        registry.deleteKeyOrFail(classesKey(DbFileClass));
-    }
     registry.setRootKey(classesRoot(scope));
     // The class is written afresh, without what an older one held.
     registry.deleteKeyOrFail(classesKey(DbFileClass));
 
     // Open results are not checked: a key that did not open fails the write
     // that follows.
-    registry.openKey(classesKey(kExtensionKey), true);
+    registry.openKey(classesKey(kDbExtensionKey), true);
     registry.writeString("", DbFileClass);
     registry.closeKey();
     registry.openKey(classesKey(DbFileClass), true);
@@ -112,8 +96,30 @@ void associateDbFiles(CommandContext& context) {
     registry.openKey(kIconKey, true);  // below the open class key
     registry.writeString("", texts.icon);
     registry.closeKey();
-    registry.openKey(classesKey(kOpenCommandKey), true);
+    registry.openKey(classesKey(kDbOpenCommandKey), true);
     registry.writeString("", texts.openCommand);
+}
+
+void associateDbFiles(CommandContext& context) {
+    // Refused before the question: nothing is asked that cannot be done.
+    if (refuseUnlessFound(context, ProgramId::Orbisk)) return;
+    const std::string programFile =
+        foundProgramFile(context.programState(ProgramId::Orbisk), "orbisk.exe");
+    associationTexts(programFile);  // a folder the command cannot quote is refused first
+    const QString question = QLatin1String(DbAssociationTexts::questionFirstLine) +
+                             QLatin1Char('\n') +
+                             QLatin1String(DbAssociationTexts::questionSecondLine);
+    if (!context.dialogs().askYesNo(question, QLatin1String(DbAssociationTexts::questionCaption)))
+        return;
+    platform::RegistryStore& store = context.services().registry();
+    const ClassesScope scope = scopeForWriting(store, {kDbExtensionKey, DbFileClass});
+    // The user's own class would hide the machine's from this user.
+    if (scope == ClassesScope::Machine) {
+        platform::Registry registry(store);
+        registry.setRootKey(classesRoot(ClassesScope::User));
+        registry.deleteKeyOrFail(classesKey(DbFileClass));
+    }
+    writeAssociationEntries(store, scope, programFile);
     platform::notifyAssociationsChanged();
     context.addHistoryLine(QLatin1String(DbAssociationTexts::added));
     context.addHistoryLine(writtenToLine(scope));

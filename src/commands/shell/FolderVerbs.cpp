@@ -87,10 +87,14 @@ std::string quotedProgram(const std::string& programFile) {
     return '"' + programFile + '"';
 }
 
+std::string verbArguments(const FolderVerb& verb) {
+    std::string arguments;
+    if (*verb.switchText != '\0') arguments = std::string(verb.switchText) + ' ';
+    return arguments + "\"%1\"";
+}
+
 std::string folderVerbCommandText(const std::string& programFile, const FolderVerb& verb) {
-    std::string text = quotedProgram(programFile) + ' ';
-    if (*verb.switchText != '\0') text += std::string(verb.switchText) + ' ';
-    return text + "\"%1\"";
+    return quotedProgram(programFile) + ' ' + verbArguments(verb);
 }
 
 bool programMayGetVerb(CommandContext& context, const FolderVerb& verb) {
@@ -106,18 +110,11 @@ bool programMayGetVerb(CommandContext& context, const FolderVerb& verb) {
     return highEnough;
 }
 
-void writeFolderVerb(CommandContext& context, const FolderVerb& verb) {
-    const std::string command = folderVerbCommandText(
-        foundProgramFile(context.programState(verb.program), verb.fileName), verb);
+void writeVerbEntries(platform::RegistryStore& store, ClassesScope scope, const FolderVerb& verb,
+                      const std::string& programFile) {
+    const std::string command = folderVerbCommandText(programFile, verb);
     const std::string key = classesKey(verbKeyPath(verb));
-    platform::RegistryStore& store = context.services().registry();
-    const ClassesScope scope = scopeForWriting(store, {verbKeyPath(verb)});
     platform::Registry registry(store);
-    // A verb of the user's own would hide the machine's from this user.
-    if (scope == ClassesScope::Machine) {
-        registry.setRootKey(classesRoot(ClassesScope::User));
-        registry.deleteKeyOrFail(key);
-    }
     registry.setRootKey(classesRoot(scope));
     // Open results are not checked: a key that did not open fails the write
     // that follows, with the value's name or the key the user may not change.
@@ -126,6 +123,22 @@ void writeFolderVerb(CommandContext& context, const FolderVerb& verb) {
     registry.closeKey();
     registry.openKey(key + "\\Command", true);
     registry.writeString("", command);
+}
+
+void writeFolderVerb(CommandContext& context, const FolderVerb& verb) {
+    const std::string programFile =
+        foundProgramFile(context.programState(verb.program), verb.fileName);
+    // Refused before anything is changed.
+    quotedProgram(programFile);
+    platform::RegistryStore& store = context.services().registry();
+    const ClassesScope scope = scopeForWriting(store, {verbKeyPath(verb)});
+    // A verb of the user's own would hide the machine's from this user.
+    if (scope == ClassesScope::Machine) {
+        platform::Registry registry(store);
+        registry.setRootKey(classesRoot(ClassesScope::User));
+        registry.deleteKeyOrFail(classesKey(verbKeyPath(verb)));
+    }
+    writeVerbEntries(store, scope, verb, programFile);
     showAndLog(context, verb.addedMessage);
     context.addHistoryLine(writtenToLine(scope));
 }

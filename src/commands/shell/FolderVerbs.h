@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "commands/shell/ClassesHives.h"
 #include "core/inventory/Inventory.h"
 #include "core/inventory/SuiteCatalogue.h"
 #include "platform/Registry.h"
@@ -42,8 +43,16 @@ std::string foundProgramFile(const ProgramState& state, const char* fileName);
 // UTF-8). Throws platform::Error when the path holds a double quote: it would
 // end the quoting early and change the command the shell runs.
 std::string quotedProgram(const std::string& programFile);
-// The verb's command text: the quoted program, its switch, then "%1" quoted.
+// What the verb's command passes after the program: its switch, then "%1" quoted.
+std::string verbArguments(const FolderVerb& verb);
+// The verb's command text: the quoted program, then its arguments.
 std::string folderVerbCommandText(const std::string& programFile, const FolderVerb& verb);
+
+// Writes the verb's entries into one scope's classes: EditFlags on its key and
+// its command text. Throws as the accessor's writes do, naming the value or
+// the key the user may not change; entries written before stay.
+void writeVerbEntries(platform::RegistryStore& store, ClassesScope scope, const FolderVerb& verb,
+                      const std::string& programFile);
 
 // True when the verb's program may get it: found, and of the minimum version
 // at least. A program still being searched or not found, or a version too

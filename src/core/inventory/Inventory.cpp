@@ -1,5 +1,6 @@
 #include "core/inventory/Inventory.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/FileGrep.h"
@@ -123,9 +124,19 @@ void Inventory::finished(ProgramId id) {
         state = {ProgramState::Phase::NotFound, {}, {}, searchProblems(search(id).Dirs)};
         questions_.push_back(id);
     } else {
-        // The first match in the walk, without its delimiter.
-        const std::string& first = results.front();
-        state = {ProgramState::Phase::Found, first.substr(0, first.size() - 1), {}};
+        // The first match in the walk, without its delimiter; the others are
+        // said, so that the user knows which copy is shown.
+        const auto folderOf = [](const std::string& line) {
+            return line.substr(0, line.size() - 1);
+        };
+        state = {ProgramState::Phase::Found, folderOf(results.front()), {}};
+        for (std::size_t i = 1; i < results.size(); ++i) {
+            std::string folder = folderOf(results[i]);
+            if (folder != state.folder &&
+                std::find(state.otherCopies.begin(), state.otherCopies.end(), folder) ==
+                    state.otherCopies.end())
+                state.otherCopies.push_back(std::move(folder));
+        }
         readRecord(id);
     }
     emit searchEnded(id);

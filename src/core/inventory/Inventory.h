@@ -40,6 +40,10 @@ struct ProgramState {
     std::string fileVersion;
     // Not found: the starting folders that could not be walked.
     std::vector<SearchProblem> problems{};
+    // Found: the other folders below the starting folders that hold the
+    // program's file too, in the order of the walk (bytes, each ending with a
+    // separator). The first one met is the program.
+    std::vector<std::string> otherCopies{};
 
     bool searching() const { return phase == Phase::Searching; }
     bool found() const { return phase == Phase::Found; }

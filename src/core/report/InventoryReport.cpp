@@ -74,7 +74,7 @@ ProgramReport& InventoryReport::program(ProgramId id) {
     return const_cast<ProgramReport&>(std::as_const(*this).program(id));
 }
 
-InventoryReport takeInventory(Services& services) {
+InventoryReport takeInventory(Services& services, bool searchWithoutSuite) {
     InventoryReport report;
     platform::VersionInfo reader;
     report.windows = detectWindowsVersion(reader, services.paths().systemDir);
@@ -85,7 +85,7 @@ InventoryReport takeInventory(Services& services) {
     inventory.setRecordReader([&](ProgramId id, const std::string& folder) {
         return readProgramRecord(reader, services.registry(), id, folder);
     });
-    searchEverything(inventory);
+    if (report.suite.configured || searchWithoutSuite) searchEverything(inventory);
     for (ProgramId id : SuiteCatalogue::tabOrder()) {
         std::optional<ProgramRecord> record;
         if (const ProgramRecord* read = inventory.record(id)) record = *read;

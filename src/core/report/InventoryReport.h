@@ -57,7 +57,9 @@ class ReportFailure : public std::runtime_error {
 // folder, and a missing suite key leaves `suite.configured` false. Throws
 // ReportFailure when the machine's store does not parse or `Location` is no
 // string.
-InventoryReport takeInventory(Services& services);
+// With `searchWithoutSuite` false, a missing suite key searches nothing: every
+// suite program is then not found, rather than found somewhere on the drive.
+InventoryReport takeInventory(Services& services, bool searchWithoutSuite = true);
 
 // Fetches the version file as the update check does and adds each program's
 // verdict. Throws ReportFailure when it cannot be fetched.

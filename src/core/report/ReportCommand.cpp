@@ -13,23 +13,17 @@
 
 namespace kestrune {
 
-namespace {
-
-void printError(const QString& text) {
+void printProblem(const QString& text) {
     std::fprintf(stderr, "Kestrune: %s\n", text.toUtf8().constData());
 }
 
-// The system's reason when standard output did not take every byte (a full
-// disk, a closed descriptor); empty when it did.
-QString printOut(const QByteArray& bytes) {
+QString printToStandardOutput(const QByteArray& bytes) {
     errno = 0;
     const std::size_t size = static_cast<std::size_t>(bytes.size());
     const bool written = std::fwrite(bytes.constData(), 1, size, stdout) == size;
     if (std::fflush(stdout) == 0 && written && !std::ferror(stdout)) return {};
     return QString::fromLocal8Bit(std::strerror(errno ? errno : EIO));
 }
-
-}  // namespace
 
 int runReport(ReportFormat format, bool checkUpdates) {
     auto paths = platform::Paths::fromEnvironment(
@@ -39,21 +33,21 @@ int runReport(ReportFormat format, bool checkUpdates) {
     try {
         report = takeInventory(services);
         // What the window would say in a box.
-        if (!report.suite.configured) printError(QString::fromLatin1(kNoConfigurationMessage));
+        if (!report.suite.configured) printProblem(QString::fromLatin1(kNoConfigurationMessage));
         if (checkUpdates) checkForUpdates(services, report);
     } catch (const ReportFailure& failure) {
-        printError(QString::fromStdString(failure.what()));
+        printProblem(QString::fromStdString(failure.what()));
         return kReportUnreadable;
     }
-    const QString writeError =
-        printOut(format == ReportFormat::Json ? reportJson(report) : reportText(report).toUtf8());
+    const QString writeError = printToStandardOutput(
+        format == ReportFormat::Json ? reportJson(report) : reportText(report).toUtf8());
     if (!writeError.isEmpty()) {
-        printError(QStringLiteral("The report could not be written to standard output: ") +
-                   writeError + QLatin1Char('.'));
+        printProblem(QStringLiteral("The report could not be written to standard output: ") +
+                     writeError + QLatin1Char('.'));
         return kReportUnreadable;
     }
     const QStringList problems = reportProblems(report);
-    for (const QString& problem : problems) printError(problem);
+    for (const QString& problem : problems) printProblem(problem);
     return problems.isEmpty() ? kReportClean : kReportProblems;
 }
 

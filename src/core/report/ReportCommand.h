@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 namespace kestrune {
 
 enum class ReportFormat { Text, Json };
@@ -15,6 +18,12 @@ enum ReportExit {
     // not be written
     kReportUnreadable = 3,
 };
+
+// "Kestrune: " and the text, on standard error.
+void printProblem(const QString& text);
+// Writes the bytes to standard output; the system's reason when not every
+// byte was taken (a full disk, a closed descriptor), empty when all were.
+QString printToStandardOutput(const QByteArray& bytes);
 
 // Prints the inventory (and, when asked, the update check's verdicts) to
 // standard output and what is wrong to standard error, without a window or

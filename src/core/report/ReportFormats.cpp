@@ -35,14 +35,6 @@ QJsonArray words(const QString& text) {
     return list;
 }
 
-// A path as text; where its bytes are not UTF-8 they come beside it in base64.
-void putPath(QJsonObject& object, const QString& name, const std::string& bytes) {
-    object.insert(name, toQt(bytes));
-    if (!isUtf8(bytes))
-        object.insert(name + QStringLiteral("_base64"),
-                      QString::fromLatin1(QByteArray::fromStdString(bytes).toBase64()));
-}
-
 QJsonObject versionRecordJson(const platform::VersionRecord& record) {
     return {
         {QStringLiteral("company_name"), toQt(record.companyName)},
@@ -133,17 +125,16 @@ QString escapedControls(const QString& text) {
     return escaped;
 }
 
-QString reportText(const InventoryReport& report) {
-    std::vector<QStringList> lines{{QStringLiteral("Program"), QStringLiteral("Folder"),
-                                    QStringLiteral("File version"),
-                                    QStringLiteral("Product version")}};
-    if (report.updatesChecked)
-        lines.front() << QStringLiteral("Installed") << QStringLiteral("Available")
-                      << QStringLiteral("Status");
-    for (const ProgramReport& entry : report.programs) {
-        lines.push_back(textCells(entry, report.updatesChecked));
-        for (QString& cell : lines.back()) cell = escapedControls(cell);
-    }
+void putPath(QJsonObject& object, const QString& name, const std::string& bytes) {
+    object.insert(name, toQt(bytes));
+    if (!isUtf8(bytes))
+        object.insert(name + QStringLiteral("_base64"),
+                      QString::fromLatin1(QByteArray::fromStdString(bytes).toBase64()));
+}
+
+QString alignedColumns(std::vector<QStringList> lines) {
+    for (QStringList& cells : lines)
+        for (QString& cell : cells) cell = escapedControls(cell);
     std::vector<qsizetype> widths;
     for (const QStringList& cells : lines)
         for (qsizetype column = 0; column < cells.size(); ++column) {
@@ -159,6 +150,18 @@ QString reportText(const InventoryReport& report) {
         text += line + QLatin1Char('\n');
     }
     return text;
+}
+
+QString reportText(const InventoryReport& report) {
+    std::vector<QStringList> lines{{QStringLiteral("Program"), QStringLiteral("Folder"),
+                                    QStringLiteral("File version"),
+                                    QStringLiteral("Product version")}};
+    if (report.updatesChecked)
+        lines.front() << QStringLiteral("Installed") << QStringLiteral("Available")
+                      << QStringLiteral("Status");
+    for (const ProgramReport& entry : report.programs)
+        lines.push_back(textCells(entry, report.updatesChecked));
+    return alignedColumns(std::move(lines));
 }
 
 QByteArray reportJson(const InventoryReport& report) {

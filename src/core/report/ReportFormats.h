@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 #include "core/report/InventoryReport.h"
 
@@ -13,6 +16,12 @@ namespace kestrune {
 QString reportText(const InventoryReport& report);
 // Control characters as C escapes: \n, \t, \r, else \x and two hex digits.
 QString escapedControls(const QString& text);
+// Lines of cells in columns as wide as their widest cell, two blanks apart,
+// each cell's control characters escaped; the last cell is not padded.
+QString alignedColumns(std::vector<QStringList> lines);
+// A path as text into `object`; where its bytes are not UTF-8 they come
+// beside it in base64, as `name` + "_base64".
+void putPath(QJsonObject& object, const QString& name, const std::string& bytes);
 // One JSON object (docs/report.schema.json).
 QByteArray reportJson(const InventoryReport& report);
 

@@ -228,6 +228,14 @@ std::string fileReadProblem(const std::string& path) {
     return errorText(errno);
 }
 
+bool sameFile(const std::string& first, const std::string& second) {
+    struct stat one {};
+    struct stat other {};
+    return ::stat(resolveCaseInsensitive(first).c_str(), &one) == 0 &&
+           ::stat(resolveCaseInsensitive(second).c_str(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 FolderCreation createFolder(const std::string& path, std::string& error) {
     if (::mkdir(path.c_str(), 0777) == 0) return FolderCreation::Created;
     const int reason = errno;

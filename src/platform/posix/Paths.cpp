@@ -30,6 +30,7 @@ Paths Paths::fromEnvironment(const std::string& executablePath) {
     // user's to write.
     paths.versionFileFolder = envOr("XDG_CACHE_HOME", home + "/.cache") + "/kestrune/";
     paths.headerFileFolder = paths.versionFileFolder;
+    paths.mendBackupFolder = paths.dataDir + "/mends/";
     return paths;
 }
 
@@ -58,7 +59,8 @@ std::string ownExecutableName() {
 std::string dataLocationsText() {
     return "Kestrune keeps its registry store in $XDG_CONFIG_HOME/kestrune/ (default "
            "~/.config/kestrune/), the profile that stands in for the Windows folders in "
-           "$XDG_DATA_HOME/kestrune/ (default ~/.local/share/kestrune/), and the version "
+           "$XDG_DATA_HOME/kestrune/ (default ~/.local/share/kestrune/), with the backups of "
+           "the shell entries that a mend replaced in its mends/ folder, and the version "
            "file and response header of the update check in $XDG_CACHE_HOME/kestrune/ "
            "(default ~/.cache/kestrune/).";
 }

@@ -400,6 +400,10 @@ bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
     return impl_->view(root, path).exists();
 }
 
+std::string RegistryStore::readProblem(RootKey, const std::string&) const {
+    return {};
+}
+
 bool RegistryStore::createKey(RootKey root, const std::string& path) {
     lastRefusal_.clear();
     const auto parts = Impl::inHive(root, path);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <tuple>
 #include <utility>
 
 #include "platform/win32/WinText.h"
@@ -181,6 +182,26 @@ std::string fileReadProblem(const std::string& path) {
     const DWORD code = ::GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
     return errorText(code);
+}
+
+namespace {
+
+// The volume and the file's index on it: what tells one file from another.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> fileIdentity(const std::string& path) {
+    // Neither read nor write access: only the file's information is asked for.
+    File file(::CreateFileW(filePath(path).c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file || !::GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    return std::tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+}
+
+}  // namespace
+
+bool sameFile(const std::string& first, const std::string& second) {
+    const auto one = fileIdentity(first);
+    return one && one == fileIdentity(second);
 }
 
 FolderCreation createFolder(const std::string& path, std::string& error) {

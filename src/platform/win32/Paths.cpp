@@ -77,6 +77,7 @@ Paths Paths::fromEnvironment(const std::string& executablePath) {
     const std::string local = localAppDataFolder();
     paths.versionFileFolder = local.empty() ? std::string() : local + "\\Kestrune\\";
     paths.headerFileFolder = paths.versionFileFolder;
+    paths.mendBackupFolder = local.empty() ? std::string() : local + "\\Kestrune\\Mends\\";
     return paths;
 }
 

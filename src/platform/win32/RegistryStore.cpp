@@ -298,6 +298,14 @@ bool RegistryStore::keyExists(RootKey root, const std::string& path) const {
     return impl_->open(key, root, path, KEY_READ) == ERROR_SUCCESS;
 }
 
+std::string RegistryStore::readProblem(RootKey root, const std::string& path) const {
+    Key key;
+    const LSTATUS status = impl_->open(key, root, path, KEY_READ);
+    if (status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND)
+        return {};
+    return win32::errorText(static_cast<DWORD>(status));
+}
+
 bool RegistryStore::createKey(RootKey root, const std::string& path) {
     const Place place = impl_->where(root, path);
     // The first missing key is made below the last one that exists.

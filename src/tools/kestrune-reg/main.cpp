@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/KeyPath.h"
 #include "platform/Paths.h"
+#include "platform/RegImport.h"
 #include "platform/RegText.h"
 #include "platform/Registry.h"
 
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "       kestrune-reg set KEY NAME TYPE DATA\n"
     "       kestrune-reg delete KEY [NAME]\n"
     "       kestrune-reg export KEY\n"
+    "       kestrune-reg import FILE\n"
     "       kestrune-reg --help\n"
     "\n"
     "KEY is a root and a key path, as in HKLM\\Software\\Nalvor. Roots:\n"
@@ -39,6 +41,9 @@ constexpr const char* kUsage =
     "        and blanks allowed: 01,02,ff).\n"
     "delete  without NAME deletes the key with all its subkeys.\n"
     "export  prints the key and its subkeys in .reg syntax.\n"
+    "import  applies a .reg file as regedit does (UTF-16 or UTF-8): its\n"
+    "        sections create keys, [-KEY] deletes one, \"NAME\"=- a value. A\n"
+    "        file that does not parse changes nothing.\n"
     "\n";
 
 constexpr const char* kExitStatus =
@@ -226,23 +231,28 @@ class Tool {
 
     int exportKey(const KeyName& key) {
         if (unreadable(key)) return unread(key);
-        if (!store_.keyExists(key.root, key.path)) return missing(key, "no such key");
-        reg::Key copy;
-        copyTree(key, key.path, copy);
+        const auto copy = copyStoreKey(store_, key.root, key.path);
+        if (!copy) return missing(key, "no such key");
         std::string fullPath = key.rootName;
         if (!key.path.empty()) fullPath += '\\' + key.path;
-        std::cout << reg::formatRegKey(copy, fullPath);
+        std::cout << reg::formatRegKey(*copy, fullPath);
         return kDone;
     }
 
-  private:
-    void copyTree(const KeyName& key, const std::string& path, reg::Key& into) {
-        for (const auto& name : store_.valueNames(key.root, path))
-            into.setValue(name, *store_.value(key.root, path, name));
-        for (const auto& subkey : store_.subkeyNames(key.root, path))
-            copyTree(key, path.empty() ? subkey : path + '\\' + subkey, into.ensureSubkey(subkey));
+    int importFile(const std::string& file) {
+        const auto bytes = readRegularFile(file);
+        if (!bytes) {
+            std::cerr << "kestrune-reg: " << file << ": not a file that can be read\n";
+            return kMissing;
+        }
+        const ImportResult result = importRegText(store_, *bytes);
+        if (result.done) return kDone;
+        std::cerr << "kestrune-reg: " << file << ":" << result.problem << '\n';
+        for (const auto& problem : store_.problems()) std::cerr << "  " << problem << '\n';
+        return kRefused;
     }
 
+  private:
     // The files that did not parse among those the key is read from: under
     // HKEY_CLASSES_ROOT the user's classes and the machine's.
     std::vector<std::string> problemsOf(const KeyName& key) const {
@@ -312,7 +322,9 @@ int run(const std::vector<std::string>& args) {
     if (command == "delete" && (count == 2 || count == 3))
         return tool.remove(parseKey(args[1]), optionalName());
     if (command == "export" && count == 2) return tool.exportKey(parseKey(args[1]));
-    if (command == "get" || command == "set" || command == "delete" || command == "export")
+    if (command == "import" && count == 2) return tool.importFile(args[1]);
+    if (command == "get" || command == "set" || command == "delete" || command == "export" ||
+        command == "import")
         throw UsageError("wrong number of arguments for " + command);
     throw UsageError("unknown command '" + command + "'");
 }

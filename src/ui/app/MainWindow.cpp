@@ -39,6 +39,7 @@
 #include "ui/inventory/PlayerPanelFill.h"
 #include "ui/inventory/VersionPanel.h"
 #include "ui/inventory/VersionPanelFill.h"
+#include "ui/shellentries/ShellEntriesWindow.h"
 #include "ui/widgets/BusyCursor.h"
 #include "ui/widgets/FitText.h"
 #include "ui/widgets/OwnPictures.h"
@@ -109,6 +110,7 @@ MainWindow::MainWindow(Services& services, Dialogs& dialogs, QWidget* parent)
         return readProgramRecord(versionInfo, services_.registry(), id, folder);
     });
 
+    shellEntries_ = WindowOnFirstUse([this] { return new ShellEntriesWindow(*this, this); });
     buildCaptionBar();
     buildCommands();
     buildTabs();
@@ -213,6 +215,10 @@ void MainWindow::buildCommands() {
         {C::VersionChecker, "&Version Checker...", K(Qt::Key_F2),
          "Check for new versions of Sonavel programs on the internet", "version-checker", false,
          showModally(versionChecker_)},
+        {C::CheckShellEntries, "Check Shell &Entries...", K(Qt::Key_F7),
+         "Check the shell entries Kestrune made and mend those that went stale",
+         "check-entries", false,
+         [this] { showShellEntries(); }},
         {C::Close, "&Close", K(Qt::CTRL | Qt::Key_X),
          "Close Kestrune", "close", true,
          [this] { close(); }},
@@ -362,6 +368,7 @@ void MainWindow::buildMenu() {
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     addCommand(file, C::ChangeSonavelPath);
+    addCommand(file, C::CheckShellEntries);
     file->addSeparator();
     addCommand(file, C::VersionChecker);
     file->addSeparator();
@@ -491,6 +498,13 @@ void MainWindow::programSettingsChanged() {
     if (const ProgramRecord* read = inventory_.record(ProgramId::Orbisk))
         panel(ProgramId::Orbisk)
             ->setText(VersionPanel::Value::LastUsedDb, read->lastUsedDb.value_or(QString()));
+}
+
+// The entries are judged against where the programs are: not while a
+// search still runs.
+void MainWindow::showShellEntries() {
+    if (refuseWhileSearching(*this, SuiteCatalogue::searchStartOrder())) return;
+    if (shellEntries_) shellEntries_->exec();
 }
 
 void MainWindow::writeLink(const QString& target, const QString& description,

@@ -62,6 +62,7 @@ class MainWindow : public QMainWindow, public CommandContext {
     void whenSearchesEnd(std::function<void()> then) override;
     void updateShellMenus() override;
     void programSettingsChanged() override;
+    void showShellEntries() override;
 
     QTabWidget* programTabs = nullptr;
     QComboBox* historyBox = nullptr;
@@ -84,11 +85,12 @@ class MainWindow : public QMainWindow, public CommandContext {
         RemoveDbAssociation,
         MakeProgramGroup,
         VersionChecker,
+        CheckShellEntries,
         Close,
         ChangeSonavelPath,
         About,
     };
-    static constexpr std::size_t kCommandCount = 13;
+    static constexpr std::size_t kCommandCount = 14;
     // The one action that a command's menu item and tool-bar button share.
     QAction* commandAction(Command command) const;
 
@@ -169,6 +171,7 @@ class MainWindow : public QMainWindow, public CommandContext {
     WindowOnFirstUse about_;
     WindowOnFirstUse versionChecker_;
     WindowOnFirstUse browse_;
+    WindowOnFirstUse shellEntries_;
     bool placed_ = false;
     bool painted_ = false;
     bool tabsFilledMarked_ = false;

@@ -103,7 +103,8 @@ std::set<QString> programFiles(const platform::Paths& paths) {
             QString::fromStdString(paths.dataDir) + "/",
             QString::fromStdString(paths.systemDir) + "/",
             checker.versionFilePath(),
-            headerFilePath(services.paths())};
+            headerFilePath(services.paths()),
+            QString::fromStdString(paths.mendBackupFolder)};
 }
 
 // Sets the variables for the test's time and puts back what was there.
@@ -147,7 +148,7 @@ TEST(FileLocations, TheReadmeAndTheManualNameTheFilesTheProgramUses) {
             file.replace(QString("/") + name, QString("$") + name);
         expected.insert(file);
     }
-    ASSERT_EQ(expected.size(), 6u);
+    ASSERT_EQ(expected.size(), 7u);
     EXPECT_EQ(readmeFiles(), expected);
     EXPECT_EQ(manualFiles(), expected);
     // Nothing lies beside the program or in the current folder.

@@ -40,6 +40,7 @@ class TestCommandContext : public CommandContext {
     void whenSearchesEnd(std::function<void()> then) override { then(); }
     void updateShellMenus() override { ++menuGates; }
     void programSettingsChanged() override { ++settingsChanges; }
+    void showShellEntries() override { ++shellEntryLists; }
 
     QStringList history;
     int selectedLine = -1;
@@ -54,6 +55,7 @@ class TestCommandContext : public CommandContext {
     int promptHolds = 0;
     int menuGates = 0;
     int settingsChanges = 0;
+    int shellEntryLists = 0;
 
   private:
     TestEnvironment& env_;

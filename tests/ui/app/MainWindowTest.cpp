@@ -217,8 +217,8 @@ TEST_F(MainWindowLayout, MenusHaveEveryCaptionShortcutAndSeparatorInOrder) {
     EXPECT_EQ(top, QStringList({"&File", "S&hortcuts", "&Registry", "&Shell", "&Help"}));
 
     EXPECT_EQ(describe(topMenu(main, "&File")),
-              QStringList({"Change Sonavel Path...|F8", "-", "&Version Checker...|F2", "-",
-                           "&Close|Ctrl+X"}));
+              QStringList({"Change Sonavel Path...|F8", "Check Shell &Entries...|F7", "-",
+                           "&Version Checker...|F2", "-", "&Close|Ctrl+X"}));
     QMenu* shortcuts = topMenu(main, "S&hortcuts");
     EXPECT_EQ(describe(shortcuts), QStringList({"Put on my Desktop>", "Put in Quick Launch>", "-",
                                                 "&Make Program Group...|F9"}));
@@ -256,7 +256,7 @@ TEST_F(MainWindowLayout, MenusHaveEveryCaptionShortcutAndSeparatorInOrder) {
     EXPECT_EQ(main.shortcutsMenu->menu(), shortcuts);
 }
 
-TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
+TEST_F(MainWindowLayout, ToolBarHasTwelveFlatButtonsWithHintsAndSeparators) {
     MainWindow& main = start();
     const QStringList hints{
         "Add Folder Shell Extension for Import into Orbisk",
@@ -269,6 +269,7 @@ TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
         "Remove .DB file association",
         "Make a new program group for the Sonavel",
         "Check for new versions of Sonavel programs on the internet",
+        "Check the shell entries Kestrune made and mend those that went stale",
         "Close Kestrune",
     };
     const QList<QToolButton*> buttons = testAccess(main).toolButtons();
@@ -291,11 +292,11 @@ TEST_F(MainWindowLayout, ToolBarHasElevenFlatButtonsWithHintsAndSeparators) {
             QByteArray(reinterpret_cast<const char*>(picture.constBits()), picture.sizeInBytes()));
     }
     EXPECT_EQ(pictures.size(), buttons.size());
-    // Separators after buttons 3, 6, 8 and 10.
+    // Separators after buttons 3, 6, 8 and 11.
     auto* bar = qobject_cast<QToolBar*>(buttons.front()->parentWidget());
     QStringList shape;
     for (QAction* action : bar->actions()) shape << (action->isSeparator() ? "-" : "b");
-    EXPECT_EQ(shape.join(""), "bbb-bbb-bb-bb-b");
+    EXPECT_EQ(shape.join(""), "bbb-bbb-bb-bbb-b");
 }
 
 // The program's own pictures drawn for one size: those named NAME.png
@@ -379,7 +380,7 @@ TEST_F(MainWindowLayout, EveryPartOfTheToolBarIsNamedForScreenReaders) {
             << "role " << part->role() << " of " << part->object()->metaObject()->className();
         ++named;
     }
-    EXPECT_EQ(named, 12);  // eleven commands and the button for those that do not fit
+    EXPECT_EQ(named, 13);  // twelve commands and the button for those that do not fit
 }
 
 // The history box reads as "Command history", whatever line it shows; the

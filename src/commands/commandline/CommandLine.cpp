@@ -1,4 +1,4 @@
-#include "core/app/CommandLine.h"
+#include "commands/commandline/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands/shellentries/ShellEntryCommandLine.h"
 #include "core/report/ReportCommand.h"
 #include "platform/Paths.h"
 #include "platform/VersionInfo.h"
@@ -54,6 +55,9 @@ const QString kProgramName = QStringLiteral("Kestrune");
 const QString kReport = QStringLiteral("report");
 const QString kFormat = QStringLiteral("format");
 const QString kCheckUpdates = QStringLiteral("check-updates");
+const QString kCheck = QStringLiteral("check");
+const QString kMend = QStringLiteral("mend");
+const QString kDryRun = QStringLiteral("dry-run");
 
 // Each paragraph broken into lines of at most `width` characters at blanks.
 QString wrapped(const QStringList& paragraphs, qsizetype width = 79) {
@@ -87,6 +91,14 @@ void describeCommandLine(QCommandLineParser& parser, bool listQtOptions) {
                                 "missing or has a newer release, 2 for a wrong command line, "
                                 "3 when the registry store or the version file cannot be read. "
                                 "It writes nothing to the store."),
+                 QStringLiteral("With --check it checks the shell entries Kestrune makes (the "
+                                "folder verbs, the .db association, the desktop, Quick Launch "
+                                "and program-group links) against the programs found, and ends "
+                                "with 0 when none is stale or names another copy, 1 when one "
+                                "does, 2 for a wrong command line, 3 when the store cannot be "
+                                "read. With --mend it saves a backup of what it replaces, mends "
+                                "those entries as the add commands write them and checks "
+                                "again: 0 when all are right then, 3 when a write failed."),
                  QString::fromStdString(platform::dataLocationsText())}));
     // Qt's own options start with one dash, as in -platform.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -94,12 +106,17 @@ void describeCommandLine(QCommandLineParser& parser, bool listQtOptions) {
     parser.addVersionOption();
     parser.addOption({kReport, QStringLiteral("Print the inventory of the suite and exit.")});
     parser.addOption({kFormat,
-                      QStringLiteral("With --report: text (aligned columns, the default) "
-                                     "or json."),
+                      QStringLiteral("With --report, --check or --mend: text (aligned "
+                                     "columns, the default) or json."),
                       QStringLiteral("text|json"), QStringLiteral("text")});
     parser.addOption(
         {kCheckUpdates, QStringLiteral("With --report: also fetch the version file as the "
                                        "update check does, and give each program's verdict.")});
+    parser.addOption({kCheck, QStringLiteral("Check the shell entries Kestrune makes and exit.")});
+    parser.addOption({kMend, QStringLiteral("Mend the shell entries that are stale or name "
+                                            "another copy, keeping a backup, and exit.")});
+    parser.addOption(
+        {kDryRun, QStringLiteral("With --mend: print what it would write, and change nothing.")});
     for (const QtOption& qt : kQtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name),
                                   QString::fromLatin1(qt.description));
@@ -123,19 +140,40 @@ QString ownFileVersion() {
     return QString::fromStdString(platform::readVersionRecord(self).fileVersion);
 }
 
-// The report's options, checked; nothing when they do not go together.
-std::optional<ReportFormat> reportFormat(const QCommandLineParser& parser) {
-    const QString format = parser.value(kFormat);
-    if (!parser.isSet(kReport)) {
-        if (parser.isSet(kFormat) || parser.isSet(kCheckUpdates)) {
-            printError(QStringLiteral("--format and --check-updates go with --report."));
+// What the program is asked to do without a window.
+enum class Task { Window, Report, Check, Mend };
+
+// The one task the options ask for, checked with the options that go with
+// it; nothing when they do not go together.
+std::optional<std::pair<Task, ReportFormat>> requestedTask(const QCommandLineParser& parser) {
+    std::vector<Task> tasks;
+    if (parser.isSet(kReport)) tasks.push_back(Task::Report);
+    if (parser.isSet(kCheck)) tasks.push_back(Task::Check);
+    if (parser.isSet(kMend)) tasks.push_back(Task::Mend);
+    if (tasks.size() > 1) {
+        printError(QStringLiteral("--report, --check and --mend go one at a time."));
+        return std::nullopt;
+    }
+    const Task task = tasks.empty() ? Task::Window : tasks.front();
+    if (parser.isSet(kCheckUpdates) && task != Task::Report) {
+        printError(QStringLiteral("--check-updates goes with --report."));
+        return std::nullopt;
+    }
+    if (parser.isSet(kDryRun) && task != Task::Mend) {
+        printError(QStringLiteral("--dry-run goes with --mend."));
+        return std::nullopt;
+    }
+    if (task == Task::Window) {
+        if (parser.isSet(kFormat)) {
+            printError(QStringLiteral("--format goes with --report, --check or --mend."));
             return std::nullopt;
         }
-        return ReportFormat::Text;
+        return std::pair{task, ReportFormat::Text};
     }
-    if (format == QLatin1String("text")) return ReportFormat::Text;
-    if (format == QLatin1String("json")) return ReportFormat::Json;
-    printError(QStringLiteral("Unknown report format '%1': use text or json.").arg(format));
+    const QString format = parser.value(kFormat);
+    if (format == QLatin1String("text")) return std::pair{task, ReportFormat::Text};
+    if (format == QLatin1String("json")) return std::pair{task, ReportFormat::Json};
+    printError(QStringLiteral("Unknown format '%1': use text or json.").arg(format));
     return std::nullopt;
 }
 
@@ -155,13 +193,12 @@ std::optional<int> answerCommandLine(int& argc, char** argv) {
                        .arg(parser.positionalArguments().constFirst()));
         return kReportUsage;
     }
-    const std::optional<ReportFormat> format = reportFormat(parser);
-    if (!format) return kReportUsage;
+    const auto task = requestedTask(parser);
+    if (!task) return kReportUsage;
     const bool all = parser.isSet(QStringLiteral("help-all"));
     const bool help = all || parser.isSet(QStringLiteral("help"));
     const bool version = parser.isSet(QStringLiteral("version"));
-    const bool report = parser.isSet(kReport);
-    if (!help && !version && !report) return std::nullopt;
+    if (!help && !version && task->first == Task::Window) return std::nullopt;
 
     // Names the program in the usage line and finds its own file; needs no display.
     const QCoreApplication application(argc, argv);
@@ -173,7 +210,16 @@ std::optional<int> answerCommandLine(int& argc, char** argv) {
         describeCommandLine(listing, all);
         printOut(listing.helpText());
     } else {
-        return runReport(*format, parser.isSet(kCheckUpdates));
+        switch (task->first) {
+            case Task::Report:
+                return runReport(task->second, parser.isSet(kCheckUpdates));
+            case Task::Check:
+                return runShellEntryCheck(task->second);
+            case Task::Mend:
+                return runShellEntryMend(task->second, parser.isSet(kDryRun));
+            case Task::Window:
+                break;
+        }
     }
     return EXIT_SUCCESS;
 }

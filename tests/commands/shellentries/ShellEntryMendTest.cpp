@@ -1,0 +1,189 @@
+// A mend writes each stale entry as its add command would, after saving what
+// it replaces where importing it puts every byte back.
+
+#include <QFile>
+
+#include "commands/links/ProgramGroup.h"
+#include "commands/links/Shortcuts.h"
+#include "commands/shell/DbAssociation.h"
+#include "commands/shell/FolderVerbs.h"
+#include "commands/shellentries/ShellEntryMend.h"
+#include "platform/RegImport.h"
+#include "support/commands/ShellEntriesFixture.h"
+
+using namespace kestrune;
+using namespace kestrune::test;
+using platform::RootKey;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QDateTime kNoon(QDate(2026, 12, 14), QTime(12, 0, 5));
+
+}  // namespace
+
+class ShellEntryMend : public ShellEntriesTest {
+  protected:
+    // Every entry added, then the suite moved: each names a file that is gone.
+    void addEverythingThenMove() {
+        for (FolderVerbId verb :
+             {FolderVerbId::Import, FolderVerbId::Compare, FolderVerbId::Lumeric})
+            run([&] { addFolderVerbCommand(*context, verb); });
+        env.dialogs().yesNoAnswers = {true};
+        run([&] { associateDbFiles(*context); });
+        run([&] { putAllLinks(*context, ShortcutPlace::Desktop); });
+        run([&] { putAllLinks(*context, ShortcutPlace::QuickLaunch); });
+        env.dialogs().inputAnswers = {{true, "Sonavel"}};
+        run([&] { makeProgramGroup(*context); });
+        ASSERT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        installAt("Moved Suite");
+        ASSERT_TRUE(QDir(env.tree().absolute("Sonavel Suite")).removeRecursively());
+    }
+    MendReport mend() { return mendShellEntries(env.services(), entriesToMend(check()), kNoon); }
+    // What the mend keeps, read back.
+    QString backupFile(const MendReport& report, const QString& name) {
+        return QDir(report.backupFolder).filePath(name);
+    }
+};
+
+TEST_F(ShellEntryMend, MendsWhatWentStaleAndLeavesOtherProgramsAlone) {
+    addEverythingThenMove();
+    // The user's own .db belongs to another program.
+    setValueIn(ClassesScope::User, ".db", "", textValue("Paradox.DB"));
+    const QByteArray user = hiveText(RootKey::CurrentUser);
+    auto before = check();
+    EXPECT_EQ(countNeedingMending(before), 3u + 1u + 6u * 3u);
+
+    const MendReport report = mend();
+    EXPECT_TRUE(report.backupProblem.isEmpty()) << report.backupProblem.toStdString();
+    EXPECT_EQ(report.doneCount(), 3u + 1u + 6u * 3u);
+    EXPECT_EQ(report.failedCount(), 0u);
+    EXPECT_TRUE(report.backupFolder.startsWith(env.tree().absolute("data")))
+        << report.backupFolder.toStdString();
+    EXPECT_TRUE(report.backupFolder.endsWith("2026-12-14_12-00-05"));
+
+    const auto after = check();
+    EXPECT_EQ(countNeedingMending(after), 0u);
+    for (const CheckedEntry& checked : after) {
+        SCOPED_TRACE(checked.entry.what().toStdString());
+        if (checked.entry.inRegistry() && checked.entry.scope == ClassesScope::User) continue;
+        EXPECT_EQ(checked.state, EntryState::Right) << checked.reason.toStdString();
+    }
+    EXPECT_EQ(find(after, EntryKind::Association, ".db", ClassesScope::User)->state,
+              EntryState::Foreign);
+    EXPECT_EQ(hiveText(RootKey::CurrentUser), user);  // the shell folders, the .db of another
+
+    // A second mend has nothing to do, and keeps no backup.
+    const MendReport again = mend();
+    EXPECT_TRUE(again.actions.empty());
+    EXPECT_TRUE(again.backupFolder.isEmpty());
+}
+
+// Importing the backup and copying the links back puts every byte back.
+TEST_F(ShellEntryMend, TheBackupRestoresEveryByte) {
+    addEverythingThenMove();
+    // What else a key held stays too: a menu text, an older class's extra key.
+    setValueIn(ClassesScope::Machine, "Folder\\Shell\\Open in Lumeric", "", textValue("&Lumeric"));
+    setValueIn(ClassesScope::Machine, "ORBISK_File\\Shell\\Print\\Command", "",
+               otherValue(2, {'x', 0, 0, 0}));
+    const QByteArray machine = hiveBytes(RootKey::LocalMachine);
+    const QByteArray user = hiveBytes(RootKey::CurrentUser);
+    const QString link = QDir::toNativeSeparators(desktop() + "/Sleevit.lnk");
+    const QByteArray linkBytes = fileBytes(link);
+
+    const MendReport report = mend();
+    ASSERT_FALSE(report.backupFolder.isEmpty()) << report.backupProblem.toStdString();
+    ASSERT_NE(hiveBytes(RootKey::LocalMachine), machine);
+    ASSERT_NE(fileBytes(link), linkBytes);
+
+    const auto imported = platform::importRegText(
+        env.registry(), fileBytes(backupFile(report, "registry.reg")).toStdString());
+    ASSERT_TRUE(imported.done) << imported.problem;
+    EXPECT_EQ(hiveBytes(RootKey::LocalMachine), machine);
+    EXPECT_EQ(hiveBytes(RootKey::CurrentUser), user);
+
+    const QStringList copies = QString::fromUtf8(fileBytes(backupFile(report, "links.txt")))
+                                   .split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(copies.size(), 18);
+    for (const QString& line : copies) {
+        const QStringList parts = line.split('\t');
+        ASSERT_EQ(parts.size(), 2) << line.toStdString();
+        QFile::remove(parts[1]);
+        ASSERT_TRUE(QFile::copy(backupFile(report, parts[0]), parts[1]));
+    }
+    EXPECT_EQ(fileBytes(link), linkBytes);
+    EXPECT_TRUE(QFile::exists(backupFile(report, "how-to-undo.txt")));
+}
+
+// A standard user: the machine's classes read-only. A stale entry there is
+// mended in the user's classes, as the add commands write it, and says so.
+TEST_F(ShellEntryMend, MachineEntriesTheUserMayNotChangeAreMendedForTheUser) {
+    addEverythingThenMove();
+    makeMachineReadOnly();
+    const QByteArray machine = hiveBytes(RootKey::LocalMachine);
+    const auto chosen = entriesToMend(check());
+    const auto verb = std::find_if(chosen.begin(), chosen.end(), [](const CheckedEntry& entry) {
+        return entry.entry.kind == EntryKind::Verb;
+    });
+    ASSERT_NE(verb, chosen.end());
+    EXPECT_EQ(verb->mendScope, ClassesScope::User);
+    const MendReport report = mendShellEntries(env.services(), chosen, kNoon);
+    EXPECT_EQ(report.failedCount(), 0u);
+    EXPECT_EQ(hiveBytes(RootKey::LocalMachine), machine);
+    EXPECT_TRUE(report.actions.front().writes.contains("HKEY_CURRENT_USER"));
+    EXPECT_TRUE(mendHistoryLine(report.actions.front()).contains("for this user only"));
+    EXPECT_EQ(countNeedingMending(check()), 0u);
+    EXPECT_TRUE(entriesToMend(check()).empty());  // a second mend changes nothing
+}
+
+// A write that fails is told for its entry, never as done; the others go on.
+TEST_F(ShellEntryMend, AWriteThatFailsIsNeverToldAsDone) {
+    addEverythingThenMove();
+    makeStoreReadOnly();  // neither the machine's classes nor the user's
+    const MendReport report = mend();
+    EXPECT_EQ(report.failedCount(), 4u);  // three verbs and the association
+    EXPECT_EQ(report.doneCount(), 18u);   // the links
+    for (const MendAction& action : report.actions) {
+        if (!action.entry.entry.inRegistry()) continue;
+        EXPECT_FALSE(action.done);
+        EXPECT_TRUE(mendHistoryLine(action).contains("was not mended"))
+            << mendHistoryLine(action).toStdString();
+    }
+}
+
+// Without a place for the backup nothing is written at all.
+TEST_F(ShellEntryMend, NoBackupNoWrite) {
+    addEverythingThenMove();
+    // A file where the backups' folder would be.
+    const std::string folder = env.services().paths().mendBackupFolder;
+    QDir().mkpath(QString::fromStdString(folder).chopped(1).section(QDir::separator(), 0, -2));
+    QFile blocker(QString::fromStdString(folder).chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray machine = hiveBytes(RootKey::LocalMachine);
+    const QByteArray link = fileBytes(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk"));
+    const MendReport report = mend();
+    EXPECT_FALSE(report.backupProblem.isEmpty());
+    EXPECT_TRUE(report.backupFolder.isEmpty());
+    EXPECT_EQ(report.doneCount(), 0u);
+    EXPECT_EQ(hiveBytes(RootKey::LocalMachine), machine);
+    EXPECT_EQ(fileBytes(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk")), link);
+}
+
+// A plan says what the mend would write and writes nothing.
+TEST_F(ShellEntryMend, APlanWritesNothing) {
+    addEverythingThenMove();
+    const QByteArray machine = hiveBytes(RootKey::LocalMachine);
+    const MendReport plan = planMend(entriesToMend(check()));
+    EXPECT_EQ(plan.actions.size(), 22u);
+    EXPECT_EQ(plan.doneCount(), 0u);
+    EXPECT_TRUE(plan.backupFolder.isEmpty());
+    EXPECT_TRUE(plan.actions.front().writes.contains(installed + "orbisk.exe"))
+        << plan.actions.front().writes.toStdString();
+    EXPECT_EQ(hiveBytes(RootKey::LocalMachine), machine);
+    EXPECT_FALSE(QDir(QString::fromStdString(env.services().paths().mendBackupFolder)).exists());
+}
