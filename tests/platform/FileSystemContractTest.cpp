@@ -119,6 +119,22 @@ TEST(FileSystemContract, FoldersAreCreatedOneLevelOrAllTheWay) {
     EXPECT_TRUE(platform::makeFolders(deep));
 }
 
+// One file, however it is reached; copies of it are other files.
+TEST(FileSystemContract, TheSameFileIsToldFromACopy) {
+    test::TempTree folder;
+    const std::string file = folder.writeFile("Suite/Orbisk.exe", "MZ");
+    const std::string copy = folder.writeFile("Old/Orbisk.exe", "MZ");
+    const std::string otherCase = folder.root() + "Suite" + kSeparator + "ORBISK.EXE";
+    const std::string roundabout = folder.root() + "Old" + kSeparator + ".." + kSeparator +
+                                   "Suite" + kSeparator + "Orbisk.exe";
+    EXPECT_TRUE(platform::sameFile(file, file));
+    EXPECT_TRUE(platform::sameFile(file, otherCase));
+    EXPECT_TRUE(platform::sameFile(roundabout, file));
+    EXPECT_FALSE(platform::sameFile(file, copy));
+    EXPECT_FALSE(platform::sameFile(file, folder.root() + "Suite" + kSeparator + "gone.exe"));
+    EXPECT_FALSE(platform::sameFile(folder.root() + "gone.exe", folder.root() + "gone.exe"));
+}
+
 TEST(FileSystemContract, LongAndNonAsciiPathsWorkLikeAnyOther) {
     test::TempTree folder;
     std::string deep = folder.root();

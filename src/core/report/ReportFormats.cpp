@@ -7,6 +7,7 @@
 
 #include "core/services/FileTimeText.h"
 #include "core/services/Text.h"
+#include "platform/FileSystem.h"
 
 namespace kestrune {
 
@@ -75,6 +76,15 @@ QJsonObject programJson(const ProgramReport& entry) {
             object.insert(QStringLiteral("last_used_db"), *entry.record->lastUsedDb);
         if (!entry.record->readProblem.empty())
             object.insert(QStringLiteral("read_error"), toQt(entry.record->readProblem));
+        if (!entry.state.otherCopies.empty()) {
+            QJsonArray copies;
+            for (const std::string& file : otherCopyFiles(entry)) {
+                QJsonObject copy;
+                putPath(copy, QStringLiteral("file"), file);
+                copies.append(copy);
+            }
+            object.insert(QStringLiteral("other_copies"), copies);
+        }
     }
     if (entry.update)
         object.insert(QStringLiteral("update"),
@@ -152,6 +162,13 @@ QString alignedColumns(std::vector<QStringList> lines) {
     return text;
 }
 
+std::vector<std::string> otherCopyFiles(const ProgramReport& entry) {
+    std::vector<std::string> files;
+    for (const std::string& folder : entry.state.otherCopies)
+        files.push_back(platform::resolveCaseInsensitive(programFile(entry.id, folder)));
+    return files;
+}
+
 QString reportText(const InventoryReport& report) {
     std::vector<QStringList> lines{{QStringLiteral("Program"), QStringLiteral("Folder"),
                                     QStringLiteral("File version"),
@@ -161,7 +178,19 @@ QString reportText(const InventoryReport& report) {
                       << QStringLiteral("Status");
     for (const ProgramReport& entry : report.programs)
         lines.push_back(textCells(entry, report.updatesChecked));
-    return alignedColumns(std::move(lines));
+    QString text = alignedColumns(std::move(lines));
+    // Which copy the line shows, where the search found more than one.
+    for (const ProgramReport& entry : report.programs) {
+        if (!entry.state.found() || entry.state.otherCopies.empty()) continue;
+        QStringList files;
+        for (const std::string& file : otherCopyFiles(entry)) files << toQt(file);
+        text +=
+            escapedControls(QStringLiteral("%1: the copy in %2 is shown; also found: %3")
+                                .arg(QString::fromLatin1(SuiteCatalogue::program(entry.id).name),
+                                     toQt(entry.state.folder), files.join(QStringLiteral(", ")))) +
+            QLatin1Char('\n');
+    }
+    return text;
 }
 
 QByteArray reportJson(const InventoryReport& report) {

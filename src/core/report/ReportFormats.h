@@ -22,6 +22,9 @@ QString alignedColumns(std::vector<QStringList> lines);
 // A path as text into `object`; where its bytes are not UTF-8 they come
 // beside it in base64, as `name` + "_base64".
 void putPath(QJsonObject& object, const QString& name, const std::string& bytes);
+// The files of the program that the search found besides the one shown,
+// spelt as on disk.
+std::vector<std::string> otherCopyFiles(const ProgramReport& entry);
 // One JSON object (docs/report.schema.json).
 QByteArray reportJson(const InventoryReport& report);
 

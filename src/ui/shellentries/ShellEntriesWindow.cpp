@@ -44,7 +44,7 @@ ShellEntriesWindow::ShellEntriesWindow(CommandContext& context, QWidget* parent)
 }
 
 void ShellEntriesWindow::buildWindow() {
-    setWindowTitle(QStringLiteral("Shell entries"));
+    setWindowTitle(QStringLiteral("Shell entries Kestrune made"));
     setFont(formFont());
     summaryLabel = new QLabel(this);
     summaryLabel->setTextFormat(Qt::PlainText);

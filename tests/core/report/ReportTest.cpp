@@ -281,6 +281,27 @@ TEST_F(ReportTest, EachFileIsNamedAsFound) {
     EXPECT_EQ(named, laid);
 }
 
+// A second Talvano at the top of the suite is the one the walk meets first;
+// the report says which copy it shows and where the other lies.
+TEST_F(ReportTest, OtherCopiesOfAProgramAreNamed) {
+    laySuite();
+    storeLocation();
+    ASSERT_TRUE(QFile::copy(env.tree().absolute("suite/Bin/TALVANO.exe"),
+                            env.tree().absolute("suite/talvano.exe")));
+    const InventoryReport report = takeInventory(env.services());
+    const ProgramReport& talvano = report.program(ProgramId::Talvano);
+    EXPECT_EQ(QString::fromStdString(talvano.state.folder), suite);
+    const QString other = QDir::toNativeSeparators(env.tree().absolute("suite/Bin/TALVANO.exe"));
+    const QJsonObject json = programOf(jsonOf(report), ProgramId::Talvano);
+    EXPECT_EQ(json["other_copies"].toArray(), QJsonArray({QJsonObject{{"file", other}}}));
+    EXPECT_EQ(schemaComplaint(reportJson(report)), "");
+    EXPECT_FALSE(programOf(jsonOf(report), ProgramId::Orbisk).contains("other_copies"));
+    EXPECT_TRUE(reportText(report).contains("Talvano: the copy in " + suite +
+                                            " is shown; also found: " + other))
+        << reportText(report).toStdString();
+    EXPECT_TRUE(reportProblems(report).isEmpty());
+}
+
 TEST(ReportText, EscapesControlCharacters) {
     const struct {
         QString text;

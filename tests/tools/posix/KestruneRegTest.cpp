@@ -275,3 +275,37 @@ TEST_F(KestruneReg, HelpDescribesTheCommandsAndWhereTheStoreIs) {
 }
 
 }  // namespace
+
+// import applies a .reg file as regedit does: what export prints goes back in.
+TEST_F(KestruneReg, ImportAppliesARegFileAndRefusesOneThatDoesNotParse) {
+    ASSERT_TRUE(store_.createKey(RootKey::CurrentUser, "Software\\Orbisk\\Old"));
+    ASSERT_TRUE(store_.setValue(RootKey::CurrentUser, "Software\\Orbisk", "Gone", dwordValue(1)));
+    const QString good =
+        tree_.file("good.reg", QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
+                                          "[-HKEY_CURRENT_USER\\Software\\Orbisk\\Old]\r\n\r\n"
+                                          "[HKEY_CURRENT_USER\\Software\\Orbisk]\r\n"
+                                          "\"Gone\"=-\r\n"
+                                          "@=\"Orbisk\"\r\n"
+                                          "\"Flags\"=hex:01,00,00,00\r\n"));
+    const ToolRun imported = run({"import", good});
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_FALSE(store_.keyExists(RootKey::CurrentUser, "Software\\Orbisk\\Old"));
+    EXPECT_EQ(store_.value(RootKey::CurrentUser, "Software\\Orbisk", "Gone"), std::nullopt);
+    EXPECT_EQ(store_.value(RootKey::CurrentUser, "Software\\Orbisk", ""), textValue("Orbisk"));
+    EXPECT_EQ(store_.value(RootKey::CurrentUser, "Software\\Orbisk", "Flags"),
+              binaryValue({1, 0, 0, 0}));
+
+    const QString bad =
+        tree_.file("bad.reg", QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
+                                         "[HKEY_CURRENT_USER\\Software\\New]\r\n"
+                                         "\"x\"=what\r\n"));
+    const ToolRun refused = run({"import", bad});
+    EXPECT_EQ(refused.exitCode, 3);
+    EXPECT_NE(refused.err.find(bad.toStdString() + ":4: unrecognised value data"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(store_.keyExists(RootKey::CurrentUser, "Software\\New"));
+
+    EXPECT_EQ(run({"import", tree_.absolute("missing.reg")}).exitCode, 1);
+    EXPECT_EQ(run({"import"}).exitCode, 2);
+}
