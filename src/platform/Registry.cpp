@@ -192,9 +192,10 @@ DeleteOutcome Registry::deleteKey(const std::string& path) {
     return outcome;
 }
 
-void Registry::deleteKeyOrFail(const std::string& path) {
+DeleteOutcome Registry::deleteKeyOrFail(const std::string& path) {
     const std::string target = resolve(path);
-    if (deleteKey(path) != DeleteOutcome::Denied) return;
+    if (const DeleteOutcome outcome = deleteKey(path); outcome != DeleteOutcome::Denied)
+        return outcome;
     if (!target.empty() && deniedToUser(target)) throw AccessDenied(deniedMessage(target));
     std::string message = formatMessage("Failed to delete key '%s'", fullKeyName(root_, target));
     // A store file that did not parse is named with its line.

@@ -173,10 +173,11 @@ class Registry {
     std::vector<std::string> getValueNames() const;
     // Relative to the open key (or the root), with all subkeys.
     DeleteOutcome deleteKey(const std::string& path);
-    // Deletes as deleteKey; an absent key counts as deleted. Throws
-    // AccessDenied when the user's rights refuse it, and Error "Failed to
-    // delete key '%s'" (with the store's reason) when it is refused otherwise.
-    void deleteKeyOrFail(const std::string& path);
+    // Deletes as deleteKey: Deleted, or Absent when there was no such key.
+    // Throws AccessDenied when the user's rights refuse it, and Error
+    // "Failed to delete key '%s'" (with the store's reason) when it is
+    // refused otherwise.
+    DeleteOutcome deleteKeyOrFail(const std::string& path);
 
     // Why the last open, write or delete was refused, where the store tells:
     // a name or text it cannot hold, the "file:line: what" of a store that

@@ -89,8 +89,14 @@ void makeProgramGroup(CommandContext& context) {
     if (createGroupFolder(folder) == GroupFolder::Existing &&
         !continueInExistingGroup(context.dialogs(), name))
         return;
-    writeSuiteLinks(context, folder);
-    context.addHistoryLine(name + QStringLiteral(" program-group created in Startmenu"));
+    const QStringList notFound = writeSuiteLinks(context, folder);
+    QString line = name + QStringLiteral(" program-group created in Startmenu");
+    // A group that lacks a program says which, as the "All" link commands do.
+    if (!notFound.isEmpty())
+        line += QStringLiteral(", without ") + namesText(notFound) +
+                (notFound.size() == 1 ? QStringLiteral(": it was not found")
+                                      : QStringLiteral(": they were not found"));
+    context.addHistoryLine(line);
 }
 
 }  // namespace kestrune

@@ -6,6 +6,7 @@
 #include "commands/Dialogs.h"
 #include "commands/ProgramGuard.h"
 #include "commands/shell/ClassesHives.h"
+#include "commands/shell/DeletionLines.h"
 #include "commands/shell/FolderVerbs.h"
 #include "core/services/Services.h"
 #include "core/services/Text.h"
@@ -43,7 +44,8 @@ struct Cleared {
     std::string otherClass;  // the class ".db" names, when it is another program's
     bool classRemoved = false;
 
-    bool removedOrbisks() const { return (extension && otherClass.empty()) || classRemoved; }
+    bool namedOrbisk = false;  // ".db" named Orbisk's class
+    bool removedOrbisks() const { return namedOrbisk || classRemoved; }
 };
 
 // Empties ".db" where it names Orbisk's class and deletes that class; a
@@ -56,10 +58,12 @@ Cleared clearAssociation(platform::RegistryStore& store, ClassesScope scope) {
     if (!registry.openKey(classesKey(kDbExtensionKey), false)) return cleared;
     cleared.extension = true;
     const std::string current = registry.readString("");
-    if (!namesOrbiskOrNothing(current))
+    if (!namesOrbiskOrNothing(current)) {
         cleared.otherClass = current;
-    else if (!current.empty())
+    } else if (!current.empty()) {
         registry.writeString("", "");
+        cleared.namedOrbisk = true;
+    }
     // No pass over the values of ".db" deletes keys they name: the emptied
     // default value would name ".db" itself, and with it every subkey that
     // other programs keep there.
@@ -144,6 +148,9 @@ void removeDbAssociation(CommandContext& context) {
         context.addHistoryLine(QLatin1String(DbAssociationTexts::deleted));
     } else if (!extension) {
         dialogs.showMessage(QLatin1String(DbAssociationTexts::nothingToRemove));
+    } else {
+        // ".db" is there, but names nothing of Orbisk's any more.
+        context.addHistoryLine(nothingDeletedLine(QLatin1String(DbAssociationTexts::deleted)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "commands/Dialogs.h"
 #include "commands/ProgramGuard.h"
 #include "commands/shell/ClassesHives.h"
+#include "commands/shell/DeletionLines.h"
 #include "core/inventory/VersionParts.h"
 #include "core/services/Services.h"
 #include "core/services/Text.h"
@@ -52,8 +53,7 @@ std::string unreadableVersionMessage(const ProgramState& state, ProgramId progra
            "written.";
 }
 
-void showAndLog(CommandContext& context, const char* text) {
-    const QString line = QString::fromLatin1(text);
+void showAndLog(CommandContext& context, const QString& line) {
     context.dialogs().showMessage(line);
     context.addHistoryLine(line);
 }
@@ -139,17 +139,20 @@ void writeFolderVerb(CommandContext& context, const FolderVerb& verb) {
         registry.deleteKeyOrFail(classesKey(verbKeyPath(verb)));
     }
     writeVerbEntries(store, scope, verb, programFile);
-    showAndLog(context, verb.addedMessage);
+    showAndLog(context, QString::fromLatin1(verb.addedMessage));
     context.addHistoryLine(writtenToLine(scope));
 }
 
 void deleteFolderVerb(CommandContext& context, const FolderVerb& verb) {
     platform::Registry registry(context.services().registry());
+    bool deleted = false;
     for (ClassesScope scope : kBothScopes) {
         registry.setRootKey(classesRoot(scope));
-        registry.deleteKeyOrFail(classesKey(verbKeyPath(verb)));
+        deleted |= registry.deleteKeyOrFail(classesKey(verbKeyPath(verb))) ==
+                   platform::DeleteOutcome::Deleted;
     }
-    showAndLog(context, verb.removedMessage);
+    const QString removed = QString::fromLatin1(verb.removedMessage);
+    showAndLog(context, deleted ? removed : nothingDeletedLine(removed));
 }
 
 void addFolderVerbCommand(CommandContext& context, FolderVerbId id) {

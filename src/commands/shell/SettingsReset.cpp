@@ -3,6 +3,7 @@
 #include "commands/CommandContext.h"
 #include "commands/Dialogs.h"
 #include "commands/ErrorReport.h"
+#include "commands/shell/DeletionLines.h"
 #include "core/services/Services.h"
 
 namespace kestrune {
@@ -39,14 +40,16 @@ constexpr const char* kProgramSettingsParent = "Software\\Nalvor";
 constexpr const char* kWindowSettingsParent = "Software";
 
 // Deletes one subkey of the parent with everything below it, and logs the
-// row's line. A store that refuses the change reports the key it could not
-// delete instead of passing as done.
+// row's line, or that there was nothing to delete. A store that refuses the
+// change reports the key it could not delete instead of passing as done.
 void deleteSettingsKey(CommandContext& context, platform::RootKey root, const char* parent,
                        const char* subkey, const char* logLine) {
     platform::Registry registry(context.services().registry());
     registry.setRootKey(root);
-    registry.deleteKeyOrFail(std::string(parent) + "\\" + subkey);
-    context.addHistoryLine(QString::fromLatin1(logLine));
+    const QString line = QString::fromLatin1(logLine);
+    const bool deleted = registry.deleteKeyOrFail(std::string(parent) + "\\" + subkey) ==
+                         platform::DeleteOutcome::Deleted;
+    context.addHistoryLine(deleted ? line : nothingDeletedLine(line));
 }
 
 // Each row of an "&All" item runs as if its own item had been chosen: an

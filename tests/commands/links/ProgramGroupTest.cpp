@@ -106,8 +106,10 @@ TEST_F(ProgramGroup, SameNameAgainAsksAndYesWritesAgain) {
               moved + "orbisk.exe");
     // Left from the first run: nothing removes a link.
     EXPECT_EQ(linkFiles(group("Orbisk")), kEveryLink);
-    EXPECT_EQ(newHistory(), QStringList({"Orbisk program-group created in Startmenu",
-                                         "Orbisk program-group created in Startmenu"}));
+    EXPECT_EQ(newHistory(),
+              QStringList({"Orbisk program-group created in Startmenu",
+                           "Orbisk program-group created in Startmenu, without Sleevit: it was "
+                           "not found"}));
 }
 
 TEST_F(ProgramGroup, SameNameAgainAndNoChangesNothing) {
@@ -139,7 +141,9 @@ TEST_F(ProgramGroup, EveryProgramMissingWritesOnlyKestrune) {
     setAllMissing();
     make(QString("Orbisk"));
     EXPECT_EQ(linkFiles(group("Orbisk")), QStringList{"Kestrune.lnk"});
-    EXPECT_EQ(newHistory(), QStringList{"Orbisk program-group created in Startmenu"});
+    EXPECT_EQ(newHistory(), QStringList{"Orbisk program-group created in Startmenu, without "
+                                        "Orbisk, Sleevit, Talvano, Lumeric, Vendrix and Quenta: "
+                                        "they were not found"});
 }
 
 // Refused before the box: no group is made that would lack a program only

@@ -17,6 +17,7 @@ const QString kQuestion =
     "There may be other programs, such as Paradox, associated with this extension.";
 const QString kAdded = "Shell-extension for ORBISK-Files added.";
 const QString kDeleted = "Shell-extension for ORBISK-Files deleted.";
+const QString kNothingDeleted = "Shell-extension for ORBISK-Files was not there: nothing deleted";
 const QString kNothing = "No association found!";
 
 }  // namespace
@@ -179,7 +180,7 @@ TEST_F(DbAssociation, RemoveLeavesAnotherProgramsClaimAndSaysSo) {
         EXPECT_FALSE(exists(c.root, kClasses + "ORBISK_File"));
         EXPECT_EQ(messages(), QStringList{leftAsItIs});
         EXPECT_EQ(newLines().mid(linesBefore),
-                  c.orbiskClass ? QStringList{kDeleted} : QStringList());
+                  QStringList{c.orbiskClass ? kDeleted : kNothingDeleted});
     }
 }
 

@@ -147,11 +147,24 @@ TEST_F(FolderVerbs, RemovingTakesTheVerbWithEverySubkeyAndLeavesTheOthers) {
     EXPECT_EQ(newLines().last(), kVerbs[0].removed);
 }
 
-TEST_F(FolderVerbs, RemovingAVerbNeverAddedStillShowsAndLogs) {
+// A removal that finds nothing says so, in its box and its line; the next
+// one that finds the verb says it deleted it.
+TEST_F(FolderVerbs, RemovingAVerbThatIsNotThereSaysSo) {
     for (const VerbCase& verb : kVerbs) remove(verb.id);
-    EXPECT_EQ(messages(), QStringList({kVerbs[0].removed, kVerbs[1].removed, kVerbs[2].removed}));
+    EXPECT_EQ(messages(),
+              QStringList({"Shell-extension for ORBISK-Import was not there: nothing deleted",
+                           "Shell-extension for ORBISK-Compare was not there: nothing deleted",
+                           "Shell-extension for Lumeric was not there: nothing deleted"}));
     EXPECT_EQ(newLines(), messages());
     EXPECT_TRUE(errors().isEmpty());
+
+    // Only in the user's classes: that one is deleted.
+    setText(RootKey::CurrentUser, kClasses + kVerbs[2].key + "\\Command", "", R"("x.exe" "%1")");
+    env.dialogs().shown.clear();
+    remove(FolderVerbId::Lumeric);
+    EXPECT_EQ(messages(), QStringList{kVerbs[2].removed});
+    remove(FolderVerbId::Lumeric);
+    EXPECT_EQ(newLines().last(), "Shell-extension for Lumeric was not there: nothing deleted");
 }
 
 // ------------------------------------------------------------ version gate
@@ -377,9 +390,9 @@ TEST_F(FolderVerbs, ReadOnlyStoreReportsARemovalItCouldNotDo) {
     EXPECT_EQ(newLines().size(), linesBefore);
     EXPECT_TRUE(exists(RootKey::ClassesRoot, kVerbs[0].key + "\\Command"));
 
-    // A verb that is not there counts as removed even so.
+    // A verb that is not there is said to be so.
     env.dialogs().shown.clear();
     remove(FolderVerbId::Lumeric);
-    EXPECT_EQ(messages(), QStringList{kVerbs[2].removed});
-    EXPECT_EQ(newLines().last(), kVerbs[2].removed);
+    EXPECT_EQ(messages(),
+              QStringList{"Shell-extension for Lumeric was not there: nothing deleted"});
 }

@@ -90,12 +90,12 @@ TEST_F(SettingsReset, AllWithEveryAnswerYesLogsFiveLinesInOrder) {
                            "Deleted program settings Lumeric"}));
 }
 
-TEST_F(SettingsReset, MissingKeyStillLogsAfterYes) {
+TEST_F(SettingsReset, MissingKeySaysSoAfterYes) {
     env.registry().deleteKey(RootKey::LocalMachine, "Software\\Nalvor\\Vendrix");
     env.dialogs().yesNoAnswers = {true};
     run([&] { clearProgramSettings(*context, programRow("Vendrix")); });
     EXPECT_TRUE(errors().isEmpty());
-    EXPECT_EQ(newLines(), QStringList{"Deleted program settings Vendrix"});
+    EXPECT_EQ(newLines(), QStringList{"Program settings Vendrix were not there: nothing deleted"});
 }
 
 TEST_F(SettingsReset, WindowSettingsAllAsksNothingAndLogsThreeLinesInOrder) {
@@ -106,6 +106,22 @@ TEST_F(SettingsReset, WindowSettingsAllAsksNothingAndLogsThreeLinesInOrder) {
     EXPECT_EQ(newLines(),
               QStringList({"Deleted Window settings ORBISK", "Deleted Window settings Sleevit",
                            "Deleted Window settings Quenta"}));
+}
+
+// Where a program has no saved settings, nothing is said to be deleted.
+TEST_F(SettingsReset, SettingsThatAreNotThereAreNotReportedAsDeleted) {
+    run([&] { clearAllWindowSettings(*context); });
+    env.dialogs().yesNoAnswers = {true};
+    run([&] { clearProgramSettings(*context, programRow("Vendrix")); });
+    env.dialogs().yesNoAnswers = {true};
+    run([&] { clearProgramSettings(*context, programRow("Vendrix")); });
+    const auto linesBefore = newLines().size();
+    run([&] { clearAllWindowSettings(*context); });
+    EXPECT_EQ(newLines().mid(linesBefore - 1),
+              QStringList({"Program settings Vendrix were not there: nothing deleted",
+                           "Window settings ORBISK were not there: nothing deleted",
+                           "Window settings Sleevit were not there: nothing deleted",
+                           "Window settings Quenta were not there: nothing deleted"}));
 }
 
 TEST_F(SettingsReset, WindowKeyIsFoundInAnyLetterCase) {
@@ -125,7 +141,7 @@ TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingF
     run([&] { clearAllProgramSettings(*context); });
     EXPECT_EQ(questions().size(), 5);
     // ORBISK is refused: the user needs administrator rights for it; Sleevit
-    // was not there, which counts as done.
+    // was not there, which is said.
     const auto deniedKeys = [this] {
         QStringList keys;
         for (const QString& denial : denials()) keys << denial.section(kNeedsAdministrator, 0, 0);
@@ -135,7 +151,8 @@ TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingF
     EXPECT_EQ(deniedKeys(),
               QStringList{"Kestrune may not change HKEY_LOCAL_MACHINE\\Software\\Nalvor\\ORBISK"});
     EXPECT_TRUE(programKey("ORBISK"));
-    EXPECT_EQ(newLines(), QStringList{"Deleted program settings Sleevit"});
+    const QStringList sleevitNotThere{"Program settings Sleevit were not there: nothing deleted"};
+    EXPECT_EQ(newLines(), sleevitNotThere);
 
     env.dialogs().shown.clear();
     run([&] { clearAllWindowSettings(*context); });
@@ -144,5 +161,5 @@ TEST_F(SettingsReset, ReadOnlyStoreReportsEachKeyItCouldNotDeleteAndLogsNothingF
                            "Kestrune may not change HKEY_CURRENT_USER\\Software\\SLEEVIT",
                            "Kestrune may not change HKEY_CURRENT_USER\\Software\\QUENTA"}));
     for (const std::string& key : kWindowKeys) EXPECT_TRUE(windowKey(key)) << key;
-    EXPECT_EQ(newLines(), QStringList{"Deleted program settings Sleevit"});
+    EXPECT_EQ(newLines(), sleevitNotThere);
 }
