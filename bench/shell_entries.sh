@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # The shell-entry check against the report it builds on: `kestrune --check`
 # and `kestrune --report` on the same sample suite, with the entries the
 # commands make in the store, timed in turns for N rounds (interleaved, so a
@@ -21,7 +21,7 @@ export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
     XDG_CACHE_HOME="$home/cache" KESTRUNE_REG="$build_dir/kestrune-reg"
 unset DISPLAY WAYLAND_DISPLAY
 suite="$home/Suite"
-sh "$source_dir/scripts/sample-suite.sh" "$suite" >/dev/null
+bash "$source_dir/scripts/sample-suite.sh" "$suite" >/dev/null
 
 # What the add commands write: the three verbs, the association, and a
 # profile whose folders hold the links' places.
@@ -56,4 +56,6 @@ report, check = (statistics.median(runs[o]) * 1000 for o in ("--report", "--chec
 print(f"kestrune --report: median {report:.1f} ms; kestrune --check: median {check:.1f} ms; "
       f"ratio {check / report:.2f}x over {rounds} interleaved rounds (goal: at most 1.1x)")
 PY
-QT_QPA_PLATFORM=offscreen "$build_dir/bench/bench_shell_entries" "$rounds"
+# The offscreen platform's notes on window hints are no news here.
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$home" \
+    "$build_dir/bench/bench_shell_entries" "$rounds" 2> >(grep -v propagateSizeHints >&2)

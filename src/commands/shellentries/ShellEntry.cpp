@@ -99,8 +99,8 @@ QString ShellEntry::what() const {
 
 bool CheckedEntry::needsMending() const {
     if (state != EntryState::Stale && state != EntryState::OtherCopy) return false;
-    // The user's own entry, right, is what this user's shell uses; a machine
-    // entry the user may not change is left to an administrator.
+    // The user's own entry is what this user's shell uses; a machine entry
+    // the user may not change is left to an administrator.
     return !(hiddenByUserEntry && entry.scope == ClassesScope::Machine &&
              mendScope == ClassesScope::User);
 }

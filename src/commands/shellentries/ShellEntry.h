@@ -64,14 +64,14 @@ struct CheckedEntry {
     // Why it is in its state, where that needs saying.
     QString reason;
     // A machine entry that the user's own entry of the same name hides from
-    // this user, the user's being right.
+    // this user, the user's being right or another program's.
     bool hiddenByUserEntry = false;
     // Where a mend writes it: a machine entry the user may not change goes
     // to the user's classes, as the add commands write it.
     ClassesScope mendScope = ClassesScope::Machine;
 
-    // Stale or another copy, and not hidden by a right entry of the user's
-    // that the user cannot do better than.
+    // Stale or another copy, and not hidden by the user's own entry where
+    // the user may not change the machine's.
     bool needsMending() const;
     // Needs mending, and there is a file to mend it to.
     bool mendable() const;

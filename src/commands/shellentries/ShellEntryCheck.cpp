@@ -179,12 +179,14 @@ class Checker {
     }
 
     // The last two entries are one entry's machine and user forms: the
-    // user's, where right, is what this user's shell takes.
+    // user's, where it is right or another program's, is what this user's
+    // shell takes.
     void markHidden() {
         CheckedEntry& machine = entries_[entries_.size() - 2];
         const CheckedEntry& user = entries_.back();
         machine.hiddenByUserEntry =
-            machine.state != EntryState::Absent && user.state == EntryState::Right;
+            machine.state != EntryState::Absent &&
+            (user.state == EntryState::Right || user.state == EntryState::Foreign);
     }
 
     void checkVerb(const FolderVerb& verb, ClassesScope scope) {

@@ -257,10 +257,21 @@ std::vector<CheckedEntry> entriesToMend(const std::vector<CheckedEntry>& entries
     return chosen;
 }
 
+// The same write twice: a machine entry mended in the user's classes, beside
+// the user's own entry of the same name.
+bool writesTheSame(const CheckedEntry& one, const CheckedEntry& other) {
+    return one.entry.inRegistry() && one.entry.kind == other.entry.kind &&
+           one.entry.name == other.entry.name && one.mendScope == other.mendScope;
+}
+
 MendReport planMend(const std::vector<CheckedEntry>& entries) {
     MendReport report;
     for (const CheckedEntry& entry : entries) {
         if (!entry.shouldName || entry.entry.kind == EntryKind::Group) continue;
+        if (std::any_of(
+                report.actions.begin(), report.actions.end(),
+                [&](const MendAction& planned) { return writesTheSame(planned.entry, entry); }))
+            continue;
         MendAction action{entry, {}, false, {}};
         try {
             action.writes = plannedWrite(entry);

@@ -62,7 +62,10 @@ TEST_F(ShellEntryMend, MendsWhatWentStaleAndLeavesOtherProgramsAlone) {
     EXPECT_TRUE(report.backupProblem.isEmpty()) << report.backupProblem.toStdString();
     EXPECT_EQ(report.doneCount(), 3u + 1u + 6u * 3u);
     EXPECT_EQ(report.failedCount(), 0u);
-    EXPECT_TRUE(report.backupFolder.startsWith(env.tree().absolute("data")))
+    // The user's data folder: XDG data on Linux, the local application data
+    // on Windows.
+    EXPECT_TRUE(report.backupFolder.startsWith(
+        QString::fromStdString(env.services().paths().mendBackupFolder)))
         << report.backupFolder.toStdString();
     EXPECT_TRUE(report.backupFolder.endsWith("2026-12-14_12-00-05"));
 
@@ -186,4 +189,42 @@ TEST_F(ShellEntryMend, APlanWritesNothing) {
         << plan.actions.front().writes.toStdString();
     EXPECT_EQ(hiveBytes(RootKey::LocalMachine), machine);
     EXPECT_FALSE(QDir(QString::fromStdString(env.services().paths().mendBackupFolder)).exists());
+}
+
+// A standard user whose own .db is another program's: that is what the
+// user's shell takes, so the machine's stale association needs no mending by
+// this user, and nothing of the other program's is written over.
+TEST_F(ShellEntryMend, AnotherProgramsEntryOfTheUsersIsNeverWrittenOver) {
+    addEverythingThenMove();
+    setValueIn(ClassesScope::User, ".db", "", textValue("Paradox.DB"));
+    makeMachineReadOnly();
+    const auto entries = check();
+    const CheckedEntry* machine = find(entries, EntryKind::Association, ".db");
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->state, EntryState::Stale);
+    EXPECT_TRUE(machine->hiddenByUserEntry);
+    EXPECT_FALSE(machine->needsMending());
+    const QByteArray user = hiveText(RootKey::CurrentUser);
+    const MendReport report = mend();
+    for (const MendAction& action : report.actions)
+        EXPECT_NE(action.entry.entry.kind, EntryKind::Association);
+    EXPECT_EQ(text(RootKey::CurrentUser, kClasses + ".db"), "Paradox.DB");
+    EXPECT_FALSE(exists(RootKey::CurrentUser, kClasses + "ORBISK_File"));
+}
+
+// Where both forms of a verb are stale and the machine's may not be changed,
+// both are mended by one write to the user's classes.
+TEST_F(ShellEntryMend, OneWriteServesBothFormsOfAnEntry) {
+    addEverythingThenMove();
+    const std::string gone =
+        "\"" + env.tree().absolute("gone/orbisk.exe").toStdString() + "\" /i \"%1\"";
+    setValueIn(ClassesScope::User, "Folder\\Shell\\Import in ORBISK\\Command", "", textValue(gone));
+    makeMachineReadOnly();
+    const auto chosen = entriesToMend(check());
+    const MendReport report = mendShellEntries(env.services(), chosen, kNoon);
+    const auto imports = std::count_if(
+        report.actions.begin(), report.actions.end(),
+        [](const MendAction& action) { return action.entry.entry.name == "Import in ORBISK"; });
+    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(countNeedingMending(check()), 0u);
 }

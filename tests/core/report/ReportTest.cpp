@@ -292,12 +292,22 @@ TEST_F(ReportTest, OtherCopiesOfAProgramAreNamed) {
     const ProgramReport& talvano = report.program(ProgramId::Talvano);
     EXPECT_EQ(QString::fromStdString(talvano.state.folder), suite);
     const QString other = QDir::toNativeSeparators(env.tree().absolute("suite/Bin/TALVANO.exe"));
-    const QJsonObject json = programOf(jsonOf(report), ProgramId::Talvano);
-    EXPECT_EQ(json["other_copies"].toArray(), QJsonArray({QJsonObject{{"file", other}}}));
+#ifdef _WIN32
+    // Names that differ in letter case name the same file here.
+    constexpr Qt::CaseSensitivity nameCase = Qt::CaseInsensitive;
+#else
+    constexpr Qt::CaseSensitivity nameCase = Qt::CaseSensitive;
+#endif
+    const QJsonArray copies =
+        programOf(jsonOf(report), ProgramId::Talvano)["other_copies"].toArray();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(copies[0].toObject().keys(), QStringList{"file"});
+    EXPECT_EQ(copies[0]["file"].toString().compare(other, nameCase), 0)
+        << copies[0]["file"].toString().toStdString();
     EXPECT_EQ(schemaComplaint(reportJson(report)), "");
     EXPECT_FALSE(programOf(jsonOf(report), ProgramId::Orbisk).contains("other_copies"));
-    EXPECT_TRUE(reportText(report).contains("Talvano: the copy in " + suite +
-                                            " is shown; also found: " + other))
+    EXPECT_TRUE(reportText(report).contains(
+        "Talvano: the copy in " + suite + " is shown; also found: " + other, nameCase))
         << reportText(report).toStdString();
     EXPECT_TRUE(reportProblems(report).isEmpty());
 }

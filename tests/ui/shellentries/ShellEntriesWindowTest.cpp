@@ -105,8 +105,9 @@ TEST_F(ShellEntriesWindowTest, ListsEveryEntryReadablyAndMendsTheTickedOnes) {
     EXPECT_EQ(lines[lines.size() - 2],
               "Mended Folder verb Import in ORBISK, every user: it names " +
                   QDir::toNativeSeparators(suite + "orbisk.exe"));
-    EXPECT_TRUE(lines.last().startsWith("What the mend replaced is kept in " +
-                                        env.tree().absolute("data/kestrune/mends")))
+    EXPECT_TRUE(
+        lines.last().startsWith("What the mend replaced is kept in " +
+                                QString::fromStdString(env.services().paths().mendBackupFolder)))
         << lines.last().toStdString();
     EXPECT_EQ(storeString(env.registry(), RootKey::CurrentUser, "Software\\Classes\\.db", ""),
               "Paradox.DB");
