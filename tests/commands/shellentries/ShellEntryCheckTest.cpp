@@ -123,15 +123,7 @@ TEST_F(ShellEntryCheck, AVerbKeyIsJudgedByItsCommand) {
 
 // What the add commands write is right, verbs, association and links alike.
 TEST_F(ShellEntryCheck, WhatTheAddCommandsWriteIsRight) {
-    for (FolderVerbId verb : {FolderVerbId::Import, FolderVerbId::Compare, FolderVerbId::Lumeric})
-        run([&] { addFolderVerbCommand(*context, verb); });
-    env.dialogs().yesNoAnswers = {true};
-    run([&] { associateDbFiles(*context); });
-    run([&] { putAllLinks(*context, ShortcutPlace::Desktop); });
-    run([&] { putAllLinks(*context, ShortcutPlace::QuickLaunch); });
-    env.dialogs().inputAnswers = {{true, "Sonavel"}};
-    run([&] { makeProgramGroup(*context); });
-    ASSERT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    addEveryEntry();
 
     const auto entries = check();
     int right = 0;

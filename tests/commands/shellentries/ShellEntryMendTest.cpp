@@ -17,11 +17,6 @@ using platform::RootKey;
 
 namespace {
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 const QDateTime kNoon(QDate(2026, 12, 14), QTime(12, 0, 5));
 
 }  // namespace
@@ -30,18 +25,8 @@ class ShellEntryMend : public ShellEntriesTest {
   protected:
     // Every entry added, then the suite moved: each names a file that is gone.
     void addEverythingThenMove() {
-        for (FolderVerbId verb :
-             {FolderVerbId::Import, FolderVerbId::Compare, FolderVerbId::Lumeric})
-            run([&] { addFolderVerbCommand(*context, verb); });
-        env.dialogs().yesNoAnswers = {true};
-        run([&] { associateDbFiles(*context); });
-        run([&] { putAllLinks(*context, ShortcutPlace::Desktop); });
-        run([&] { putAllLinks(*context, ShortcutPlace::QuickLaunch); });
-        env.dialogs().inputAnswers = {{true, "Sonavel"}};
-        run([&] { makeProgramGroup(*context); });
-        ASSERT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
-        installAt("Moved Suite");
-        ASSERT_TRUE(QDir(env.tree().absolute("Sonavel Suite")).removeRecursively());
+        addEveryEntry();
+        moveSuite();
     }
     MendReport mend() { return mendShellEntries(env.services(), entriesToMend(check()), kNoon); }
     // What the mend keeps, read back.
@@ -96,20 +81,20 @@ TEST_F(ShellEntryMend, TheBackupRestoresEveryByte) {
     const QByteArray machine = hiveBytes(RootKey::LocalMachine);
     const QByteArray user = hiveBytes(RootKey::CurrentUser);
     const QString link = QDir::toNativeSeparators(desktop() + "/Sleevit.lnk");
-    const QByteArray linkBytes = fileBytes(link);
+    const QByteArray linkBytes = readFile(link);
 
     const MendReport report = mend();
     ASSERT_FALSE(report.backupFolder.isEmpty()) << report.backupProblem.toStdString();
     ASSERT_NE(hiveBytes(RootKey::LocalMachine), machine);
-    ASSERT_NE(fileBytes(link), linkBytes);
+    ASSERT_NE(readFile(link), linkBytes);
 
     const auto imported = platform::importRegText(
-        env.registry(), fileBytes(backupFile(report, "registry.reg")).toStdString());
+        env.registry(), readFile(backupFile(report, "registry.reg")).toStdString());
     ASSERT_TRUE(imported.done) << imported.problem;
     EXPECT_EQ(hiveBytes(RootKey::LocalMachine), machine);
     EXPECT_EQ(hiveBytes(RootKey::CurrentUser), user);
 
-    const QStringList copies = QString::fromUtf8(fileBytes(backupFile(report, "links.txt")))
+    const QStringList copies = QString::fromUtf8(readFile(backupFile(report, "links.txt")))
                                    .split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(copies.size(), 18);
     for (const QString& line : copies) {
@@ -118,7 +103,7 @@ TEST_F(ShellEntryMend, TheBackupRestoresEveryByte) {
         QFile::remove(parts[1]);
         ASSERT_TRUE(QFile::copy(backupFile(report, parts[0]), parts[1]));
     }
-    EXPECT_EQ(fileBytes(link), linkBytes);
+    EXPECT_EQ(readFile(link), linkBytes);
     EXPECT_TRUE(QFile::exists(backupFile(report, "how-to-undo.txt")));
 }
 
@@ -168,13 +153,13 @@ TEST_F(ShellEntryMend, NoBackupNoWrite) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QByteArray machine = hiveBytes(RootKey::LocalMachine);
-    const QByteArray link = fileBytes(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk"));
+    const QByteArray link = readFile(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk"));
     const MendReport report = mend();
     EXPECT_FALSE(report.backupProblem.isEmpty());
     EXPECT_TRUE(report.backupFolder.isEmpty());
     EXPECT_EQ(report.doneCount(), 0u);
     EXPECT_EQ(hiveBytes(RootKey::LocalMachine), machine);
-    EXPECT_EQ(fileBytes(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk")), link);
+    EXPECT_EQ(readFile(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk")), link);
 }
 
 // A plan says what the mend would write and writes nothing.

@@ -6,6 +6,10 @@
 #include <QString>
 #include <vector>
 
+#include "commands/links/ProgramGroup.h"
+#include "commands/links/Shortcuts.h"
+#include "commands/shell/DbAssociation.h"
+#include "commands/shell/FolderVerbs.h"
 #include "commands/shellentries/ShellEntryCheck.h"
 #include "platform/Paths.h"
 #include "support/RegValues.h"
@@ -38,6 +42,25 @@ class ShellEntriesTest : public LinkTestOn<ShellTest> {
                 setFound(program.id, path.toStdString(), "1.5.0.0");
         installed = path;
         return path;
+    }
+    // Every entry the add commands make: the three verbs, the association,
+    // the links on the desktop and in Quick Launch, a program group "Sonavel".
+    void addEveryEntry() {
+        for (FolderVerbId verb :
+             {FolderVerbId::Import, FolderVerbId::Compare, FolderVerbId::Lumeric})
+            run([&] { addFolderVerbCommand(*context, verb); });
+        env.dialogs().yesNoAnswers = {true};
+        run([&] { associateDbFiles(*context); });
+        run([&] { putAllLinks(*context, ShortcutPlace::Desktop); });
+        run([&] { putAllLinks(*context, ShortcutPlace::QuickLaunch); });
+        env.dialogs().inputAnswers = {{true, "Sonavel"}};
+        run([&] { makeProgramGroup(*context); });
+        ASSERT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    }
+    // The suite moves away from where the entries were made: they go stale.
+    void moveSuite() {
+        installAt("Moved Suite");
+        ASSERT_TRUE(QDir(env.tree().absolute("Sonavel Suite")).removeRecursively());
     }
     // A file of the program's name elsewhere, as an older copy is.
     QString layCopy(const QString& folder, const char* name) {

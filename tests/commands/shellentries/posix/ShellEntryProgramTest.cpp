@@ -22,11 +22,6 @@ using platform::RootKey;
 
 namespace {
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QJsonObject documentOf(const ProgramRun& run) {
     return QJsonDocument::fromJson(run.out.toUtf8()).object();
 }
@@ -41,19 +36,9 @@ class ShellEntryProgram : public ShellEntriesTest {
   protected:
     void SetUp() override {
         ShellEntriesTest::SetUp();
-        for (FolderVerbId verb :
-             {FolderVerbId::Import, FolderVerbId::Compare, FolderVerbId::Lumeric})
-            run([&] { addFolderVerbCommand(*context, verb); });
-        env.dialogs().yesNoAnswers = {true};
-        run([&] { associateDbFiles(*context); });
-        run([&] { putAllLinks(*context, ShortcutPlace::Desktop); });
-        run([&] { putAllLinks(*context, ShortcutPlace::QuickLaunch); });
-        env.dialogs().inputAnswers = {{true, "Sonavel"}};
-        run([&] { makeProgramGroup(*context); });
-        ASSERT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+        addEveryEntry();
         // The suite moved; an older copy of Orbisk stayed, and one verb names it.
-        installAt("Moved Suite");
-        ASSERT_TRUE(QDir(env.tree().absolute("Sonavel Suite")).removeRecursively());
+        moveSuite();
         setStoreString(env.registry(), RootKey::LocalMachine, "Software\\Nalvor", "Location",
                        installed.toStdString());
         const QString old = layCopy("Old", "orbisk.exe");
@@ -102,16 +87,16 @@ TEST_F(ShellEntryProgram, ChecksMendsAndKeepsAWayBack) {
     // A dry run says what it would write and writes nothing.
     const QByteArray machine = hiveBytes(RootKey::LocalMachine);
     const QByteArray user = hiveBytes(RootKey::CurrentUser);
-    const QByteArray orbiskLink = fileBytes(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk"));
+    const QByteArray orbiskLink = readFile(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk"));
     const ProgramRun dry = kestrune({"--mend", "--dry-run"});
     EXPECT_EQ(dry.exitCode, 1) << dry.err.toStdString();
     EXPECT_TRUE(dry.out.contains("Would write")) << dry.out.toStdString();
     EXPECT_EQ(hiveBytes(RootKey::LocalMachine), machine);
     EXPECT_EQ(hiveBytes(RootKey::CurrentUser), user);
-    EXPECT_EQ(fileBytes(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk")), orbiskLink);
+    EXPECT_EQ(readFile(QDir::toNativeSeparators(desktop() + "/Orbisk.lnk")), orbiskLink);
     EXPECT_FALSE(QDir(backups()).exists());
 
-    const QByteArray vendrix = fileBytes(vendrixLink());
+    const QByteArray vendrix = readFile(vendrixLink());
     const ProgramRun mend = kestrune({"--mend", "--format", "json"});
     EXPECT_EQ(mend.exitCode, 0) << mend.err.toStdString();
     EXPECT_EQ(mend.err, "");
@@ -128,7 +113,7 @@ TEST_F(ShellEntryProgram, ChecksMendsAndKeepsAWayBack) {
             << entry["state"].toString().toStdString();
     }
     EXPECT_EQ(text(RootKey::CurrentUser, kClasses + ".db"), "Paradox.DB");
-    EXPECT_EQ(fileBytes(vendrixLink()), vendrix);
+    EXPECT_EQ(readFile(vendrixLink()), vendrix);
 
     // Nothing left to do, and it says so.
     const QByteArray mended = hiveBytes(RootKey::LocalMachine);
