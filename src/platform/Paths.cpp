@@ -2,10 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/AsciiCase.h"
+
 namespace kestrune::platform {
 
 std::string Paths::executableFolder() const {
     return folderPart(executablePath);
+}
+
+std::string Paths::windowedProgramPath() const {
+    const std::string running = executablePath.substr(executableFolder().size());
+    if (equalsIgnoringAsciiCase(running, ownExecutableName())) return executablePath;
+    return joinPath(executableFolder(), ownExecutableName());
 }
 
 std::string nativeSeparators(std::string path) {

@@ -34,6 +34,9 @@ struct Paths {
 
     // The folder of the running program's file, ending with a separator.
     std::string executableFolder() const;
+    // The windowed program's file, which Kestrune's own links name: the
+    // running one, or the one beside the console program that runs.
+    std::string windowedProgramPath() const;
 };
 
 // The native path separator ('/' on POSIX, '\\' on Windows).

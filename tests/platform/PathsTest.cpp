@@ -23,3 +23,14 @@ TEST(IniFile, MatchesSectionAndKeyWithoutRegardToCaseAndTrimsValues) {
     EXPECT_EQ(platform::IniFile("/no/such/file.ini").readString("Versions", "ORBISK", "n/a"),
               "n/a");
 }
+
+// Kestrune's own links name the windowed program, also when the console
+// program beside it runs the check.
+TEST(Paths, TheWindowedProgramIsTheOneBesideTheConsoleProgram) {
+    const std::string folder = std::string("Programs") + kestrune::platform::kSeparator;
+    kestrune::platform::Paths paths;
+    paths.executablePath = folder + kestrune::platform::ownExecutableName();
+    EXPECT_EQ(paths.windowedProgramPath(), paths.executablePath);
+    paths.executablePath = folder + "kestrune-report.exe";
+    EXPECT_EQ(paths.windowedProgramPath(), folder + kestrune::platform::ownExecutableName());
+}

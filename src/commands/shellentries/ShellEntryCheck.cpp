@@ -152,8 +152,9 @@ class Checker {
         Expected result;
         result.arguments = std::move(arguments);
         if (program == ProgramId::Kestrune) {
-            result.fileName = fileNameOf(services_.paths().executablePath);
-            result.shouldName = services_.paths().executablePath;
+            const std::string windowed = services_.paths().windowedProgramPath();
+            result.fileName = fileNameOf(windowed);
+            result.shouldName = windowed;
             return result;
         }
         result.fileName = fileName;
@@ -306,8 +307,8 @@ class Checker {
             const std::string kestruneLink = platform::resolveCaseInsensitive(
                 platform::joinPath(group, maintenanceLinkRow().linkName));
             const auto link = platform::loadShellLink(kestruneLink);
-            if (!link || !platform::equalsIgnoringAsciiCase(
-                             fileNameOf(link->path), fileNameOf(services_.paths().executablePath)))
+            if (!link || !platform::equalsIgnoringAsciiCase(fileNameOf(link->path),
+                                                            platform::ownExecutableName()))
                 continue;
             ShellEntry entry;
             entry.kind = EntryKind::Group;

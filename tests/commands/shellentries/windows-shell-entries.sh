@@ -21,8 +21,7 @@ root=$(cd "$(dirname "$0")/../../.." && pwd)
 
 source "$root/scripts/windows-common.sh"
 source "$root/tests/support/checks.sh"
-# A Wine server that stays: it enforces the access lists while it runs.
-fresh_wine_prefix shell-entries persistent
+fresh_wine_prefix shell-entries
 wine "$installer" /S
 wineserver -w
 cp "$rights_tool" "$WINEPREFIX/drive_c/key-rights.exe"
@@ -141,7 +140,8 @@ snapshot() {
     : >"$out/$1.snapshot"
     for key in 'Folder\Shell' .db ORBISK_File; do
         wine reg export "HKLM\\Software\\Classes\\$key" 'C:\export.reg' /y >/dev/null 2>&1 || true
-        [ -f "$drive/export.reg" ] && cat "$drive/export.reg" >>"$out/$1.snapshot"
+        # reg.exe exports UTF-16: compared as text.
+        [ -f "$drive/export.reg" ] && iconv -f UTF-16 -t UTF-8 "$drive/export.reg" >>"$out/$1.snapshot"
         rm -f "$drive/export.reg"
     done
     (cd "$drive/users" && find . -name '*.lnk' -type f -exec md5sum {} + | sort) >>"$out/$1.snapshot"
@@ -195,7 +195,10 @@ snapshot restored
 check "the backup imported with reg.exe puts the machine's classes back" \
     cmp -s <(grep -v '\.lnk$' "$out/before.snapshot") <(grep -v '\.lnk$' "$out/restored.snapshot")
 
-# A standard user: the machine's classes read-only for everyone.
+# A standard user: the machine's classes read-only for everyone. Wine keeps
+# a key's access list in its running server: one that stays from here on.
+wineserver -w
+wineserver -p
 wine 'C:\key-rights.exe' read-only 'Software\Classes\Folder\Shell' 'Software\Classes\.db' \
     'Software\Classes\ORBISK_File' >/dev/null 2>&1
 wine reg delete 'HKCU\Software\Classes\.db' /f >/dev/null 2>&1
