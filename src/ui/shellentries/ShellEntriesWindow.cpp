@@ -99,10 +99,13 @@ void ShellEntriesWindow::fillList() {
     for (int row = 0; row < entriesList->rowCount(); ++row) {
         const CheckedEntry& checked = entries_[static_cast<std::size_t>(row)];
         // Only what a mend can write may be ticked; another program's never.
-        auto* tick = cell(checked.mendable() ? QStringLiteral("mend") : QString());
+        auto* tick = cell(QString());
         if (checked.mendable()) {
             tick->setFlags(tick->flags() | Qt::ItemIsUserCheckable);
             tick->setCheckState(Qt::Checked);
+            tick->setData(Qt::AccessibleTextRole,
+                          QStringLiteral("Mend %1").arg(checked.entry.what()));
+            tick->setToolTip(QStringLiteral("Ticked entries are mended"));
         }
         entriesList->setItem(row, Mend, tick);
         entriesList->setItem(row, Entry, cell(checked.entry.what()));
@@ -128,16 +131,22 @@ void ShellEntriesWindow::showSummary() {
     std::size_t cannot = 0;
     for (const CheckedEntry& checked : entries_)
         if (checked.needsMending() && !checked.mendable()) ++cannot;
-    QString summary =
-        needing == 0 ? QStringLiteral(
-                           "Every shell entry Kestrune made names the program found, or is not "
-                           "there.")
-                     : QStringLiteral(
-                           "%1 of the shell entries Kestrune made name a file that is gone or "
-                           "another copy.")
-                           .arg(needing);
-    if (cannot > 0)
-        summary += QStringLiteral(" %1 of them cannot be mended: their program was not found.")
+    QString summary;
+    if (needing == 0)
+        summary = QStringLiteral(
+            "Every shell entry Kestrune made names the program found, or is not there.");
+    else if (needing == 1)
+        summary = QStringLiteral(
+            "1 of the shell entries Kestrune made names a file that is gone or another copy.");
+    else
+        summary = QStringLiteral(
+                      "%1 of the shell entries Kestrune made name a file that is gone "
+                      "or another copy.")
+                      .arg(needing);
+    if (cannot == 1)
+        summary += QStringLiteral(" 1 of them cannot be mended: its program was not found.");
+    else if (cannot > 1)
+        summary += QStringLiteral(" %1 of them cannot be mended: their programs were not found.")
                        .arg(cannot);
     summaryLabel->setText(summary);
 }
@@ -157,10 +166,12 @@ void ShellEntriesWindow::updateMendButton() {
 void ShellEntriesWindow::mendTicked() {
     const std::vector<CheckedEntry> chosen = ticked();
     if (chosen.empty()) return;
-    const QString question = QStringLiteral(
-                                 "Mend %1 shell entries, so that each names the program found?\n"
-                                 "What they hold now is saved first, so that it can be put back.")
-                                 .arg(chosen.size());
+    const QString question =
+        (chosen.size() == 1
+             ? QStringLiteral("Mend 1 shell entry, so that it names the program found?\n")
+             : QStringLiteral("Mend %1 shell entries, so that each names the program found?\n")
+                   .arg(chosen.size())) +
+        QStringLiteral("What is there now is saved first, so that it can be put back.");
     if (!context_.dialogs().askYesNo(question, QStringLiteral("Confirm mend"))) return;
     const MendReport report =
         mendShellEntries(context_.services(), chosen, QDateTime::currentDateTime());

@@ -90,11 +90,17 @@ TEST_F(ShellEntriesWindowTest, ListsEveryEntryReadablyAndMendsTheTickedOnes) {
         EXPECT_FALSE(window.entriesList->item(foreign, ShellEntriesWindow::Mend)->flags() &
                      Qt::ItemIsUserCheckable);
         EXPECT_EQ(window.ticked().size(), 1u);
-        EXPECT_TRUE(window.summaryLabel->text().startsWith("1 of the shell entries"));
+        EXPECT_EQ(
+            window.summaryLabel->text(),
+            "1 of the shell entries Kestrune made names a file that is gone or another copy.");
+        EXPECT_EQ(readCell(window, stale, ShellEntriesWindow::Mend),
+                  "Mend Folder verb Import in ORBISK, every user");
 
         env.dialogs().yesNoAnswers = {true};
         window.mendButton->click();
-        EXPECT_EQ(env.dialogs().texts("question").size(), 1);
+        EXPECT_EQ(env.dialogs().texts("question"),
+                  QStringList{"Mend 1 shell entry, so that it names the program found?\nWhat is "
+                              "there now is saved first, so that it can be put back."});
         EXPECT_EQ(readCell(window, rowOf(window, "Folder verb Import in ORBISK, every user"),
                            ShellEntriesWindow::State),
                   "right");
