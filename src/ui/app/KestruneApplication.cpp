@@ -13,19 +13,6 @@
 
 namespace kestrune {
 
-namespace {
-
-void reportStoreProblems(Services& services, Dialogs& dialogs) {
-    const auto problems = services.registry().problems();
-    if (problems.empty()) return;
-    QString text = QStringLiteral("The registry store could not be read and is left as it is:");
-    for (const std::string& problem : problems)
-        text += QLatin1Char('\n') + QString::fromStdString(problem);
-    dialogs.showError(text);
-}
-
-}  // namespace
-
 int runKestrune(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     // The program's own path as the system writes paths (Qt gives '/').
@@ -34,7 +21,6 @@ int runKestrune(QApplication& application) {
     Services services(paths);
     services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     QtDialogs dialogs;
-    reportStoreProblems(services, dialogs);
 
     MainWindow main(services, dialogs);
     // The other windows are made when first shown: most runs never show them.
