@@ -9,12 +9,14 @@
 #include "ui/app/MainWindow.h"
 #include "ui/location/SuiteLocationDialog.h"
 #include "ui/update/VersionCheckerWindow.h"
+#include "ui/widgets/FocusFrameStyle.h"
 #include "ui/widgets/QtDialogs.h"
 
 namespace kestrune {
 
 int runKestrune(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
+    showKeyboardFocusAlways();
     // The program's own path as the system writes paths (Qt gives '/').
     auto paths = platform::Paths::fromEnvironment(
         QDir::toNativeSeparators(QApplication::applicationFilePath()).toStdString());

@@ -689,6 +689,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!placed_) {
         // Shown means activated, also where no window manager activates it.
         showProgramTab(ProgramId::Kestrune);
+        // The keyboard starts on the current tab, where no key changes
+        // anything; the first tool-bar button would add a folder verb on Space.
+        tabRows_->tabs().value(programTabs->currentIndex())->setFocus(Qt::OtherFocusReason);
         activateWindow();
     }
     placed_ = true;
