@@ -215,7 +215,7 @@ std::string resolveCaseInsensitive(const std::string& path) {
 // ships with.
 std::string fileNameLengthProblem(const std::string&, const std::string& name) {
     constexpr std::size_t kLimit = 255;
-    const std::size_t length = wide(name).size();
+    const std::size_t length = win32::wide(name).size();
     if (length <= kLimit) return {};
     return "File name too long: a name here may have at most " + std::to_string(kLimit) +
            " characters, and this one has " + std::to_string(length);
