@@ -85,6 +85,23 @@ check "... and the setup's key under the suite maker's" \
 
 check "the setup over the older version succeeds" setup
 for file in "${installed[@]}"; do check "installed $file" test -f "$folder/$file"; done
+# Shipped without symbols: no program or library keeps its debugging
+# sections (.debug_*, whose long names a PE file keeps as /N).
+without_symbols() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys
+import pefile
+pe = pefile.PE(sys.argv[1], fast_load=True)
+names = [section.Name.rstrip(b"\0") for section in pe.sections]
+if any(name.startswith((b".debug", b"/")) for name in names):
+    sys.exit(f"{sys.argv[1]}: {names}")
+PY
+}
+for file in "${installed[@]}"; do
+    case $file in
+        *.dll | *.exe) check "$file is shipped without symbols" without_symbols "$folder/$file" ;;
+    esac
+done
 for file in Qt6Svg.dll imageformats version.ini Head.txt; do
     check "removed the older version's $file" test ! -e "$folder/$file"
 done
