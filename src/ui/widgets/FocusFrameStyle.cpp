@@ -21,13 +21,15 @@ Option asKeyboardFocus(const QStyleOption* option) {
     return copy;
 }
 
-// Inside the button's edge, where no style draws its own bevel.
-void drawFocusFrame(QPainter* painter, const QStyleOption& option) {
+// Inside the button's edge, `inset` pixels in: a tool button's frame lies
+// just inside its edge, around its picture; a push button's further in,
+// around its text, apart from the outline a style gives the default button.
+void drawFocusFrame(QPainter* painter, const QStyleOption& option, int inset) {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->setPen(QPen(option.palette.color(QPalette::Highlight), 1));
     painter->setBrush(Qt::NoBrush);
-    painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+    painter->drawRect(option.rect.adjusted(inset, inset, -inset - 1, -inset - 1));
     painter->restore();
 }
 
@@ -49,7 +51,7 @@ void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption* op
     if (element == CE_PushButton && qstyleoption_cast<const QStyleOptionButton*>(option)) {
         const auto button = asKeyboardFocus<QStyleOptionButton>(option);
         QProxyStyle::drawControl(element, &button, painter, widget);
-        if (hasFocus(option)) drawFocusFrame(painter, button);
+        if (hasFocus(option)) drawFocusFrame(painter, button, 3);
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
@@ -60,7 +62,7 @@ void FocusFrameStyle::drawComplexControl(ComplexControl control, const QStyleOpt
     if (control == CC_ToolButton && qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
         const auto button = asKeyboardFocus<QStyleOptionToolButton>(option);
         QProxyStyle::drawComplexControl(control, &button, painter, widget);
-        if (hasFocus(option)) drawFocusFrame(painter, button);
+        if (hasFocus(option)) drawFocusFrame(painter, button, 1);
         return;
     }
     if (control == CC_ComboBox && qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
