@@ -48,7 +48,7 @@ QString withLongWordsElided(const QString& text, const QFontMetrics& metrics, in
 }
 
 // Shows `label`'s text with its long words elided; the whole text is its
-// tooltip, read literally.
+// tooltip, read literally, and what a screen reader reads.
 void elideLongWords(QLabel* label, const QWidget& box) {
     if (!label) return;
     const QString whole = label->text();
@@ -56,6 +56,7 @@ void elideLongWords(QLabel* label, const QWidget& box) {
     if (shown == whole) return;
     label->setText(shown);
     label->setToolTip(Qt::convertFromPlainText(whole, Qt::WhiteSpacePre));
+    label->setAccessibleName(whole);
 }
 
 // Message texts carry folders, file contents and server answers: never markup.

@@ -130,6 +130,7 @@ namespace {
 struct ShownLabel {
     QString text;
     QString toolTip;
+    QString readName;  // what a screen reader reads
     bool fits = true;
 };
 
@@ -137,7 +138,7 @@ struct ShownLabel {
 
 // A name longer than a box is wide (a 300-character group name) is elided in
 // the middle: what follows it, a closing quote and the reason, stays in view,
-// and the whole text is the tooltip.
+// and the whole text is the tooltip and what a screen reader reads.
 TEST(PlainTextBoxes, ALongNameIsElidedInTheMiddleAndTheRestStaysInView) {
     const QString name = "/home/ana/Programs/" + QString(300, 'g');
     const QString text = "Could not create the program group folder '" + name +
@@ -163,6 +164,7 @@ TEST(PlainTextBoxes, ALongNameIsElidedInTheMiddleAndTheRestStaysInView) {
                 if (!label->text().startsWith("Could not create")) continue;
                 shown.text = label->text();
                 shown.toolTip = label->toolTip();
+                shown.readName = label->accessibleName();
                 for (const QString& line : label->text().split('\n'))
                     for (const QString& word : line.split(' '))
                         if (label->fontMetrics().horizontalAdvance(word) > label->width())
@@ -179,5 +181,6 @@ TEST(PlainTextBoxes, ALongNameIsElidedInTheMiddleAndTheRestStaysInView) {
                                 "255 bytes, and this one has 300."))
             << shown.text.toStdString();
         EXPECT_TRUE(shown.toolTip.contains(name)) << shown.toolTip.toStdString();
+        EXPECT_EQ(shown.readName, text);
     }
 }
