@@ -85,15 +85,22 @@ check "... and the setup's key under the suite maker's" \
 
 check "the setup over the older version succeeds" setup
 for file in "${installed[@]}"; do check "installed $file" test -f "$folder/$file"; done
-# Shipped without symbols: no program or library keeps its debugging
-# sections (.debug_*, whose long names a PE file keeps as /N).
+# Shipped without symbols: no program or library keeps a debugging section
+# (.debug_*; a PE file keeps a long section name in its string table).
 without_symbols() {
     /usr/bin/python3 - "$1" <<'PY'
 import sys
 import pefile
 pe = pefile.PE(sys.argv[1], fast_load=True)
-names = [section.Name.rstrip(b"\0") for section in pe.sections]
-if any(name.startswith((b".debug", b"/")) for name in names):
+strings = pe.FILE_HEADER.PointerToSymbolTable + pe.FILE_HEADER.NumberOfSymbols * 18
+names = []
+for section in pe.sections:
+    name = section.Name.rstrip(b"\0")
+    if name.startswith(b"/"):
+        at = strings + int(name[1:])
+        name = pe.__data__[at:at + 256].split(b"\0")[0]
+    names.append(name)
+if any(name.startswith(b".debug") for name in names):
     sys.exit(f"{sys.argv[1]}: {names}")
 PY
 }
