@@ -5,18 +5,23 @@
 # under one of its own (dbus-run-session). Built as Release in a build folder
 # of its own.
 #
-# Usage: bench/startup.sh [--rounds N] [--kestrune PROGRAM] [release-build-dir]
+# Usage: bench/startup.sh [--rounds N] [--kestrune PROGRAM] [--other PROGRAM]
+#                         [release-build-dir]
 #   default 11 rounds; the build folder build-release/ beside build/; the
-#   Kestrune built there, or PROGRAM (another build of it, to compare).
+#   Kestrune built there, or PROGRAM (another build of it, to compare);
+#   --other measures a second build of Kestrune in the same rounds, as a
+#   before and after of a change.
 # The X display is a free one, or number $KESTRUNE_BENCH_DISPLAY.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 rounds=11
 kestrune=
+other=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --rounds) rounds=$2; shift 2 ;;
         --kestrune) kestrune=$(realpath "$2"); shift 2 ;;
+        --other) other=(--other "$(realpath "$2")"); shift 2 ;;
         *) break ;;
     esac
 done
@@ -70,5 +75,6 @@ programs=("$kestrune" "$build_dir/bench/startup/bench_anchor_empty_window"
 bench=$build_dir/bench/startup/bench_startup
 echo "Kestrune start-up: $kestrune, $(nproc) processors, display $DISPLAY"
 env -u DBUS_SESSION_BUS_ADDRESS "$bench" --rounds "$rounds" --title "no session bus" \
+    "${other[@]}" "${programs[@]}"
+dbus-run-session -- "$bench" --rounds "$rounds" --title "session bus" "${other[@]}" \
     "${programs[@]}"
-dbus-run-session -- "$bench" --rounds "$rounds" --title "session bus" "${programs[@]}"

@@ -29,6 +29,24 @@ if(MINGW)
         endif()
     endforeach()
 endif()
+# What is shipped goes without its symbols: the compiler's runtime comes with
+# them (libstdc++-6.dll is 23 MB so, 2 MB without), and the strip that CPack
+# asks for covers only the programs built here.
+if(CMAKE_STRIP)
+    install(CODE "set(KESTRUNE_STRIP \"${CMAKE_STRIP}\")")
+    install(CODE [[
+        if(CMAKE_INSTALL_DO_STRIP)
+            file(GLOB_RECURSE shipped "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/*.dll")
+            foreach(library IN LISTS shipped)
+                execute_process(COMMAND "${KESTRUNE_STRIP}" --strip-unneeded "${library}"
+                    RESULT_VARIABLE failed)
+                if(failed)
+                    message(FATAL_ERROR "could not strip ${library}")
+                endif()
+            endforeach()
+        endif()
+    ]])
+endif()
 
 # The installer: Kestrune-<version>-<arch>-setup.exe, into Program Files
 # (the 32-bit one into the 32-bit Program Files), with a Start-menu folder

@@ -11,7 +11,10 @@
 //   rss       resident memory once the program has gone idle.
 // Prints the medians, and the ratios to the label window of the same run.
 //
-// Usage: bench_startup [--rounds N] [--title TEXT] KESTRUNE EMPTY-WINDOW LABEL-WINDOW
+// Usage: bench_startup [--rounds N] [--title TEXT] [--other KESTRUNE]
+//                      KESTRUNE EMPTY-WINDOW LABEL-WINDOW
+// --other measures another build of Kestrune in the same rounds (an older
+// one, to compare), reported beside it.
 // DISPLAY names the X server (one without a window manager); the programs
 // inherit the environment, so the caller decides about the session bus.
 
@@ -282,15 +285,7 @@ std::optional<double> ratio(std::optional<double> value, std::optional<double> a
     return *value / *anchor;
 }
 
-void report(const std::vector<Program>& programs, const std::string& title, int rounds,
-            const std::string& loadBefore, const std::string& loadAfter) {
-    const Program& kestrune = programs[0];
-    const Program& empty = programs[1];
-    const Program& label = programs[2];
-    std::printf("== %s: %d rounds; load average %s before, %s after ==\n", title.c_str(), rounds,
-                loadBefore.c_str(), loadAfter.c_str());
-    std::printf("%-34s %9s %9s %9s %9s %6s\n", "measure (median)", "Kestrune", "empty", "label",
-                "ratio", "goal");
+void reportRows(const Program& kestrune, const Program& empty, const Program& label) {
     struct Row {
         const char* name;
         std::optional<double> Sample::*field;
@@ -316,13 +311,26 @@ void report(const std::vector<Program>& programs, const std::string& title, int 
                     cell(median(label.samples, row.field), row.decimals).c_str(),
                     cell(times, 2).c_str(), goal.c_str());
     }
+}
+
+void report(const std::vector<Program>& programs, const std::string& title, int rounds,
+            const std::string& loadBefore, const std::string& loadAfter) {
+    std::printf("== %s: %d rounds; load average %s before, %s after ==\n", title.c_str(), rounds,
+                loadBefore.c_str(), loadAfter.c_str());
+    for (std::size_t kestrune = 0; kestrune < programs.size(); ++kestrune) {
+        if (!programs[kestrune].marksFilled) continue;
+        std::printf("%-34s %9s %9s %9s %9s %6s\n",
+                    ("measure (median), " + programs[kestrune].name).c_str(), "Kestrune", "empty",
+                    "label", "ratio", "goal");
+        reportRows(programs[kestrune], programs[1], programs[2]);
+    }
     std::printf("(all tabs filled is measured against the label window's first paint)\n\n");
 }
 
 [[noreturn]] void usage() {
     std::fprintf(stderr,
-                 "usage: bench_startup [--rounds N] [--title TEXT] KESTRUNE EMPTY-WINDOW "
-                 "LABEL-WINDOW\n");
+                 "usage: bench_startup [--rounds N] [--title TEXT] [--other KESTRUNE] KESTRUNE "
+                 "EMPTY-WINDOW LABEL-WINDOW\n");
     std::exit(2);
 }
 
@@ -331,6 +339,7 @@ void report(const std::vector<Program>& programs, const std::string& title, int 
 int main(int argc, char* argv[]) {
     int rounds = 11;
     std::string title = "start-up";
+    std::string other;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -338,6 +347,8 @@ int main(int argc, char* argv[]) {
             rounds = std::atoi(argv[++i]);
         else if (arg == "--title" && i + 1 < argc)
             title = argv[++i];
+        else if (arg == "--other" && i + 1 < argc)
+            other = argv[++i];
         else if (arg.rfind("--", 0) == 0)
             usage();
         else
@@ -350,6 +361,7 @@ int main(int argc, char* argv[]) {
     std::vector<Program> programs{{"Kestrune", paths[0], true, {}},
                                   {"empty window", paths[1], false, {}},
                                   {"label window", paths[2], false, {}}};
+    if (!other.empty()) programs.push_back({"other Kestrune", other, true, {}});
     Display display;
     const std::string loadBefore = loadAverage();
     for (int round = 0; round < rounds; ++round) {

@@ -70,6 +70,11 @@ std::string fileReadProblem(const std::string& path);
 bool sameFile(const std::string& first, const std::string& second);
 
 // One folder level; `error` is the system's reason when it fails.
+// Why `name` is too long for a file or folder in `folder`, with the limit:
+// "File name too long: a name here may have at most 255 bytes, and this one
+// has 300"; empty when it fits.
+std::string fileNameLengthProblem(const std::string& folder, const std::string& name);
+
 enum class FolderCreation { Created, Existing, Failed };
 FolderCreation createFolder(const std::string& path, std::string& error);
 
@@ -85,7 +90,8 @@ std::string resolveCaseInsensitive(const std::string& path);
 // renamed over it, and the rename flushed, so a crash leaves the old or the
 // new file and never half of one. An existing file keeps its permissions; a
 // symbolic link is followed and its target replaced, so the link stays. A
-// dangling link or a loop refuses the write. `error` says why it failed.
+// dangling link or a loop refuses the write. `error` says why it failed:
+// "FILE could not be written (REASON)".
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
 // Renames `from` to `to` in one step, replacing what `to` held.

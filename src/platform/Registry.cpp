@@ -26,6 +26,11 @@ std::string hiveProblem(const RegistryStore& store, RootKey root) {
     return {};
 }
 
+// "The value X of KEY" / "The default value of KEY".
+std::string valueDescription(const std::string& name, const std::string& key) {
+    return (name.empty() ? std::string("The default value") : "The value " + name) + " of " + key;
+}
+
 }  // namespace
 
 const char* rootKeyName(RootKey root) {
@@ -84,6 +89,7 @@ void Registry::refuseUnholdable(const std::string& name, const std::string& text
 
 void Registry::failedToSet(const std::string& name) const {
     if (!denied_.empty()) throw AccessDenied(deniedMessage(denied_));
+    if (!notWritten_.empty()) throw Error(notWritten_);
     if (open_ && refusal_.empty() && deniedToUser(current_))
         throw AccessDenied(deniedMessage(current_));
     std::string message = formatMessage("Failed to set data for '%s'", name);
@@ -96,6 +102,9 @@ void Registry::failedToSet(const std::string& name) const {
 // not be written.
 void Registry::failedToSetIn(const std::string& name) {
     refusal_ = store_.lastRefusal();
+    if (store_.lastWriteFailed())
+        notWritten_ = valueDescription(name, fullKeyName(root_, current_)) +
+                      " was not changed: " + refusal_ + ".";
     failedToSet(name);
 }
 
@@ -105,6 +114,7 @@ void Registry::setRootKey(RootKey root) {
     closeKey();
     root_ = root;
     denied_.clear();
+    notWritten_.clear();
 }
 
 RootKey Registry::rootKey() const {
@@ -122,10 +132,13 @@ bool Registry::openKey(const std::string& path, bool canCreate) {
     const std::string target = resolve(path);
     refusal_.clear();
     denied_.clear();
+    notWritten_.clear();
     bool ready = store_.keyExists(root_, target);
     if (!ready && canCreate) {
         ready = store_.createKey(root_, target);
         if (!ready) refusal_ = store_.lastRefusal();
+        if (!ready && store_.lastWriteFailed())
+            notWritten_ = fullKeyName(root_, target) + " was not created: " + refusal_ + ".";
     }
     if (!ready) {
         noteRefusal(target, canCreate);
@@ -197,6 +210,8 @@ DeleteOutcome Registry::deleteKeyOrFail(const std::string& path) {
     if (const DeleteOutcome outcome = deleteKey(path); outcome != DeleteOutcome::Denied)
         return outcome;
     if (!target.empty() && deniedToUser(target)) throw AccessDenied(deniedMessage(target));
+    if (store_.lastWriteFailed())
+        throw Error(fullKeyName(root_, target) + " was not deleted: " + refusal_ + ".");
     std::string message = formatMessage("Failed to delete key '%s'", fullKeyName(root_, target));
     // A store file that did not parse is named with its line.
     if (!refusal_.empty()) message += "\n" + refusal_;

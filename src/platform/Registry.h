@@ -122,6 +122,10 @@ class RegistryStore {
     // another program held it longer than the wait limit, or the file could
     // not be written. Empty otherwise.
     const std::string& lastRefusal() const { return lastRefusal_; }
+    // Whether the last change was refused because its file could not be
+    // written (a full disk, a refused write): lastRefusal() then says which
+    // file and why, in one clause.
+    bool lastWriteFailed() const { return lastWriteFailed_; }
 
     // Where a store of this back end keeps its data, in words for a user
     // (the store tool's help).
@@ -133,6 +137,7 @@ class RegistryStore {
     std::chrono::milliseconds waitLimit_ = kDefaultWaitLimit;
     StoreWaitListener* waitListener_ = nullptr;
     std::string lastRefusal_;  // set by the back end
+    bool lastWriteFailed_ = false;
 };
 
 // "HKEY_LOCAL_MACHINE", ...
@@ -165,9 +170,10 @@ class Registry {
     // for a value that is not a string.
     std::string readString(const std::string& name) const;
     // Throw AccessDenied, naming the key, when the user's rights refuse the
-    // write (or the creation of the key opened before it); Error "Failed to
-    // set data for '%s'" when no key is open or the write is refused
-    // otherwise.
+    // write (or the creation of the key opened before it); Error naming the
+    // value, its key and the store's file when that file could not be
+    // written; Error "Failed to set data for '%s'" when no key is open or the
+    // write is refused otherwise.
     void writeString(const std::string& name, const std::string& text);
     void writeBinary(const std::string& name, const std::vector<std::uint8_t>& bytes);
     std::vector<std::string> getValueNames() const;
@@ -206,6 +212,9 @@ class Registry {
     bool open_ = false;
     std::string refusal_;
     std::string denied_;
+    // What was not changed because the store's file could not be written, as
+    // a sentence; empty otherwise.
+    std::string notWritten_;
 };
 
 }  // namespace kestrune::platform

@@ -86,6 +86,30 @@ check "... and the setup's key under the suite maker's" \
 
 check "the setup over the older version succeeds" setup
 for file in "${installed[@]}"; do check "installed $file" test -f "$folder/$file"; done
+# Shipped without symbols: no program or library keeps a debugging section
+# (.debug_*; a PE file keeps a long section name in its string table).
+without_symbols() {
+    /usr/bin/python3 - "$1" <<'PY'
+import sys
+import pefile
+pe = pefile.PE(sys.argv[1], fast_load=True)
+strings = pe.FILE_HEADER.PointerToSymbolTable + pe.FILE_HEADER.NumberOfSymbols * 18
+names = []
+for section in pe.sections:
+    name = section.Name.rstrip(b"\0")
+    if name.startswith(b"/"):
+        at = strings + int(name[1:])
+        name = pe.__data__[at:at + 256].split(b"\0")[0]
+    names.append(name)
+if any(name.startswith(b".debug") for name in names):
+    sys.exit(f"{sys.argv[1]}: {names}")
+PY
+}
+for file in "${installed[@]}"; do
+    case $file in
+        *.dll | *.exe) check "$file is shipped without symbols" without_symbols "$folder/$file" ;;
+    esac
+done
 for file in Qt6Svg.dll imageformats version.ini Head.txt; do
     check "removed the older version's $file" test ! -e "$folder/$file"
 done

@@ -86,6 +86,10 @@ void makeProgramGroup(CommandContext& context) {
         return;
     QString folder = joinPath(programs, name);
     refuseUnfitName(folder, name);
+    if (const auto tooLong =
+            platform::fileNameLengthProblem(pathFromQt(programs), pathFromQt(name));
+        !tooLong.empty())
+        refuse(folder, QString::fromStdString(tooLong) + QLatin1Char('.'));
     if (createGroupFolder(folder) == GroupFolder::Existing &&
         !continueInExistingGroup(context.dialogs(), name))
         return;

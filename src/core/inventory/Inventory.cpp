@@ -89,6 +89,14 @@ void Inventory::startSearch(ProgramId id) {
     restart(id);
 }
 
+void Inventory::leaveUnsearched() {
+    endRound();
+    for (ProgramId id : SuiteCatalogue::searchStartOrder()) {
+        stateOf(id) = {ProgramState::Phase::NotFound, {}, {}};
+        records_[indexOf(id)].reset();
+    }
+}
+
 // A search still running is cancelled first: the new folders count.
 void Inventory::restart(ProgramId id) {
     stateOf(id) = {};

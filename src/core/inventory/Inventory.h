@@ -95,6 +95,9 @@ class Inventory : public QObject {
 
     // Searches for one program from the suite folder.
     void startSearch(ProgramId id);
+    // Searches for nothing: where the suite folder cannot be known, every
+    // suite program is left not found, and nobody is asked about it.
+    void leaveUnsearched();
     // Cancels every search and question of the round, then searches for every
     // program from the suite folder again, in the start order.
     void searchAgain();

@@ -69,6 +69,15 @@ QString windowsVersionLine(const WindowsVersion& windows) {
                                 : QStringLiteral(", Quick Launch is disabled"));
 }
 
+QStringList machineStoreProblems(const platform::RegistryStore& store) {
+    const std::string hive = store.hiveFile(platform::RootKey::LocalMachine);
+    QStringList problems;
+    for (const std::string& problem : store.problems())
+        if (hive.empty() || problem.rfind(hive, 0) == 0)
+            problems << QString::fromStdString(problem);
+    return problems;
+}
+
 QString locationNotStoredLine(const SuiteFolderRead& read) {
     return QStringLiteral("The Sonavel location ") + QString::fromStdString(read.folder) +
            QStringLiteral(" is used until Kestrune ends: it could not be stored in ") +

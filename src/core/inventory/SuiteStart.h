@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 namespace kestrune {
@@ -45,6 +46,11 @@ struct SuiteFolderRead {
 // another reason or the value is not a string.
 SuiteFolderRead readSuiteFolder(platform::RegistryStore& store, const std::string& ownFolder,
                                 LocationAccess access);
+
+// The problems of the store file that holds HKEY_LOCAL_MACHINE, where the
+// suite folder is kept: while there are any, the suite folder cannot be
+// known.
+QStringList machineStoreProblems(const platform::RegistryStore& store);
 
 inline constexpr const char* kNoConfigurationMessage = "No ORBISK configuration found.";
 

@@ -23,15 +23,6 @@ namespace kestrune {
 
 namespace {
 
-// What the machine's hive could not give: its lines of the store's problems.
-QStringList machineStoreProblems(platform::RegistryStore& store) {
-    const std::string hive = store.hiveFile(platform::RootKey::LocalMachine);
-    QStringList problems;
-    for (const std::string& problem : store.problems())
-        if (hive.empty() || problem.rfind(hive, 0) == 0) problems << toQt(problem);
-    return problems;
-}
-
 SuiteFolderRead readSuite(Services& services) {
     const QStringList problems = machineStoreProblems(services.registry());
     if (!problems.isEmpty())
@@ -131,6 +122,12 @@ QStringList reportProblems(const InventoryReport& report) {
                                  ? QStringLiteral("the root of the current drive")
                                  : toQt(report.suite.folder);
     QStringList problems;
+    // Where no suite folder is configured, whatever was found is a guess.
+    if (!report.suite.configured)
+        problems << QStringLiteral(
+                        "No suite folder is configured: the folders were found by searching the "
+                        "whole drive from %1, and may belong to another installation.")
+                        .arg(searched);
     for (const ProgramReport& entry : report.programs) {
         const SuiteProgram& program = SuiteCatalogue::program(entry.id);
         const QString name = QString::fromLatin1(program.name);

@@ -65,9 +65,11 @@ InventoryReport takeInventory(Services& services, bool searchWithoutSuite = true
 // verdict. Throws ReportFailure when it cannot be fetched.
 void checkForUpdates(Services& services, InventoryReport& report);
 
-// One line for each program missing, unreadable or to upgrade, and for each
-// version the check could not read: none when every suite program is found
-// and readable and, when checked, none has a newer release. Control
+// One line for a suite folder that is not configured (the folders found are
+// guesses), for each program missing, unreadable or to upgrade, and for each
+// version the check could not read: none when the suite folder is
+// configured, every suite program is found and readable and, when checked,
+// none has a newer release. Control
 // characters are escaped as in the text form.
 QStringList reportProblems(const InventoryReport& report);
 

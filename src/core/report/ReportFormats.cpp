@@ -197,6 +197,9 @@ QByteArray reportJson(const InventoryReport& report) {
     QJsonObject root;
     root.insert(QStringLiteral("configured"), report.suite.configured);
     putPath(root, QStringLiteral("suite_folder"), report.suite.folder);
+    // Without a suite folder the searches start at the root: what they found
+    // is a guess, not the suite the store names.
+    root.insert(QStringLiteral("suite_folder_guessed"), !report.suite.configured);
     root.insert(QStringLiteral("system"),
                 QJsonObject{{QStringLiteral("windows_version"), report.windows.version},
                             {QStringLiteral("quick_launch"), report.windows.quickLaunch}});

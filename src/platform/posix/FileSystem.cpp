@@ -143,14 +143,19 @@ void syncFolder(const std::string& folder) {
 // The file a write to `path` must replace: the path itself, or the final
 // target of a symbolic link. A link whose target is missing or that loops is
 // refused, since replacing it would cut the link off from its data.
+// "FILE could not be written (REASON)": the file once, and why.
+std::string notWritten(const std::string& file, const std::string& reason) {
+    return file + " could not be written (" + reason + ")";
+}
+
 std::optional<std::string> writeTarget(const std::string& path, std::string& error) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
     char resolved[PATH_MAX];
     if (::realpath(path.c_str(), resolved)) return std::string(resolved);
     const int reason = errno;
-    error = reason == ENOENT ? path + ": symbolic link to a missing file"
-                             : path + ": " + errorText(reason);
+    error =
+        notWritten(path, reason == ENOENT ? "symbolic link to a missing file" : errorText(reason));
     return std::nullopt;
 }
 
@@ -278,6 +283,15 @@ std::string resolveCaseInsensitive(const std::string& path) {
     return resolved;
 }
 
+// The file system's own limit where it tells one; a name is counted in bytes.
+std::string fileNameLengthProblem(const std::string& folder, const std::string& name) {
+    const long told = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t limit = told > 0 ? static_cast<std::size_t>(told) : NAME_MAX;
+    if (name.size() <= limit) return {};
+    return "File name too long: a name here may have at most " + std::to_string(limit) +
+           " bytes, and this one has " + std::to_string(name.size());
+}
+
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
     const auto target = writeTarget(path, error);
     if (!target) return false;
@@ -289,7 +303,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
         if (!fd && errno != EEXIST) break;
     }
     if (!fd) {
-        error = *target + ": " + errorText(errno);
+        error = notWritten(*target, errorText(errno));
         return false;
     }
     struct stat info {};
@@ -297,7 +311,7 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
     const bool written = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     const int reason = errno;
     if (!fd.close() || !written || ::rename(temporary.c_str(), target->c_str()) != 0) {
-        error = *target + ": " + errorText(written ? errno : reason);
+        error = notWritten(*target, errorText(written ? errno : reason));
         ::unlink(temporary.c_str());
         return false;
     }

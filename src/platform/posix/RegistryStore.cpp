@@ -173,6 +173,7 @@ struct Hive {
     std::optional<std::string> problem;
     std::optional<FileIdentity> identity;  // none: the file was absent
     bool loaded = false;
+    bool saveFailed = false;  // the last change's file could not be written
 
     void clear() { root = std::make_unique<reg::Key>(); }
 
@@ -254,7 +255,8 @@ struct Hive {
     bool save(std::string& refusal) {
         std::string error;
         if (!replaceFileAtomically(file, reg::formatRegText(*root, rootName), error)) {
-            refusal = file + ": " + error + ": nothing was changed.";
+            refusal = error;  // names the file once, and why
+            saveFailed = true;
             return false;
         }
         struct stat info;
@@ -268,6 +270,7 @@ struct Hive {
     bool transact(const std::function<Applied(reg::Key&)>& change, const LockWait& wait,
                   std::string& refusal) {
         refusal.clear();
+        saveFailed = false;
         if (!writable() || !makeFolders(folder)) return false;
         HiveLock lock(file + ".lock", wait);
         refusal = lock.refusal();
@@ -406,17 +409,20 @@ std::string RegistryStore::readProblem(RootKey, const std::string&) const {
 
 bool RegistryStore::createKey(RootKey root, const std::string& path) {
     lastRefusal_.clear();
+    lastWriteFailed_ = false;
     const auto parts = Impl::inHive(root, path);
     if (parts.size() > reg::kMaxKeyDepth || keyPathProblem(path)) return false;
     for (const auto& part : parts)
         if (!reg::isStorableName(part)) return false;
-    return impl_->hive(root).transact(
+    const bool done = impl_->hive(root).transact(
         [&](reg::Key& top) {
             if (top.find(parts)) return Applied::Unchanged;
             top.ensure(parts);
             return Applied::Changed;
         },
         lockWait(*this), lastRefusal_);
+    lastWriteFailed_ = impl_->hive(root).saveFailed;
+    return done;
 }
 
 std::optional<RegValue> RegistryStore::value(RootKey root, const std::string& path,
@@ -430,12 +436,13 @@ std::optional<RegValue> RegistryStore::value(RootKey root, const std::string& pa
 bool RegistryStore::setValue(RootKey root, const std::string& path, const std::string& name,
                              const RegValue& value) {
     lastRefusal_.clear();
+    lastWriteFailed_ = false;
     if (!reg::isStorableName(name) || textProblem(name)) return false;
     if (value.type == ValueType::String && textProblem(value.text)) return false;
     const auto parts = Impl::inHive(root, path);
     // A class key only the user has gets its machine twin, where writes land.
     const bool classOfUser = root == RootKey::ClassesRoot && keyExists(root, path);
-    return impl_->hive(root).transact(
+    const bool done = impl_->hive(root).transact(
         [&](reg::Key& top) {
             reg::Key* key = classOfUser ? &top.ensure(parts) : top.find(parts);
             if (!key) return Applied::Refused;
@@ -443,10 +450,13 @@ bool RegistryStore::setValue(RootKey root, const std::string& path, const std::s
             return Applied::Changed;
         },
         lockWait(*this), lastRefusal_);
+    lastWriteFailed_ = impl_->hive(root).saveFailed;
+    return done;
 }
 
 bool RegistryStore::deleteValue(RootKey root, const std::string& path, const std::string& name) {
     lastRefusal_.clear();
+    lastWriteFailed_ = false;
     const auto parts = Impl::inHive(root, path);
     bool found = false;
     const bool done = impl_->hive(root).transact(
@@ -458,6 +468,7 @@ bool RegistryStore::deleteValue(RootKey root, const std::string& path, const std
             return Applied::Changed;
         },
         lockWait(*this), lastRefusal_);
+    lastWriteFailed_ = impl_->hive(root).saveFailed;
     return done && found;
 }
 
@@ -475,6 +486,7 @@ std::vector<std::string> RegistryStore::subkeyNames(RootKey root, const std::str
 // land; a class key of the user's own stays.
 DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
     lastRefusal_.clear();
+    lastWriteFailed_ = false;
     auto parts = splitKeyPath(path);
     if (parts.empty()) return DeleteOutcome::Denied;  // a hive's root stays
     // A hive that did not parse may hold the key; it refuses every change.
@@ -494,6 +506,7 @@ DeleteOutcome RegistryStore::deleteKey(RootKey root, const std::string& path) {
             return Applied::Changed;
         },
         lockWait(*this), lastRefusal_);
+    lastWriteFailed_ = impl_->hive(root).saveFailed;
     return done ? outcome : DeleteOutcome::Denied;
 }
 

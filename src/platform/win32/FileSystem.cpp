@@ -232,6 +232,16 @@ std::string resolveCaseInsensitive(const std::string& path) {
     return path;
 }
 
+// Windows counts a name's UTF-16 units, 255 at most on every file system it
+// ships with.
+std::string fileNameLengthProblem(const std::string&, const std::string& name) {
+    constexpr std::size_t kLimit = 255;
+    const std::size_t length = win32::wide(name).size();
+    if (length <= kLimit) return {};
+    return "File name too long: a name here may have at most " + std::to_string(kLimit) +
+           " characters, and this one has " + std::to_string(length);
+}
+
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string& error) {
     const std::string temporary = temporaryNameBeside(path);
     const std::wstring temporaryPath = filePath(temporary);
@@ -239,20 +249,21 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
         File file(::CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) {
-            error = path + ": " + errorText(::GetLastError());
+            error = path + " could not be written (" + errorText(::GetLastError()) + ")";
             return false;
         }
         const bool written = writeAll(file.get(), bytes) && ::FlushFileBuffers(file.get());
         const DWORD code = written ? ERROR_SUCCESS : ::GetLastError();
         if (!file.close() || !written) {
-            error = path + ": " + errorText(code ? code : ::GetLastError());
+            error =
+                path + " could not be written (" + errorText(code ? code : ::GetLastError()) + ")";
             ::DeleteFileW(temporaryPath.c_str());
             return false;
         }
     }
     if (!::MoveFileExW(temporaryPath.c_str(), filePath(path).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = path + ": " + errorText(::GetLastError());
+        error = path + " could not be written (" + errorText(::GetLastError()) + ")";
         ::DeleteFileW(temporaryPath.c_str());
         return false;
     }

@@ -1,6 +1,9 @@
 #include "ui/app/HistoryBox.h"
 
 #include <QAbstractItemView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 
 #include "ui/widgets/AccessibleText.h"
 
@@ -33,6 +36,13 @@ class HistoryBoxAccessible : public AccessibleTextWidget {
         return child && child->object() == box()->view() ? 0 : -1;
     }
 
+    // The shown line is selected whole, as Ctrl+A leaves it.
+    int selectionCount() const override { return shownText().isEmpty() ? 0 : 1; }
+    void selection(int index, int* startOffset, int* endOffset) const override {
+        *startOffset = 0;
+        *endOffset = index == 0 ? characterCount() : 0;
+    }
+
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString& action) override {
         if (action == showMenuAction() || action == pressAction()) {
@@ -48,6 +58,27 @@ class HistoryBoxAccessible : public AccessibleTextWidget {
 };
 
 }  // namespace
+
+bool HistoryBox::takesKey(const QKeyEvent* key) const {
+    return !currentText().isEmpty() &&
+           (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll));
+}
+
+bool HistoryBox::event(QEvent* event) {
+    // Asked before any shortcut: an accepted key comes here as a key press.
+    if (event->type() == QEvent::ShortcutOverride && takesKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QComboBox::event(event);
+}
+
+void HistoryBox::keyPressEvent(QKeyEvent* event) {
+    if (!takesKey(event)) return QComboBox::keyPressEvent(event);
+    if (event->matches(QKeySequence::Copy)) QGuiApplication::clipboard()->setText(currentText());
+    // Select all: the whole line is the selection already.
+    event->accept();
+}
 
 HistoryBox::HistoryBox(QWidget* parent) : QComboBox(parent) {
     installAccessibleFactory(accessibleFor<HistoryBox, HistoryBoxAccessible>);

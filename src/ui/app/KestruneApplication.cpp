@@ -9,32 +9,20 @@
 #include "ui/app/MainWindow.h"
 #include "ui/location/SuiteLocationDialog.h"
 #include "ui/update/VersionCheckerWindow.h"
+#include "ui/widgets/FocusFrameStyle.h"
 #include "ui/widgets/QtDialogs.h"
 
 namespace kestrune {
 
-namespace {
-
-void reportStoreProblems(Services& services, Dialogs& dialogs) {
-    const auto problems = services.registry().problems();
-    if (problems.empty()) return;
-    QString text = QStringLiteral("The registry store could not be read and is left as it is:");
-    for (const std::string& problem : problems)
-        text += QLatin1Char('\n') + QString::fromStdString(problem);
-    dialogs.showError(text);
-}
-
-}  // namespace
-
 int runKestrune(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
+    showKeyboardFocusAlways();
     // The program's own path as the system writes paths (Qt gives '/').
     auto paths = platform::Paths::fromEnvironment(
         QDir::toNativeSeparators(QApplication::applicationFilePath()).toStdString());
     Services services(paths);
     services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     QtDialogs dialogs;
-    reportStoreProblems(services, dialogs);
 
     MainWindow main(services, dialogs);
     // The other windows are made when first shown: most runs never show them.

@@ -55,6 +55,10 @@ QString retrievingLine(ProgramId id) {
            QString::fromLatin1(SuiteCatalogue::program(id).startupName);
 }
 
+// Where the suite folder cannot be known: on every suite program's tab, and
+// in History.
+constexpr const char* kNotSearchedText = "Not searched: the registry store could not be read.";
+
 constexpr QSize kDesignedSize(626, 385);
 constexpr QSize kDesignedMinimum(506, 385);
 constexpr int kHistoryHeight = 21;
@@ -607,7 +611,8 @@ void MainWindow::runStartup() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     historyBox->clear();
     windowsVersionStep();
-    const QString notStored = readSuiteFolder();
+    const bool storeReadable = reportStoreProblems();
+    const QString notStored = storeReadable ? readSuiteFolder() : QString();
     appendHistoryLine(QStringLiteral("Reading environment variable, location Sonavel: ") +
                       toQt(suiteFolder()));
     if (!notStored.isEmpty()) appendHistoryLine(notStored);
@@ -616,9 +621,39 @@ void MainWindow::runStartup() {
     // Kestrune's own line comes first, and its tab is filled at once.
     appendHistoryLine(retrievingLine(SuiteCatalogue::startupLineOrder().front()));
     command([this] { fillVersionPanel(ProgramId::Kestrune); });
-    startSearches();
+    if (storeReadable)
+        startSearches();
+    else
+        leaveUnsearched();
     historyBox->setCurrentIndex(historyBox->count() - 1);
     QApplication::restoreOverrideCursor();
+}
+
+// Once, before anything is searched. False where the store that keeps the
+// suite folder cannot be read: a search from the root would then show some
+// other suite on the machine as the user's.
+bool MainWindow::reportStoreProblems() {
+    const auto problems = services_.registry().problems();
+    if (problems.empty()) return true;
+    QString text = QStringLiteral("The registry store could not be read and is left as it is:");
+    for (const std::string& problem : problems) text += QLatin1Char('\n') + toQt(problem);
+    const bool suiteFolderKnown = machineStoreProblems(services_.registry()).isEmpty();
+    if (!suiteFolderKnown)
+        text += QStringLiteral(
+            "\nThe Sonavel folder is kept there, so Kestrune has searched for nothing. Choose the "
+            "folder with File \u203A Change Sonavel Path (F8), or mend the store and start "
+            "Kestrune again.");
+    dialogs_.showError(text);
+    return suiteFolderKnown;
+}
+
+void MainWindow::leaveUnsearched() {
+    setSuiteFolder({});
+    inventory_.leaveUnsearched();
+    for (ProgramId id : SuiteCatalogue::searchStartOrder())
+        setLocationText(id, QString::fromLatin1(kNotSearchedText));
+    appendHistoryLine(QString::fromLatin1(kNotSearchedText));
+    updateShellMenus();
 }
 
 void MainWindow::startSearches() {
@@ -668,6 +703,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!placed_) {
         // Shown means activated, also where no window manager activates it.
         showProgramTab(ProgramId::Kestrune);
+        // The keyboard starts on the current tab, where no key changes
+        // anything; the first tool-bar button would add a folder verb on Space.
+        tabRows_->tabs().value(programTabs->currentIndex())->setFocus(Qt::OtherFocusReason);
         activateWindow();
     }
     placed_ = true;

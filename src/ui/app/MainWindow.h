@@ -137,8 +137,13 @@ class MainWindow : public QMainWindow, public CommandContext {
     void sizeToContents();
     void connectInventory();
     void windowsVersionStep();
+    // Says what of the store could not be read; false when that leaves the
+    // suite folder unknown.
+    bool reportStoreProblems();
     // The History line of a `Location` that could not be stored, if any.
     QString readSuiteFolder();
+    // Every suite program not searched for, and why.
+    void leaveUnsearched();
     void startSearches();
     void setLocationText(ProgramId id, const QString& text);
     void searchEnded(ProgramId id);

@@ -45,6 +45,25 @@ class TabListAccessible : public QAccessibleWidget {
         : QAccessibleWidget(widget, QAccessible::PageTabList) {}
 };
 
+constexpr const char* kStoodInFor = "kestruneStoodInFor";
+
+// The page control's own tab bar, hidden behind the rows, offers no tabs:
+// Qt's would read its current tab as focused beside the control that is.
+class HiddenTabBarAccessible : public QAccessibleWidget {
+  public:
+    explicit HiddenTabBarAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::PageTabList) {}
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+};
+
+QAccessibleInterface* hiddenTabBarAccessible(const QString& className, QObject* object) {
+    if (className != QLatin1String("QTabBar") || !object->property(kStoodInFor).toBool())
+        return nullptr;
+    return new HiddenTabBarAccessible(static_cast<QWidget*>(object));
+}
+
 }  // namespace
 
 TabButton::TabButton(const QString& text, QWidget* parent) : QToolButton(parent) {
@@ -59,6 +78,8 @@ TabRows::TabRows(QTabWidget* pages, int tabWidth, QWidget* parent)
     installAccessibleFactory(accessibleFor<TabButton, TabButtonAccessible>);
     installAccessibleFactory(accessibleFor<TabRows, TabListAccessible>);
     setAccessibleName(QStringLiteral("Tabs"));
+    installAccessibleFactory(hiddenTabBarAccessible);
+    pages_->tabBar()->setProperty(kStoodInFor, true);
     // The page control would hand the keyboard on to its hidden tab bar.
     pages_->tabBar()->hide();
     pages_->tabBar()->setFocusPolicy(Qt::NoFocus);

@@ -31,6 +31,11 @@ void showRecord(VersionPanel& panel, const platform::VersionRecord& record) {
     panel.setText(Value::TypeOfRelease, releaseWords(panel.text(Value::TypeOfRelease), record));
 }
 
+// The name of the file as it is spelt on disk, without its folder.
+QString fileNamePart(const std::string& path) {
+    return toQt(path.substr(platform::folderPart(path).size()));
+}
+
 }  // namespace
 
 void fillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& state,
@@ -42,6 +47,11 @@ void fillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& sta
         panel.setIconOfFile(
             toQt(platform::joinPath(state.folder, SuiteCatalogue::program(id).iconFileName)));
     showRecord(panel, read.record);
+    // A file found but not read says why, where its description would stand.
+    if (!read.readProblem.empty())
+        panel.setText(Value::Description,
+                      QStringLiteral("%1 could not be read: %2.")
+                          .arg(fileNamePart(read.file), toQt(read.readProblem)));
     if (own) panel.setIcon(ownIcon(QStringLiteral("kestrune.png")));
     if (read.lastUsedDb) panel.setText(Value::LastUsedDb, *read.lastUsedDb);
 }

@@ -21,6 +21,7 @@
 #include "core/update/UpdateCheck.h"
 #include "core/update/VersionFileFetch.h"
 #include "platform/IniFile.h"
+#include "ui/widgets/CurrentItemWithFocus.h"
 #include "ui/widgets/FitText.h"
 
 namespace kestrune {
@@ -139,6 +140,7 @@ void VersionCheckerWindow::buildGrid() {
     resultsGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resultsGrid->setTextElideMode(Qt::ElideRight);
     resultsGrid->selectRow(0);
+    keepCurrentItemOnlyWithFocus(resultsGrid);
 }
 
 // The header and the rows are the designed 17 pixels high, or as high as

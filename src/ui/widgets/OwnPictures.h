@@ -15,7 +15,11 @@ QPixmap ownPicture(const QString& name);
 // "@" and what it is drawn for ("glyphs/close@2x.png" beside
 // "glyphs/close.png", "kestrune@16px.png" beside "kestrune.png"): a display
 // scaled to 150% or 200%, or a small window icon, gets the size made for it
-// rather than a scaled, blurred copy.
+// rather than a scaled, blurred copy. A size is read only when it is first
+// drawn, so a start reads just the pictures it shows.
 QIcon ownIcon(const QString& name);
+
+// How many of the program's pictures have been read from their files.
+int ownPicturesRead();
 
 }  // namespace kestrune

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 #include "core/services/Text.h"
 
@@ -18,9 +20,49 @@ QWidget* activeParent(QWidget* preferred) {
     return preferred;
 }
 
+// The widest word a box shows whole: a box wraps its text at about half the
+// screen, at most 500 pixels, beside its icon.
+int widestWord(const QWidget& box) {
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    return std::min(screenWidth / 2, 500) - 140;
+}
+
+// A word no line of the box can hold (a long name or path) would be cut at
+// its edge: it is elided in the middle, so both its ends stay in view, a
+// closing quote too. Blanks and line breaks stay as they are.
+QString withLongWordsElided(const QString& text, const QFontMetrics& metrics, int width) {
+    QString shown;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        const bool blank = text.at(start).isSpace();
+        while (end < text.size() && text.at(end).isSpace() == blank) ++end;
+        const QString part = text.mid(start, end - start);
+        shown += !blank && metrics.horizontalAdvance(part) > width
+                     ? metrics.elidedText(part, Qt::ElideMiddle, width)
+                     : part;
+        start = end;
+    }
+    return shown;
+}
+
+// Shows `label`'s text with its long words elided; the whole text is its
+// tooltip, read literally, and what a screen reader reads.
+void elideLongWords(QLabel* label, const QWidget& box) {
+    if (!label) return;
+    const QString whole = label->text();
+    const QString shown = withLongWordsElided(whole, label->fontMetrics(), widestWord(box));
+    if (shown == whole) return;
+    label->setText(shown);
+    label->setToolTip(Qt::convertFromPlainText(whole, Qt::WhiteSpacePre));
+    label->setAccessibleName(whole);
+}
+
 // Message texts carry folders, file contents and server answers: never markup.
 int execPlain(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
+    elideLongWords(box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), box);
     return box.exec();
 }
 
@@ -58,6 +100,7 @@ bool QtDialogs::inputQuery(const QString& caption, const QString& prompt, QStrin
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
         label->setTextFormat(Qt::PlainText);
         label->setMinimumWidth(widthForCaption(dialog, caption));
+        elideLongWords(label, dialog);
     }
     if (dialog.exec() != QDialog::Accepted) return false;
     value = dialog.textValue();

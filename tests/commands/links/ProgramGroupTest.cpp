@@ -217,6 +217,13 @@ TEST_F(ProgramGroup, FolderThatCannotBeMadeIsReportedAndNothingWritten) {
     const QString forbidden =
         "a group name may not hold any of \\ / : * ? \" < > | or control characters.";
     const QString noName = "the group needs a name of its own.";
+#ifdef _WIN32
+    const QString kTooLong =
+        "File name too long: a name here may have at most 255 characters, and this one has %1.";
+#else
+    const QString kTooLong =
+        "File name too long: a name here may have at most 255 bytes, and this one has %1.";
+#endif
     ready();
     placeSuite();
     programsFolder(env.services());  // seeds the profile
@@ -237,6 +244,8 @@ TEST_F(ProgramGroup, FolderThatCannotBeMadeIsReportedAndNothingWritten) {
         {".", noName},
         {"..", noName},
         {"Missing/../x", forbidden},
+        // Longer than a folder name may be: the limit is said with the length.
+        {QString(300, 'g'), kTooLong.arg(300)},
         {"file", reasonFolderFails(programs() + QDir::separator() + "file")},
     };
     for (const Case& c : cases) {

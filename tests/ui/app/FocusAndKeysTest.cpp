@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -9,12 +10,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <QToolButton>
 
 #include "support/ui/ContextMenu.h"
 #include "support/ui/MainWindowFixture.h"
 #include "ui/about/AboutWindow.h"
 #include "ui/app/CaptionBar.h"
+#include "ui/app/TabRows.h"
 #include "ui/inventory/VersionPanel.h"
+#include "ui/update/VersionCheckerWindow.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -130,6 +134,125 @@ TEST_F(FocusAndKeys, TheCaptionBarIsRepaintedWhenActivationChanges) {
     activate(&main);
     ASSERT_TRUE(pumpUntil([&] { return !painted.active.isEmpty(); }));
     EXPECT_TRUE(painted.active.last());
+}
+
+// The keyboard starts where no key changes anything: on the current tab,
+// whose Space shows the tab it shows; a stray Space adds no folder verb.
+TEST_F(FocusAndKeys, TheFocusStartsOnTheCurrentTabWhereSpaceChangesNothing) {
+    MainWindow& main = startShown();
+    const QStringList before = historyLines();
+    const std::size_t shown = env.dialogs().shown.size();
+    auto* tab = qobject_cast<TabButton*>(QApplication::focusWidget());
+    ASSERT_NE(tab, nullptr) << (QApplication::focusWidget()
+                                    ? QApplication::focusWidget()->metaObject()->className()
+                                    : "no focus");
+    EXPECT_EQ(tab->text(), "Kestrune");
+    for (const int key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, " ");
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, " ");
+        QApplication::sendEvent(tab, &press);
+        QApplication::sendEvent(tab, &release);
+        settle();
+    }
+    EXPECT_EQ(historyLines(), before);
+    EXPECT_EQ(env.dialogs().shown.size(), shown);
+    EXPECT_EQ(currentTab(main), "Kestrune");
+}
+
+// Every object that assistive technology reaches below `face`, whose state
+// says it has the keyboard focus.
+void collectFocused(QAccessibleInterface* face, QList<QAccessibleInterface*>& focused, int depth) {
+    if (!face || depth > 40) return;
+    if (face->state().focused) focused << face;
+    for (int i = 0; i < face->childCount(); ++i) collectFocused(face->child(i), focused, depth + 1);
+}
+
+QString describe(QAccessibleInterface* face) {
+    QString what = face->object() ? face->object()->metaObject()->className() : QString("cell");
+    return what + " '" + face->text(QAccessible::Name) + "'";
+}
+
+// Only the object with the keyboard focus says it has it: not a tab of the
+// hidden tab bar, not a cell of the Version Checker made and closed before,
+// not a line of the closed history list.
+TEST_F(FocusAndKeys, OnlyTheObjectWithTheKeyboardFocusIsFocusedForScreenReaders) {
+    MainWindow& main = startShown();
+    VersionCheckerWindow closed(env.services(), env.dialogs(), main, &main);
+    closed.show();
+    closed.hide();  // before its download begins
+    activate(&main);
+    struct Step {
+        const char* name;
+        std::function<QWidget*()> focus;
+    } steps[] = {
+        {"the start", [] { return QApplication::focusWidget(); }},
+        {"the history",
+         [&main] {
+             main.historyBox->setFocus(Qt::TabFocusReason);
+             return main.historyBox;
+         }},
+        {"a tool-bar button",
+         [&main] {
+             QToolButton* button = testAccess(main).toolButtons().front();
+             button->setFocus(Qt::TabFocusReason);
+             return button;
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QWidget* expected = step.focus();
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), expected);
+        QList<QAccessibleInterface*> focused;
+        collectFocused(QAccessible::queryAccessibleInterface(qApp), focused, 0);
+        QStringList names;
+        for (QAccessibleInterface* face : focused) names << describe(face);
+        ASSERT_EQ(focused.size(), 1) << names.join(", ").toStdString();
+        EXPECT_EQ(focused.front()->object(), expected) << names.join(", ").toStdString();
+    }
+}
+
+struct FieldKeyCase {
+    const char* name;
+    std::function<QWidget*(MainWindow&)> focus;
+    QKeyCombination key;
+    QString historyLine;  // what the window's command adds; empty: none runs
+    bool copies;
+};
+
+// Where the history line has the focus, its standard keys come first: Ctrl+C
+// copies the line it shows and Ctrl+A selects it, instead of adding the
+// Compare verb or associating .DB files. Elsewhere the menu's keys stay.
+TEST_F(FocusAndKeys, TheHistoryLineTakesItsStandardKeysBeforeTheMenus) {
+    const auto history = [](MainWindow& main) -> QWidget* { return main.historyBox; };
+    const auto currentTab = [](MainWindow& main) -> QWidget* {
+        return testAccess(main).tabRows()->tabs().value(main.programTabs->currentIndex());
+    };
+    const FieldKeyCase cases[] = {
+        {"Ctrl+C in the history", history, Qt::CTRL | Qt::Key_C, {}, true},
+        {"Ctrl+A in the history", history, Qt::CTRL | Qt::Key_A, {}, false},
+        {"Ctrl+C on a tab", currentTab, Qt::CTRL | Qt::Key_C,
+         "Shell-extension for ORBISK-Compare added.", false},
+    };
+    MainWindow& main = startShown();
+    for (const FieldKeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* field = c.focus(main);
+        field->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        const QString shown = main.historyBox->currentText();
+        const int lines = main.historyBox->count();
+        QApplication::clipboard()->setText("before");
+        env.dialogs().yesNoAnswers = {true};
+        QKeyEvent press(QEvent::KeyPress, c.key.key(), c.key.keyboardModifiers());
+        QApplication::sendEvent(field, &press);
+        settle();
+        const QStringList added = historyLines().mid(lines);
+        EXPECT_EQ(added.value(0), c.historyLine);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.copies ? shown : QString("before"));
+        env.dialogs().yesNoAnswers.clear();
+    }
 }
 
 // Values cannot be selected, so Ctrl+C is never taken from its command.

@@ -348,14 +348,16 @@ TEST_F(MainWindowLayout, ToolBarPicturesAreDrawnForEachDisplayScale) {
     }
 }
 
-// The window's icon is the program's picture at every size it is drawn in,
-// as the Windows programs' icon is, so a small title-bar icon is sharp.
-TEST_F(MainWindowLayout, WindowIconHasEverySizeOfTheProgramsPicture) {
+// The window's icon is the program's picture in the sizes a title bar, a
+// task bar and a window switcher draw, so a small title-bar icon is sharp;
+// the large ones come from the installed icon files, and are not copied to
+// the window system at every start.
+TEST_F(MainWindowLayout, WindowIconHasTheProgramsPictureFrom16To64Pixels) {
     MainWindow& main = start();
     QList<int> sizes;
     for (const QSize& size : main.windowIcon().availableSizes()) sizes << size.width();
     std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, QList<int>({16, 24, 32, 48, 64, 128, 256}));
+    EXPECT_EQ(sizes, QList<int>({16, 24, 32, 48, 64}));
     QImage small = main.windowIcon().pixmap(16, 16).toImage();
     QImage drawn = QPixmap::fromImage(QImage(":/kestrune@16px.png")).toImage();
     EXPECT_EQ(small.convertToFormat(drawn.format()), drawn);

@@ -185,6 +185,29 @@ TEST_F(VersionPanelFill, KestruneShowsItsOwnFileAndIcon) {
     EXPECT_FALSE(panel.image()->pixmap().isNull());
 }
 
+// A file the search found but that could not be read says why on its tab,
+// where its description would stand; a file read says nothing of it.
+TEST(VersionPanelReadProblem, AFileThatCouldNotBeReadSaysWhyOnItsTab) {
+    const struct {
+        const char* problem;
+        const char* description;
+    } cases[] = {
+        {"Permission denied", "Sleevit.exe could not be read: Permission denied."},
+        {"", ""},
+    };
+    const std::string folder = QDir::toNativeSeparators("/suite/").toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        VersionPanel panel(ProgramId::Sleevit);
+        ProgramRecord read;
+        read.file = folder + "Sleevit.exe";
+        read.readProblem = c.problem;
+        fillVersionPanel(panel, ProgramId::Sleevit, {ProgramState::Phase::Found, folder, {}}, read);
+        EXPECT_EQ(panel.text(Value::Description), c.description);
+        EXPECT_EQ(panel.text(Value::FileVersion), "");
+    }
+}
+
 TEST(VersionPanelWords, BuildOnTheShownTextAsTheFlagsSay) {
     struct Case {
         bool archive, hidden, readOnly, system;

@@ -123,3 +123,64 @@ TEST(PlainTextAbout, ALineWiderThanTheWindowIsElidedWithTheWholeLineInItsTooltip
 }
 
 }  // namespace
+
+namespace {
+
+// What a box showed: each label's text and tooltip, and whether it fits.
+struct ShownLabel {
+    QString text;
+    QString toolTip;
+    QString readName;  // what a screen reader reads
+    bool fits = true;
+};
+
+}  // namespace
+
+// A name longer than a box is wide (a 300-character group name) is elided in
+// the middle: what follows it, a closing quote and the reason, stays in view,
+// and the whole text is the tooltip and what a screen reader reads.
+TEST(PlainTextBoxes, ALongNameIsElidedInTheMiddleAndTheRestStaysInView) {
+    const QString name = "/home/ana/Programs/" + QString(300, 'g');
+    const QString text = "Could not create the program group folder '" + name +
+                         "': File name too long: a name here may have at most 255 bytes, and "
+                         "this one has 300.";
+    const BoxCase cases[] = {
+        {"Error", [](QtDialogs& d, const QString& t) { d.showError(t); }},
+        {"Message", [](QtDialogs& d, const QString& t) { d.showMessage(t); }},
+        {"Input",
+         [](QtDialogs& d, const QString& t) {
+             QString value;
+             d.inputQuery("Caption", t, value);
+         }},
+    };
+    QtDialogs dialogs;
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownLabel shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            for (QLabel* label : modal->findChildren<QLabel*>()) {
+                if (!label->text().startsWith("Could not create")) continue;
+                shown.text = label->text();
+                shown.toolTip = label->toolTip();
+                shown.readName = label->accessibleName();
+                for (const QString& line : label->text().split('\n'))
+                    for (const QString& word : line.split(' '))
+                        if (label->fontMetrics().horizontalAdvance(word) > label->width())
+                            shown.fits = false;
+            }
+            modal->close();
+        });
+        c.show(dialogs, text);
+        EXPECT_TRUE(shown.fits) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains("folder '/home/ana/")) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.contains(QChar(0x2026))) << shown.text.toStdString();
+        EXPECT_TRUE(
+            shown.text.endsWith("g': File name too long: a name here may have at most "
+                                "255 bytes, and this one has 300."))
+            << shown.text.toStdString();
+        EXPECT_TRUE(shown.toolTip.contains(name)) << shown.toolTip.toStdString();
+        EXPECT_EQ(shown.readName, text);
+    }
+}

@@ -82,17 +82,33 @@ TEST_F(ReportProgram, AStoreHeldByAnotherProgramDoesNotHoldTheReportUp) {
     EXPECT_EQ(text.out.split('\n', Qt::SkipEmptyParts).size(), 9);
 }
 
-// Without the suite's key the report still reads the suite, from the
-// program's own folder, and says on standard error what the window says in
-// a box.
-TEST_F(ReportProgram, ASuiteWithoutItsKeyIsSaidOnStandardError) {
+// Without the suite's key the report searches from the root of the drive,
+// as the window does, and says on standard error what the window says in a
+// box; what it found there is a guess, said as such, and no clean result.
+TEST_F(ReportProgram, ASuiteWithoutItsKeyIsSaidOnStandardErrorAndGuessed) {
     ASSERT_EQ(store().deleteKey(platform::RootKey::LocalMachine, "Software\\Nalvor"),
               platform::DeleteOutcome::Deleted);
     const ProgramRun run = report({"--format", "json"});
     EXPECT_TRUE(run.err.startsWith("Kestrune: No ORBISK configuration found.\n"))
         << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.contains("Kestrune: No suite folder is configured: the folders were "
+                         "found by searching the whole drive from the root of the "
+                         "current drive, and may belong to another installation.\n"))
+        << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(schemaComplaint(run.out.toUtf8()), "") << run.out.toStdString();
     const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
     EXPECT_FALSE(document["configured"].toBool()) << run.out.toStdString();
+    EXPECT_TRUE(document["suite_folder_guessed"].toBool()) << run.out.toStdString();
+
+    setStoreString(store(), platform::RootKey::LocalMachine, "Software\\Nalvor", "Location",
+                   suite.toStdString());
+    const ProgramRun configured = report({"--format", "json"});
+    EXPECT_EQ(configured.exitCode, 0) << configured.err.toStdString();
+    EXPECT_FALSE(QJsonDocument::fromJson(configured.out.toUtf8())
+                     .object()["suite_folder_guessed"]
+                     .toBool(true));
 }
 
 // Each outcome has its exit status and says why on standard error.
