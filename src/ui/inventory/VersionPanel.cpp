@@ -23,7 +23,7 @@ enum class Column { Left, Right };
 
 struct Row {
     V value;
-    const char* caption;
+    const char* caption;  // null: the value says what it is itself
     Column column;
     int top;
     int width;  // left-hand values without a neighbour: the designed width
@@ -47,7 +47,9 @@ constexpr Row kRows[] = {
     {V::LastAccessed, "Last accessed:", Column::Left, 160, 0},
     {V::TypeOfRelease, "Type of release:", Column::Right, 160, 0},
     {V::LastUsedDb, "Last used db.:", Column::Left, 177, 400},  // Orbisk only
+    {V::OtherCopies, nullptr, Column::Right, 177, 0},
 };
+constexpr const char* kOtherCopiesName = "Other copies";
 // clang-format on
 
 // The values of bounded width: the texts of every date, and the words of
@@ -55,8 +57,9 @@ constexpr Row kRows[] = {
 ColumnContents columnContents() {
     ColumnContents contents;
     for (const Row& row : kRows)
-        (row.column == Column::Left ? contents.leftCaptions : contents.rightCaptions)
-            << QString::fromLatin1(row.caption);
+        if (row.caption)
+            (row.column == Column::Left ? contents.leftCaptions : contents.rightCaptions)
+                << QString::fromLatin1(row.caption);
     const QFont font = formFont();
     platform::VersionRecord everyFlag;
     everyFlag.archive = everyFlag.hidden = everyFlag.readOnly = everyFlag.system = true;
@@ -115,7 +118,9 @@ void VersionPanel::build() {
         if (!shows(row.value)) continue;
         const bool left = row.column == Column::Left;
         const int captionX = left ? columns.leftCaption : columns.rightCaption;
-        const int valueX = left ? columns.leftValue : columns.rightValue;
+        // A value without a caption starts where its caption would.
+        const int valueX =
+            !row.caption ? captionX : (left ? columns.leftValue : columns.rightValue);
         // The right-hand values run to the tab's edge.
         const int width = left ? (row.width > 0 ? row.width : leftBesideRight) : 0;
         addRow(row.value, row.caption, captionX, valueX, row.top, width);
@@ -135,8 +140,8 @@ void VersionPanel::build() {
 
 void VersionPanel::addRow(Value value, const char* caption, int captionX, int valueX, int y,
                           int width) {
-    const QString captionText = QString::fromLatin1(caption);
-    makeCaptionLabel(this, captionText, captionX, y);
+    const QString captionText = QString::fromLatin1(caption ? caption : kOtherCopiesName);
+    if (caption) makeCaptionLabel(this, captionText, captionX, y);
     const auto index = static_cast<std::size_t>(value);
     setValueLabel(index, makeValueLabel(this, captionText.trimmed(), QString(), valueX, y,
                                         width > 0 ? width : 1));

@@ -31,8 +31,11 @@ class VersionPanel : public LazyPanel {
         LastAccessed,
         TypeOfRelease,
         LastUsedDb,  // Orbisk only
+        // Where else the search found the program's file: a line of its own,
+        // without a caption, empty (and so unseen) when there is none.
+        OtherCopies,
     };
-    static constexpr std::size_t kValueCount = 16;
+    static constexpr std::size_t kValueCount = 17;
 
     VersionPanel(ProgramId program, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "ui/inventory/VersionPanelFill.h"
 
 #include <QIcon>
+#include <QStringList>
 
 #include "core/services/FileTimeText.h"
 #include "core/services/Text.h"
@@ -54,6 +55,17 @@ void fillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& sta
                           .arg(fileNamePart(read.file), toQt(read.readProblem)));
     if (own) panel.setIcon(ownIcon(QStringLiteral("kestrune.png")));
     if (read.lastUsedDb) panel.setText(Value::LastUsedDb, *read.lastUsedDb);
+    panel.setText(Value::OtherCopies, otherCopiesText(state));
+}
+
+QString otherCopiesText(const ProgramState& state) {
+    if (state.otherCopies.empty()) return {};
+    QStringList folders;
+    for (const std::string& folder : state.otherCopies) folders << toQt(folder);
+    return (folders.size() == 1 ? QStringLiteral("Another copy lies in %1")
+                                : QStringLiteral("Other copies lie in %1"))
+               .arg(folders.join(QStringLiteral(", "))) +
+           QStringLiteral("; this tab shows the one at Location.");
 }
 
 }  // namespace kestrune

@@ -15,4 +15,7 @@ class VersionPanel;
 void fillVersionPanel(VersionPanel& panel, ProgramId id, const ProgramState& state,
                       const ProgramRecord& read);
 
+// What a tab says of the other copies the search found, where there are any.
+QString otherCopiesText(const ProgramState& state);
+
 }  // namespace kestrune

@@ -2,10 +2,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QToolButton>
 #include <optional>
 
 #include "ui/inventory/ProgramSearchSupport.h"
+#include "ui/inventory/VersionPanel.h"
 
 using namespace kestrune;
 using namespace kestrune::test;
@@ -97,6 +99,19 @@ TEST_F(ProgramSearch, OfTwoCopiesTheFirstMetInTheWalkWins) {
     EXPECT_EQ(testAccess(main).programLocation(P::Orbisk), firstCopy);
     EXPECT_EQ(QString::fromStdString(testAccess(main).search(P::Orbisk).results().front()),
               firstCopy + ";");
+    // The tab says where the others lie, in the order of the walk, and a
+    // reader reads it under its own name.
+    QStringList others;
+    for (const std::string& line : testAccess(main).search(P::Orbisk).results())
+        if (QString::fromStdString(line).chopped(1) != firstCopy)
+            others << QString::fromStdString(line).chopped(1);
+    QLabel* copies =
+        testAccess(main).versionPanel(P::Orbisk)->valueLabel(VersionPanel::Value::OtherCopies);
+    EXPECT_EQ(copies->text(),
+              "Other copies lie in " + others.join(", ") + "; this tab shows the one at Location.");
+    EXPECT_EQ(copies->accessibleName(), "Other copies");
+    EXPECT_EQ(testAccess(main).versionPanel(P::Mirondel)->text(VersionPanel::Value::OtherCopies),
+              "");
 }
 
 // A suite folder that gave nothing to walk is named in the prompt with the

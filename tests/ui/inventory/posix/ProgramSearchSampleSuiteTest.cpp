@@ -107,7 +107,9 @@ TEST_F(SampleSuiteScript, EveryValueIsReadByAssistiveTechnology) {
             const QString name = face->text(QAccessible::Name);
             SCOPED_TRACE(name.toStdString());
             EXPECT_FALSE(name.isEmpty());
-            EXPECT_TRUE(captions.contains(name) || name == "Folder for writing WMA-files");
+            // Names of values that have no caption of their own.
+            EXPECT_TRUE(captions.contains(name) || name == "Folder for writing WMA-files" ||
+                        name == "Other copies");
             EXPECT_EQ(face->text(QAccessible::Value), value->text());
             EXPECT_EQ(face->role(), QAccessible::StaticText);
             if (!value->text().trimmed().isEmpty()) ++filled;
