@@ -143,8 +143,10 @@ void VersionPanel::addRow(Value value, const char* caption, int captionX, int va
     const QString captionText = QString::fromLatin1(caption ? caption : kOtherCopiesName);
     if (caption) makeCaptionLabel(this, captionText, captionX, y);
     const auto index = static_cast<std::size_t>(value);
-    setValueLabel(index, makeValueLabel(this, captionText.trimmed(), QString(), valueX, y,
-                                        width > 0 ? width : 1));
+    QLabel* label =
+        makeValueLabel(this, captionText.trimmed(), QString(), valueX, y, width > 0 ? width : 1);
+    if (!caption) showOnlyWhenFilled(label);
+    setValueLabel(index, label);
     designedWidths_[index] = width;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/LazyPanel.h"
 
 #include "ui/widgets/IconLookup.h"
+#include "ui/widgets/PanelLabels.h"
 
 namespace kestrune {
 
@@ -23,7 +24,7 @@ void LazyPanel::ensureBuilt() const {
 
 void LazyPanel::setValueLabel(std::size_t index, QLabel* label) {
     labels_.at(index) = label;
-    label->setText(keptTexts_[index]);
+    setValueLabelText(label, keptTexts_[index]);
     keptTexts_[index].clear();
 }
 
@@ -46,7 +47,7 @@ void LazyPanel::setValueText(std::size_t index, const QString& text) {
     if (!built_) {
         keptTexts_.at(index) = text;
     } else if (QLabel* label = labels_.at(index)) {
-        label->setText(text);
+        setValueLabelText(label, text);
     }
 }
 

@@ -196,12 +196,29 @@ bool isCaptionLabel(const QLabel* label) {
     return label->palette().color(QPalette::WindowText) == highlightColour();
 }
 
+namespace {
+
+constexpr const char* kShownWhenFilledProperty = "kestrune_shownWhenFilled";
+
+}  // namespace
+
+void showOnlyWhenFilled(QLabel* label) {
+    label->setProperty(kShownWhenFilledProperty, true);
+    label->setVisible(!label->text().isEmpty());
+}
+
+void setValueLabelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    if (label->property(kShownWhenFilledProperty).toBool()) label->setVisible(!text.isEmpty());
+}
+
 void clearValueLabels(QWidget* root) {
     // A panel not made yet keeps its texts: made now, it clears them too.
     if (auto* panel = qobject_cast<LazyPanel*>(root)) panel->ensureBuilt();
     for (LazyPanel* panel : root->findChildren<LazyPanel*>()) panel->ensureBuilt();
     for (QLabel* label : root->findChildren<QLabel*>()) {
-        if (!label->property(kImageProperty).toBool() && !isCaptionLabel(label)) label->clear();
+        if (!label->property(kImageProperty).toBool() && !isCaptionLabel(label))
+            setValueLabelText(label, QString());
     }
 }
 

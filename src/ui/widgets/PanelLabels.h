@@ -54,6 +54,12 @@ QLabel* makeImageLabel(QWidget* parent, int size);
 
 bool isCaptionLabel(const QLabel* label);
 
+// A value label without a caption that is seen, and read, only while it
+// holds text.
+void showOnlyWhenFilled(QLabel* label);
+// Sets a value label's text; one shown only when filled follows it.
+void setValueLabelText(QLabel* label, const QString& text);
+
 // Empties every value label below `root`; captions and images stay.
 void clearValueLabels(QWidget* root);
 
