@@ -40,13 +40,6 @@ QString placeText(ShortcutPlace place) {
                                            : QStringLiteral("in Quick Launch area");
 }
 
-// "A", "A and B", "A, B and C".
-QString namesText(const QStringList& names) {
-    if (names.size() < 2) return names.join(QString());
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-           names.last();
-}
-
 // "All items…" only when every one was placed; otherwise which were not.
 QString allItemsLine(ShortcutPlace place, const QStringList& notPlaced) {
     if (notPlaced.isEmpty())

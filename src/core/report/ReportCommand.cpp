@@ -54,6 +54,10 @@ int runReport(ReportFormat format, bool checkUpdates) {
     }
     const QStringList problems = reportProblems(report);
     for (const QString& problem : problems) printError(problem);
+    if (report.updateError) {
+        printError(updateErrorText(report));
+        return kReportUnreadable;
+    }
     return problems.isEmpty() ? kReportClean : kReportProblems;
 }
 
