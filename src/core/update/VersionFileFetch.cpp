@@ -193,14 +193,16 @@ void VersionFileFetch::request() {
 
 void VersionFileFetch::watch(QNetworkReply* reply) {
     reply_ = reply;
+    // Each moment is told once, in its order, however late Qt tells it (on
+    // Windows the request can be reported sent after the answer came).
     connect(reply, &QNetworkReply::socketStartedConnecting, this, [this] {
-        stage_ = Stage::Connecting;
         heardFromServer();
+        if (!reach(Stage::Connecting)) return;
         tell([this] { emit addressKnown(); });
     });
     connect(reply, &QNetworkReply::requestSent, this, [this] {
-        stage_ = Stage::Waiting;
         heardFromServer();
+        if (!reach(Stage::Waiting)) return;
         tell([this] { emit connected(); });
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, &VersionFileFetch::takeHeader);
@@ -219,9 +221,16 @@ void VersionFileFetch::heardFromServer() {
     if (running_) silence_.start(bounds_.silence);
 }
 
+// Whether the transfer has only now come this far.
+bool VersionFileFetch::reach(Stage stage) {
+    if (stage_ >= stage) return false;
+    stage_ = stage;
+    return true;
+}
+
 void VersionFileFetch::takeHeader() {
     heardFromServer();
-    stage_ = Stage::Receiving;
+    reach(Stage::Receiving);
     statusCode_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
     announced_ = length.isValid() ? length.toLongLong() : -1;

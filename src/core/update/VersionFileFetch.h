@@ -94,6 +94,7 @@ class VersionFileFetch : public QObject {
     QNetworkAccessManager& manager();
     void request();
     void watch(QNetworkReply* reply);
+    bool reach(Stage stage);
     void heardFromServer();
     void takeHeader();
     void takeBody();

@@ -123,9 +123,9 @@ class VersionCheckerTest : public ::testing::Test {
         QObject::connect(window->versionFetch, &VersionFileFetch::bodyReceived, window.get(),
                          std::move(action));
     }
-    // Runs `action` once the request has gone out, each showing.
+    // Runs `action` once the connection is being made, each showing.
     void duringTheTransfer(std::function<void()> action) {
-        QObject::connect(window->versionFetch, &VersionFileFetch::connected, window.get(),
+        QObject::connect(window->versionFetch, &VersionFileFetch::addressKnown, window.get(),
                          std::move(action));
     }
     // Bounds short enough that no test waits for the real ones.
