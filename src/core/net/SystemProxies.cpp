@@ -5,26 +5,28 @@
 
 namespace kestrune {
 
-namespace {
+SystemProxies::SystemProxies()
+    : found_(std::make_shared<Found>()), thread_(new QThread), lookups_(new QObject) {
+    thread_->setObjectName(QStringLiteral("Kestrune proxy lookup"));
+    lookups_->moveToThread(thread_);
+    QObject::connect(thread_, &QThread::finished, lookups_, &QObject::deleteLater);
+    thread_->start();
+}
 
-class ProxyLookup : public QThread {
-  public:
-    ProxyLookup(QUrl url, std::function<void(QList<QNetworkProxy>)> store)
-        : url_(std::move(url)), store_(std::move(store)) {}
-
-  protected:
-    void run() override {
-        store_(QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url_)));
+// A lookup that still waits for the system (WPAD, a PAC script) is not
+// waited for: its thread ends on its own and is left to the end of the
+// process.
+SystemProxies::~SystemProxies() {
+    {
+        QMutexLocker lock(&found_->mutex);
+        found_->closed = true;
     }
-
-  private:
-    QUrl url_;
-    std::function<void(QList<QNetworkProxy>)> store_;
-};
-
-}  // namespace
-
-SystemProxies::SystemProxies() : found_(std::make_shared<Found>()) {}
+    thread_->quit();
+    if (thread_->wait(QDeadlineTimer(1000)))
+        delete thread_;
+    else
+        QObject::connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+}
 
 QList<QNetworkProxy> SystemProxies::queryProxy(const QNetworkProxyQuery& query) {
     {
@@ -36,13 +38,12 @@ QList<QNetworkProxy> SystemProxies::queryProxy(const QNetworkProxyQuery& query) 
 }
 
 void SystemProxies::lookUp(const QUrl& url, QObject* context, std::function<void()> done) {
-    auto* lookup = new ProxyLookup(url, [found = found_, url](QList<QNetworkProxy> list) {
+    QMetaObject::invokeMethod(lookups_, [found = found_, url, context, done = std::move(done)] {
+        QList<QNetworkProxy> list = systemProxyForQuery(QNetworkProxyQuery(url));
         QMutexLocker lock(&found->mutex);
         found->lists.insert(url, std::move(list));
+        if (!found->closed) QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
     });
-    QObject::connect(lookup, &QThread::finished, context, std::move(done));
-    QObject::connect(lookup, &QThread::finished, lookup, &QObject::deleteLater);
-    lookup->start();
 }
 
 QNetworkProxy SystemProxies::proxyFor(const QUrl& url) const {

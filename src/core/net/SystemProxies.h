@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QThread;
+
 namespace kestrune {
 
 // The system's proxies, as a network access manager asks for them: on
@@ -22,12 +24,14 @@ namespace kestrune {
 class SystemProxies : public QNetworkProxyFactory {
   public:
     SystemProxies();
+    ~SystemProxies() override;
 
     // Those looked up for the query's address; others are asked for at once.
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override;
 
     // Looks the proxies for `url` up; then runs `done` on `context`'s thread,
-    // unless `context` is gone by then.
+    // unless this factory is gone by then. `context` outlives the factory
+    // (it owns the manager that owns it).
     void lookUp(const QUrl& url, QObject* context, std::function<void()> done);
 
     // The proxy a request to `url` goes through, once looked up; NoProxy
@@ -38,8 +42,11 @@ class SystemProxies : public QNetworkProxyFactory {
     struct Found {
         QMutex mutex;
         QHash<QUrl, QList<QNetworkProxy>> lists;
+        bool closed = false;  // the factory is gone: nothing more is told
     };
     std::shared_ptr<Found> found_;
+    QThread* thread_;   // the lookups, one after the other
+    QObject* lookups_;  // lives on that thread
 };
 
 // "host:port" of a proxy, as messages name it.

@@ -107,7 +107,8 @@ bool VersionFileFetch::holdsVersions(const QByteArray& body) {
     return platform::IniFile::fromBytes(body.toStdString()).hasKeys("Versions");
 }
 
-// One for each check: most runs never check.
+// Made at the first check (most runs never check) and kept for the next:
+// each request asks the system for its proxies anew.
 QNetworkAccessManager& VersionFileFetch::manager() {
     if (!manager_) {
         manager_ = new QNetworkAccessManager(this);
@@ -360,13 +361,6 @@ void VersionFileFetch::end() {
     dropReply();
     running_ = false;
     stage_ = Stage::Idle;
-    // The next check opens its connections anew, through the proxies the
-    // system names then.
-    if (manager_) {
-        manager_->deleteLater();
-        manager_ = nullptr;
-        proxies_ = nullptr;
-    }
 }
 
 // Reaches the caller from an event of its own, never from within a reply's
