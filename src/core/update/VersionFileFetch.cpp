@@ -93,8 +93,12 @@ QString headerFilePath(const platform::Paths& paths) {
 
 VersionFileFetch::VersionFileFetch(platform::Paths paths, QObject* parent)
     : QObject(parent), paths_(std::move(paths)) {
-    silence_.setSingleShot(true);
-    total_.setSingleShot(true);
+    // To the second, as the messages say: a coarse timer may end a long
+    // wait a few per cent early.
+    for (QTimer* bound : {&silence_, &total_}) {
+        bound->setSingleShot(true);
+        bound->setTimerType(Qt::PreciseTimer);
+    }
     connect(&silence_, &QTimer::timeout, this, &VersionFileFetch::fellSilent);
     connect(&total_, &QTimer::timeout, this, &VersionFileFetch::tookTooLong);
 }
