@@ -128,12 +128,6 @@ class VersionCheckerTest : public ::testing::Test {
         QObject::connect(window->versionFetch, &VersionFileFetch::addressKnown, window.get(),
                          std::move(action));
     }
-    // Bounds short enough that no test waits for the real ones.
-    void shortBounds(int silenceMs) {
-        testAccess(*window->versionFetch)
-            .setBounds({std::chrono::milliseconds(silenceMs), std::chrono::milliseconds(8000),
-                        64 * 1024, 5});
-    }
 
     QStringList row(int number) const {
         QStringList cells;
@@ -827,7 +821,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerUnwritable,
 
 struct SilentServerCase {
     const char* name;
-    bool accepts;  // false: the connection is never accepted
+    std::function<ScriptedResponse()> response;  // none: the connection is never accepted
     const char* label;
     const char* message;  // HOST: the server's host and port
 };
@@ -839,28 +833,29 @@ class VersionCheckerSilentServer : public VersionCheckerTest,
                                    public ::testing::WithParamInterface<SilentServerCase> {};
 
 // A server that never answers fails the check once the silence allowed has
-// passed, with words that fit: a connection never made is the failed
-// connection users know, one made and left silent is no answer. The last
-// version file stays.
+// passed, one that trickles once the time allowed in all has, with words
+// that fit: a connection never made is the failed connection users know,
+// one made and left silent is no answer. The last version file stays.
 TEST_P(VersionCheckerSilentServer, FailsTheCheckAndKeepsTheVersionFile) {
     const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
     keepVersionFile(good);
     test::StalledListener stalled;
     QString host = server.hostAndPort();
-    if (GetParam().accepts) {
-        server.respond(ScriptedResponse::silence());
+    if (GetParam().response) {
+        server.respond(GetParam().response());
     } else {
         host = "127.0.0.1:" + QString::number(stalled.port());
         pointAt(host);
     }
     EXPECT_EQ(testAccess(*window->versionFetch).bounds().silence, std::chrono::seconds(30));
-    shortBounds(300);
+    testAccess(*window->versionFetch)
+        .setBounds({std::chrono::milliseconds(300), std::chrono::milliseconds(1500), 64 * 1024, 5});
 
     showAndWait();
 
     EXPECT_EQ(label(), GetParam().label);
     EXPECT_EQ(errors(), QStringList{QString(GetParam().message).replace("HOST", host)});
-    EXPECT_EQ(server.requests.size(), GetParam().accepts ? 1 : 0);
+    EXPECT_EQ(server.requests.size(), GetParam().response ? 1 : 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->checkDone());
     EXPECT_EQ(window->outerHeight(), 108);
@@ -870,11 +865,24 @@ TEST_P(VersionCheckerSilentServer, FailsTheCheckAndKeepsTheVersionFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VersionCheckerSilentServer,
-    ::testing::Values(SilentServerCase{"AcceptsAndNeverAnswers", true, "No answer from the server",
+    ::testing::Values(SilentServerCase{"AcceptsAndNeverAnswers", ScriptedResponse::silence,
+                                       "No answer from the server",
                                        "No answer from HOST for 0.3 seconds."},
-                      SilentServerCase{"NeverAccepts", false,
+                      SilentServerCase{"NeverAccepts", nullptr,
                                        "Not connected to the internet or unsuccesfull",
-                                       "No connection to HOST within 0.3 seconds."}),
+                                       "No connection to HOST within 0.3 seconds."},
+                      SilentServerCase{"Trickles",
+                                       [] {
+                                           // A byte every 0.1 seconds.
+                                           ScriptedResponse response =
+                                               ScriptedResponse::ok(paddedVersionFile(1000));
+                                           response.packetSize = 1;
+                                           response.packetInterval = 100;
+                                           return response;
+                                       },
+                                       "The server is too slow",
+                                       "The version file did not come from HOST within 1.5 "
+                                       "seconds: the check was stopped."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
