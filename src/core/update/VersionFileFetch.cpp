@@ -193,6 +193,9 @@ void VersionFileFetch::request() {
     // The file as the server keeps it: Head.txt and version.ini agree, and
     // the size bound is the file's.
     request.setRawHeader("Accept-Encoding", "identity");
+    // One connection for each request, as checks are minutes apart: none is
+    // kept open for a next check that the server may have closed meanwhile.
+    request.setRawHeader("Connection", "close");
     watch(manager().get(request));
 }
 

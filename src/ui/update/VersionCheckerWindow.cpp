@@ -377,7 +377,8 @@ void VersionCheckerWindow::cancelClicked() {
 void VersionCheckerWindow::packetReceived(qint64 received, qint64 announced) {
     {
         // The end of the transfer, should it come while window events run
-        // here, is taken once this packet has been handled.
+        // here, is taken after this packet has been handled, in an event of
+        // its own.
         const QScopedValueRollback inPacket(packetsInHand_, packetsInHand_ + 1);
         showProgress(QStringLiteral("Retrieving version info..."));
         setBar(40);
@@ -387,7 +388,8 @@ void VersionCheckerWindow::packetReceived(qint64 received, qint64 announced) {
             VersionFileFetch::holdsVersions(versionFetch->body()))
             checkVersions();
     }
-    if (packetsInHand_ == 0 && endInWaiting_) checkEnded();
+    if (packetsInHand_ == 0 && endInWaiting_)
+        QMetaObject::invokeMethod(this, &VersionCheckerWindow::checkEnded, Qt::QueuedConnection);
 }
 
 // A check the user cancelled reports nothing but that it was cancelled.

@@ -123,10 +123,12 @@ class VersionCheckerTest : public ::testing::Test {
         QObject::connect(window->versionFetch, &VersionFileFetch::bodyReceived, window.get(),
                          std::move(action));
     }
-    // Runs `action` once the connection is being made, each showing.
-    void duringTheTransfer(std::function<void()> action) {
-        QObject::connect(window->versionFetch, &VersionFileFetch::addressKnown, window.get(),
-                         std::move(action));
+    // Answers a showing after those already scripted with a version file
+    // whose length is not announced: its packets leave the check to the end
+    // of the transfer, so after each one the window is seen as it is during
+    // the transfer.
+    void answerWithoutLength() {
+        server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n", false));
     }
 
     QStringList row(int number) const {
@@ -386,6 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerPackets,
 
 TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+    answerWithoutLength();
     showAndWait();
     window->cancelButton->click();
     ASSERT_FALSE(window->isVisible());
@@ -394,7 +397,7 @@ TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     programs.versions[ProgramId::Orbisk] = "1.6.0.0";
     int heightDuringTransfer = 0;
     QString captionDuringTransfer;
-    duringTheTransfer([&] {
+    afterEachPacket([&](qint64, qint64) {
         if (heightDuringTransfer != 0) return;
         heightDuringTransfer = window->outerHeight();
         captionDuringTransfer = window->cancelButton->text();
@@ -887,12 +890,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+    answerWithoutLength();
     showAndWait();
     ASSERT_EQ(window->outerHeight(), window->resultsHeight());
     window->cancelButton->click();
 
     int centreDuringTransfer = 0;
-    duringTheTransfer([&] {
+    afterEachPacket([&](qint64, qint64) {
         if (centreDuringTransfer == 0) centreDuringTransfer = window->geometry().center().y();
     });
     showAndWait();
