@@ -83,10 +83,13 @@ each program is installed and what its version record says, adds and
 removes the suite's folder verbs and .db file association, writes
 shortcuts, checks the suite's web site for newer releases and deletes the
 programs' saved settings.")
-# Library dependencies come from the binaries; the Qt platform plugins are
-# loaded at run time, so dpkg-shlibdeps cannot see them.
+# Library dependencies come from the binaries; the Qt platform plugins and
+# OpenSSL 3, which Qt's TLS backend opens for the update check's https
+# addresses, are loaded at run time, so dpkg-shlibdeps cannot see them. The
+# system's certificate authorities decide which servers are trusted.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libssl3")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
 include(CPack)
 
 if(BUILD_TESTING)

@@ -9,12 +9,14 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/report.schema.json
 
 # What a deployment tool puts beside them: the DLLs of the Qt modules the
 # programs use, Qt's plugins that the program loads (the platform
-# integration and the native style, each in the folder of its type, where Qt
-# looks beside the program; its only pictures are PNG files, which Qt reads
-# without a plugin), and the compiler's runtime DLLs.
+# integration, the native style and the TLS backend of https, schannel, each
+# in the folder of its type, where Qt looks beside the program; its only
+# pictures are PNG files, which Qt reads without a plugin), and the
+# compiler's runtime DLLs.
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
     RUNTIME DESTINATION . LIBRARY DESTINATION .)
-foreach(plugin Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
+foreach(plugin Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin
+        Qt6::QSchannelBackendPlugin)
     get_target_property(type ${plugin} QT_PLUGIN_TYPE)
     install(IMPORTED_RUNTIME_ARTIFACTS ${plugin} LIBRARY DESTINATION ${type})
 endforeach()

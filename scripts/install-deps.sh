@@ -12,6 +12,8 @@ packages=(
     desktop-file-utils appstream dpkg-dev lintian file groff-base xdotool strace
     unicode-data  # CaseFolding.txt, which scripts/gen-case-fold.py reads
     libxcb-damage0-dev dbus  # bench/startup.sh: the X watcher, and a session bus
+    libssl3 ca-certificates  # https for the update check (Qt loads OpenSSL 3)
+    openssl  # the certificates of the update check's https tests
 )
 
 bash "$(dirname "$0")/install-packages.sh" "${packages[@]}"

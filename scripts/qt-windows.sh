@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Makes Qt's qtbase for Windows (ARCH i686 or x86_64, cross-built with
-# mingw-w64) available in the build cache and prints its installed prefix as
-# the last line.
+# mingw-w64, with Qt's schannel TLS backend for https) available in the
+# build cache and prints its installed prefix as the last line.
 #
 # The cache entry is keyed by everything that shapes the build: the Debian
 # source version, the patches, the configure line, the compilers and the host
 # Qt. A missing entry is taken from a seed tarball when the folder named by
-# KESTRUNE_QT_SEED holds one of the right name that matches that folder's
+# KESTRUNE_QT_SEED holds one of the right name
+# (qt-6.4.2-mingw-ARCH-schannel.tar.xz) that matches that folder's
 # SHA256SUMS; otherwise it is built from Debian's qt6-base source package,
 # which takes 35 to 75 minutes on two cores.
 #
@@ -31,10 +32,11 @@ debian_mirror=${KESTRUNE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 # Debian's security fixes for this version; its other patches are about Linux.
 debian_patches=(cve-2023-32762.diff cve-2023-32763.diff cve-2023-33285.diff cve-2023-24607.patch)
 # Debian's source lacks src/3rdparty/wintab, hence no tablet events and no
-# Direct2D; the rest is what the program needs and nothing else.
+# Direct2D; the rest is what the program needs and nothing else. TLS is the
+# system's own (schannel), so no OpenSSL is shipped.
 configure_options=(
     -release -shared -nomake examples -nomake tests -qt-host-path /usr
-    -no-opengl -no-dbus -no-icu -no-openssl -no-schannel -no-glib
+    -no-opengl -no-dbus -no-icu -no-openssl -schannel -no-glib
     -qt-zlib -qt-pcre -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz
     -no-feature-sql -no-feature-printsupport -no-feature-concurrent
     -no-feature-xml -no-feature-vulkan -no-feature-direct2d
@@ -75,7 +77,8 @@ cache_key() {
 }
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kestrune/qt
-entry=$cache/$qt_version-mingw-$arch-$(cache_key)
+flavour=schannel
+entry=$cache/$qt_version-mingw-$arch-$flavour-$(cache_key)
 prefix=$entry/qt6-mingw-$arch
 mkdir -p "$cache"
 
@@ -140,13 +143,17 @@ flock 9
 if [ ! -f "$prefix/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
     work=$(mktemp -d "$cache/.work.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    seed=${KESTRUNE_QT_SEED:+$KESTRUNE_QT_SEED/qt-$qt_version-mingw-$arch.tar.xz}
+    seed=${KESTRUNE_QT_SEED:+$KESTRUNE_QT_SEED/qt-$qt_version-mingw-$arch-$flavour.tar.xz}
     if [ -n "$seed" ] && [ -f "$seed" ]; then
         unpack_seed "$seed" "$work/entry"
     else
         build_from_source "$work" "$work/entry/qt6-mingw-$arch"
     fi
     [ -f "$work/entry/qt6-mingw-$arch/lib/cmake/Qt6/qt.toolchain.cmake" ]
+    [ -f "$work/entry/qt6-mingw-$arch/plugins/tls/qschannelbackend.dll" ] || {
+        echo "qt-windows.sh: Qt for $arch has no schannel TLS backend" >&2
+        exit 1
+    }
     rm -rf "$entry"
     mv "$work/entry" "$entry"
 fi

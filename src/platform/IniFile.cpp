@@ -4,6 +4,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf.h"
 
 namespace kestrune::platform {
 
@@ -16,9 +17,36 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+bool startsWith(const std::string& bytes, std::string_view mark) {
+    return bytes.compare(0, mark.size(), mark) == 0;
+}
+
+// The text as UTF-8, its byte-order mark gone: Notepad saves INI files as
+// UTF-16 ("Unicode") or as UTF-8 with a mark.
+std::string withoutByteOrderMark(std::string bytes) {
+    const auto units = [&bytes](bool bigEndian) {
+        std::string swapped = bytes.substr(2);
+        if (bigEndian)
+            for (std::size_t i = 0; i + 1 < swapped.size(); i += 2)
+                std::swap(swapped[i], swapped[i + 1]);
+        const auto* data = reinterpret_cast<const unsigned char*>(swapped.data());
+        return utf16ToUtf8(utf16leUnits({data, swapped.size()}));
+    };
+    if (startsWith(bytes, "\xEF\xBB\xBF")) return bytes.substr(3);
+    if (startsWith(bytes, "\xFF\xFE")) return units(false);
+    if (startsWith(bytes, "\xFE\xFF")) return units(true);
+    return bytes;
+}
+
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+IniFile IniFile::fromBytes(std::string bytes) {
+    IniFile file({});
+    file.bytes_ = std::move(bytes);
+    return file;
+}
 
 std::string IniFile::readString(const std::string& section, const std::string& key,
                                 const std::string& defaultValue) const {
@@ -45,9 +73,9 @@ void IniFile::forEachKey(
     const std::function<bool(const std::string& key, const std::string& value)>& visit) const {
     // Only a regular file is read, so a FIFO or device named like the file
     // cannot hold up the caller.
-    const auto bytes = readRegularFile(resolveCaseInsensitive(path_));
+    const auto bytes = bytes_ ? bytes_ : readRegularFile(resolveCaseInsensitive(path_));
     if (!bytes) return;
-    std::istringstream in(*bytes);
+    std::istringstream in(withoutByteOrderMark(*bytes));
     bool inSection = false;
     std::string line;
     while (std::getline(in, line)) {

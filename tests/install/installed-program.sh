@@ -50,6 +50,9 @@ install_copy() {
             lintian --fail-on error --info "$deb" || fail "lintian reports errors"
             dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' ||
                 fail "Depends does not come from the binaries: $(dpkg-deb --field "$deb" Depends)"
+            # Qt opens OpenSSL 3 itself for https: no binary names it.
+            dpkg-deb --field "$deb" Depends | grep -qE '(^|, )libssl3(,|$| )' ||
+                fail "Depends lacks libssl3: $(dpkg-deb --field "$deb" Depends)"
             dpkg-deb -x "$deb" "$work/root"
             ;;
         *) fail "unknown mode $mode" ;;

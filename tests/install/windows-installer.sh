@@ -54,7 +54,8 @@ start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/So
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrune'
 installed=(Kestrune.exe kestrune-report.exe kestrune-reg.exe report.schema.json
     shell-entries.schema.json Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll
-    platforms/qwindows.dll styles/qwindowsvistastyle.dll libstdc++-6.dll libwinpthread-1.dll
+    platforms/qwindows.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll
+    libstdc++-6.dll libwinpthread-1.dll
     Uninstall.exe)
 
 # reg_value KEY NAME VIEW: "TYPE DATA" of one value in the 32- or 64-bit
@@ -201,7 +202,8 @@ for _ in $(seq 1 60); do
     sleep 1
 done
 for file in "${installed[@]}"; do check "removed $file" test ! -e "$folder/$file"; done
-check "removed the plugin folders" test ! -e "$folder/platforms" -a ! -e "$folder/styles"
+check "removed the plugin folders" test ! -e "$folder/platforms" -a ! -e "$folder/styles" \
+    -a ! -e "$folder/tls"
 check "kept the user's file" test -f "$folder/notes.txt"
 check "removed the Uninstall entry" no_key "$uninstall_key" 64
 check "removed the Start-menu folder" test ! -e "$start_menu"

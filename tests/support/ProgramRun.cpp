@@ -18,10 +18,10 @@ QProcessEnvironment withoutDisplay(const TempTree& home) {
 }
 
 ProgramRun runProgram(const QStringList& arguments, const QProcessEnvironment& environment,
-                      int timeoutMs) {
+                      int timeoutMs, const QString& file) {
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(KESTRUNE_EXECUTABLE_PATH), arguments);
+    program.start(file, arguments);
     const bool ended =
         pumpUntil([&program] { return program.state() == QProcess::NotRunning; }, timeoutMs);
     EXPECT_TRUE(ended) << "the program did not end";

@@ -20,9 +20,11 @@ struct ProgramRun {
 // XDG folders in `home`.
 QProcessEnvironment withoutDisplay(const TempTree& home);
 
-// Runs the program and waits for its end, letting this thread's events run
-// meanwhile (a test server in this process answers it).
+// Runs the program (the one built, or a copy of it) and waits for its end,
+// letting this thread's events run meanwhile (a test server in this process
+// answers it).
 ProgramRun runProgram(const QStringList& arguments, const QProcessEnvironment& environment,
-                      int timeoutMs = 30000);
+                      int timeoutMs = 30000,
+                      const QString& program = QStringLiteral(KESTRUNE_EXECUTABLE_PATH));
 
 }  // namespace kestrune::test

@@ -2,8 +2,46 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#if QT_CONFIG(ssl)
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
+#endif
 
 namespace kestrune::test {
+
+namespace {
+
+#if QT_CONFIG(ssl)
+// Each connection is taken over TLS with the identity before anything is read.
+class TlsListener : public QTcpServer {
+  public:
+    explicit TlsListener(const TlsIdentity& identity)
+        : chain_(QSslCertificate::fromData(identity.certificate)),
+          key_(identity.key, QSsl::Ec, QSsl::Pem) {
+        if (key_.isNull()) key_ = QSslKey(identity.key, QSsl::Rsa, QSsl::Pem);
+    }
+
+  protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificateChain(chain_);
+        socket->setPrivateKey(key_);
+        // A handshake the client gives up (an untrusted certificate) ends the
+        // connection, nothing more.
+        QObject::connect(socket, &QSslSocket::sslErrors, socket, [] {});
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+
+  private:
+    QList<QSslCertificate> chain_;
+    QSslKey key_;
+};
+#endif
+
+}  // namespace
 
 ScriptedResponse ScriptedResponse::ok(const QByteArray& body, bool announceLength) {
     const QByteArray fields =
@@ -26,13 +64,39 @@ ScriptedResponse ScriptedResponse::silence() {
     return response;
 }
 
-TestHttpServer::TestHttpServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
+ScriptedResponse ScriptedResponse::redirect(const QByteArray& location,
+                                            const QByteArray& statusLine) {
+    return status(statusLine, "moved",
+                  "Location: " + location + "\r\nContent-Length: 5\r\nConnection: close");
 }
+
+TestHttpServer::TestHttpServer() : server_(std::make_unique<QTcpServer>()) {
+    server_->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(),
+                     [this] { accept(); });
+}
+
+TestHttpServer::TestHttpServer(const TlsIdentity& identity) {
+#if QT_CONFIG(ssl)
+    server_ = std::make_unique<TlsListener>(identity);
+    tls_ = true;
+#else
+    Q_UNUSED(identity);
+    server_ = std::make_unique<QTcpServer>();
+#endif
+    server_->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(server_.get(), &QTcpServer::newConnection, server_.get(),
+                     [this] { accept(); });
+}
+
+TestHttpServer::~TestHttpServer() = default;
 
 QString TestHttpServer::hostAndPort() const {
     return "127.0.0.1:" + QString::number(port());
+}
+
+QString TestHttpServer::url(const QString& path) const {
+    return (tls_ ? QStringLiteral("https://") : QStringLiteral("http://")) + hostAndPort() + path;
 }
 
 quint16 TestHttpServer::closedPort() {
@@ -51,7 +115,7 @@ ScriptedResponse TestHttpServer::nextResponse() {
 }
 
 void TestHttpServer::accept() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
             QByteArray request = socket->property("request").toByteArray() + socket->readAll();
             socket->setProperty("request", request);

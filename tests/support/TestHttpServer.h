@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QtNetwork/qtnetworkglobal.h>
+
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QTcpServer>
 #include <deque>
+#include <memory>
 
 class QTcpSocket;
 
@@ -26,15 +30,32 @@ struct ScriptedResponse {
     static ScriptedResponse ok(const QByteArray& body, bool announceLength = true);
     static ScriptedResponse status(const QByteArray& statusLine, const QByteArray& body,
                                    const QByteArray& fields = {});
+    // A redirection to `location` (a path on this server, or a whole
+    // address), with a short page as servers send it.
+    static ScriptedResponse redirect(
+        const QByteArray& location,
+        const QByteArray& statusLine = "HTTP/1.0 301 Moved Permanently");
+};
+
+// The certificate (with its chain) and key an https test server shows, in PEM.
+struct TlsIdentity {
+    QByteArray certificate;
+    QByteArray key;
 };
 
 // An HTTP server on 127.0.0.1 in the test process, answering each
-// connection with the next scripted response (the last one repeats).
+// connection with the next scripted response (the last one repeats); with
+// an identity, it speaks TLS (https).
 class TestHttpServer {
   public:
     TestHttpServer();
-    quint16 port() const { return server_.serverPort(); }
+    explicit TestHttpServer(const TlsIdentity& identity);
+    ~TestHttpServer();
+
+    quint16 port() const { return server_->serverPort(); }
     QString hostAndPort() const;
+    // http(s)://127.0.0.1:port followed by the path.
+    QString url(const QString& path = QStringLiteral("/homepages/o/r/b/orbisk/version.ini")) const;
     void respond(ScriptedResponse response) { responses_.push_back(std::move(response)); }
 
     QList<QByteArray> requests;  // the raw requests received, in order
@@ -48,7 +69,8 @@ class TestHttpServer {
     void sendPackets(QTcpSocket* socket, const ScriptedResponse& response, int sent);
     ScriptedResponse nextResponse();
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
+    bool tls_ = false;
     std::deque<ScriptedResponse> responses_;
 };
 

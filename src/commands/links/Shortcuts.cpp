@@ -71,12 +71,6 @@ void writeLink(CommandContext& context, const QString& folder, const LinkRow& ro
 
 }  // namespace
 
-QString namesText(const QStringList& names) {
-    if (names.size() < 2) return names.join(QString());
-    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
-           names.last();
-}
-
 const std::array<LinkRow, 6>& linkRows() {
     return kLinkRows;
 }

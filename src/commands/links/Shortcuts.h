@@ -33,9 +33,6 @@ void putProgramLink(CommandContext& context, ShortcutPlace place, const LinkRow&
 void putMaintenanceProgramLink(CommandContext& context, ShortcutPlace place);
 void putAllLinks(CommandContext& context, ShortcutPlace place);
 
-// "A", "A and B", "A, B and C".
-QString namesText(const QStringList& names);
-
 // For the commands that link every suite program: true, with one message,
 // while any of them is still being searched.
 bool refuseSuiteLinksWhileSearching(CommandContext& context);

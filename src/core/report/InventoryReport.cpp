@@ -7,10 +7,10 @@
 
 #include "core/inventory/SearchProblems.h"
 #include "core/inventory/VersionParts.h"
-#include "core/net/HttpClient.h"
 #include "core/report/ReportFormats.h"
 #include "core/services/Services.h"
 #include "core/services/Text.h"
+#include "core/update/UpdateAddress.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/VersionFileFetch.h"
 #include "platform/Errors.h"
@@ -86,25 +86,14 @@ InventoryReport takeInventory(Services& services, bool searchWithoutSuite) {
 }
 
 void checkForUpdates(Services& services, InventoryReport& report) {
-    HttpClient client;
-    prepareVersionFileClient(client, services.paths());
-    report.versionFileUrl = versionFileUrl();
+    const UpdateAddress address = updateAddress(services.registry());
+    report.versionFileUrl = address.text();
     report.versionFile = versionFilePath(services.paths());
-    const auto failure = [&report](const QString& why) {
-        return ReportFailure(QStringLiteral("The version file %1 could not be fetched: %2")
-                                 .arg(report.versionFileUrl, why)
-                                 .toStdString());
-    };
-    try {
-        fetchVersionFile(client, services.paths(), [] { return false; });
-    } catch (const std::exception& error) {
-        throw failure(QString::fromStdString(error.what()));
-    }
-    if (!HttpClient::isSuccess(client.statusCode()))
-        throw failure(
-            QStringLiteral("the server answered with status %1").arg(client.statusCode()));
+    QByteArray body;
+    report.updateError = fetchVersionFileNow(services.paths(), address, body);
+    if (report.updateError) return;
 
-    const platform::IniFile versions(report.versionFile.toStdString());
+    const platform::IniFile versions = platform::IniFile::fromBytes(body.toStdString());
     for (const VersionRow& row : versionRows()) {
         ProgramReport& entry = report.program(row.program);
         UpdateVerdict verdict{QString::fromLatin1(row.key),
@@ -115,6 +104,12 @@ void checkForUpdates(Services& services, InventoryReport& report) {
         entry.update = verdict;
     }
     report.updatesChecked = true;
+}
+
+QString updateErrorText(const InventoryReport& report) {
+    if (!report.updateError) return {};
+    return escapedControls(QStringLiteral("The version file %1 could not be fetched: %2")
+                               .arg(report.versionFileUrl, report.updateError->message));
 }
 
 QStringList reportProblems(const InventoryReport& report) {

@@ -10,6 +10,7 @@
 #include "core/inventory/Inventory.h"
 #include "core/inventory/ProgramRecord.h"
 #include "core/inventory/SuiteStart.h"
+#include "core/update/UpdateFailure.h"
 
 namespace kestrune {
 
@@ -39,6 +40,8 @@ struct InventoryReport {
     bool updatesChecked = false;
     QString versionFileUrl;
     QString versionFile;
+    // Why the version file could not be fetched, when it could not.
+    std::optional<UpdateFailure> updateError;
 
     const ProgramReport& program(ProgramId id) const;
     ProgramReport& program(ProgramId id);
@@ -62,8 +65,11 @@ class ReportFailure : public std::runtime_error {
 InventoryReport takeInventory(Services& services, bool searchWithoutSuite = true);
 
 // Fetches the version file as the update check does and adds each program's
-// verdict. Throws ReportFailure when it cannot be fetched.
+// verdict; when it cannot be fetched, says why in `updateError` and adds no
+// verdict.
 void checkForUpdates(Services& services, InventoryReport& report);
+// The line that says why the update check failed.
+QString updateErrorText(const InventoryReport& report);
 
 // One line for a suite folder that is not configured (the folders found are
 // guesses), for each program missing, unreadable or to upgrade, and for each

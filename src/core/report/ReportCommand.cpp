@@ -48,6 +48,10 @@ int runReport(ReportFormat format, bool checkUpdates) {
     }
     const QStringList problems = reportProblems(report);
     for (const QString& problem : problems) printProblem(problem);
+    if (report.updateError) {
+        printProblem(updateErrorText(report));
+        return kReportUnreadable;
+    }
     return problems.isEmpty() ? kReportClean : kReportProblems;
 }
 

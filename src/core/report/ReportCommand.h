@@ -14,8 +14,9 @@ enum ReportExit {
     // cannot be compared)
     kReportProblems = 1,
     kReportUsage = 2,  // the command line was wrong
-    // the store or the version file could not be read, or the report could
-    // not be written
+    // the store or the version file could not be read (the inventory is
+    // printed all the same when the version file alone failed), or the
+    // report could not be written
     kReportUnreadable = 3,
 };
 

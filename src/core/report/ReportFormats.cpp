@@ -206,10 +206,16 @@ QByteArray reportJson(const InventoryReport& report) {
     QJsonArray programs;
     for (const ProgramReport& entry : report.programs) programs.append(programJson(entry));
     root.insert(QStringLiteral("programs"), programs);
-    if (report.updatesChecked)
+    if (report.updatesChecked || report.updateError)
         root.insert(QStringLiteral("update_check"),
                     QJsonObject{{QStringLiteral("url"), report.versionFileUrl},
                                 {QStringLiteral("version_file"), report.versionFile}});
+    if (const auto& failure = report.updateError) {
+        QJsonObject error{{QStringLiteral("kind"), failureKindName(failure->kind)},
+                          {QStringLiteral("message"), failure->message}};
+        if (failure->httpStatus != 0) error.insert(QStringLiteral("status"), failure->httpStatus);
+        root.insert(QStringLiteral("update_error"), error);
+    }
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

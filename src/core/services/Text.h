@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "platform/Paths.h"
@@ -26,6 +27,13 @@ inline std::string pathFromQt(const QString& path) {
 // platform::joinPath for paths carried by pathToQt.
 inline QString joinPath(const QString& folder, const QString& name) {
     return pathToQt(platform::joinPath(pathFromQt(folder), pathFromQt(name)));
+}
+
+// "A", "A and B", "A, B and C".
+inline QString namesText(const QStringList& names) {
+    if (names.size() < 2) return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           names.last();
 }
 
 }  // namespace kestrune

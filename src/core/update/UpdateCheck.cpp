@@ -1,6 +1,7 @@
 #include "core/update/UpdateCheck.h"
 
 #include "core/inventory/VersionParts.h"
+#include "core/services/Text.h"
 #include "platform/IniFile.h"
 
 namespace kestrune {
@@ -22,8 +23,6 @@ constexpr std::array<VersionRow, kVersionRowCount> kVersionRows{{
 
 constexpr std::array<int, kVersionRowCount> kReadOrder{6, 1, 8, 3, 4, 7, 5, 2};
 
-constexpr const char* kVersionFilePath = "/homepages/o/r/b/orbisk/version.ini";
-
 }  // namespace
 
 const std::array<VersionRow, kVersionRowCount>& versionRows() {
@@ -36,15 +35,6 @@ const std::array<int, kVersionRowCount>& versionReadOrder() {
 
 const VersionRow& versionRow(int row) {
     return kVersionRows[static_cast<std::size_t>(row - 1)];
-}
-
-QString updateHost() {
-    const QString fromEnvironment = qEnvironmentVariable("KESTRUNE_UPDATE_HOST");
-    return fromEnvironment.isEmpty() ? QStringLiteral(KESTRUNE_UPDATE_HOST) : fromEnvironment;
-}
-
-QString versionFileUrl() {
-    return "http://" + updateHost() + kVersionFilePath;
 }
 
 QString cutInstalledVersion(const QString& fileVersion) {
@@ -66,6 +56,28 @@ QString updateStatus(const QString& available, const QString& installed) {
     const VersionNumber have = readVersionNumber(installed);
     if (offered.unreadable() || have.unreadable()) return QString::fromLatin1(kUnreadable);
     return QString::fromLatin1(offered.newerThan(have) ? kUpgrade : kUpToDate);
+}
+
+QString verdictHistoryLine(const std::function<QString(const VersionRow&)>& statusOf) {
+    QStringList newer, unreadable;
+    for (const VersionRow& row : versionRows()) {
+        const QString status = statusOf(row);
+        const QString name = QString::fromLatin1(SuiteCatalogue::program(row.program).name);
+        if (status == QLatin1String(kUpgrade)) newer << name;
+        if (status == QLatin1String(kUnreadable)) unreadable << name;
+    }
+    QString line =
+        newer.isEmpty()
+            ? QStringLiteral("Version check: no newer release.")
+            : QStringLiteral("Version check: a newer release of %1.").arg(namesText(newer));
+    if (!unreadable.isEmpty())
+        line +=
+            QStringLiteral(" The versions of %1 cannot be compared.").arg(namesText(unreadable));
+    return line;
+}
+
+QString failureHistoryLine(const QString& message) {
+    return QStringLiteral("Version check failed: ") + message;
 }
 
 }  // namespace kestrune

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "core/inventory/Inventory.h"
@@ -35,14 +36,6 @@ inline constexpr const char* kUpgrade = "Upgrade";
 inline constexpr const char* kUpToDate = "OK";
 // A version on either side that is given but cannot be compared.
 inline constexpr const char* kUnreadable = "Unreadable";
-inline constexpr const char* kVersionFileName = "version.ini";
-inline constexpr const char* kHeaderFileName = "Head.txt";
-
-// host[:port] of the suite's web site: the environment variable
-// KESTRUNE_UPDATE_HOST, else the host the program was built with.
-QString updateHost();
-// http://<host>/homepages/o/r/b/orbisk/version.ini
-QString versionFileUrl();
 
 // Cuts an installed version from a "File version:" text: its major and
 // minor number joined by "." ("1.12.0.3" and "1, 12, 0, 3" give 1.12); a
@@ -56,5 +49,13 @@ QString availableVersion(const platform::IniFile& versions, const VersionRow& ro
 // "Unreadable" when either is given but is no version it can compare; else
 // "OK" (also for "n/a" and for an empty side: a program not found).
 QString updateStatus(const QString& available, const QString& installed);
+
+// The History line of a check that gave results, from each row's status:
+// which programs have a newer release, and whose versions cannot be
+// compared.
+QString verdictHistoryLine(const std::function<QString(const VersionRow&)>& statusOf);
+// The History line of a check that failed.
+QString failureHistoryLine(const QString& message);
+inline constexpr const char* kCancelledHistoryLine = "Version check cancelled.";
 
 }  // namespace kestrune

@@ -14,6 +14,13 @@
 
 namespace kestrune {
 
+VersionCheckerWindow* makeVersionChecker(Services& services, Dialogs& dialogs, MainWindow& main) {
+    auto* checker = new VersionCheckerWindow(services, dialogs, main, &main);
+    QObject::connect(checker, &VersionCheckerWindow::historyLine, &main,
+                     &MainWindow::addHistoryLine);
+    return checker;
+}
+
 int runKestrune(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     showKeyboardFocusAlways();
@@ -30,7 +37,7 @@ int runKestrune(QApplication& application) {
     // the start, where a failure is reported.
     const AboutLines aboutLines = AboutWindow::buildLines(services, dialogs);
     main.setWindowMakers([&] { return new AboutWindow(services, aboutLines, &main); },
-                         [&] { return new VersionCheckerWindow(services, dialogs, main, &main); },
+                         [&] { return makeVersionChecker(services, dialogs, main); },
                          [&] { return new SuiteLocationDialog(main, &main); });
     main.show();
     return application.exec();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
@@ -15,9 +16,9 @@
 #include "commands/Dialogs.h"
 #include "commands/ErrorReport.h"
 #include "core/inventory/ProgramStateView.h"
-#include "core/net/HttpClient.h"
 #include "core/services/Services.h"
 #include "core/services/Text.h"
+#include "core/update/UpdateAddress.h"
 #include "core/update/UpdateCheck.h"
 #include "core/update/VersionFileFetch.h"
 #include "platform/IniFile.h"
@@ -67,7 +68,7 @@ VersionCheckerWindow::VersionCheckerWindow(Services& services, Dialogs& dialogs,
     buildWindow();
     buildGrid();
     layOut();
-    connectClient();
+    connectFetch();
 }
 
 VersionCheckerWindow::~VersionCheckerWindow() = default;
@@ -182,20 +183,22 @@ void VersionCheckerWindow::layOut() {
     setFixedSize(clientWidth_, kCheckingClientHeight);
 }
 
-void VersionCheckerWindow::connectClient() {
-    httpClient = new HttpClient(this);
-    prepareVersionFileClient(*httpClient, services_.paths());
-    httpClient->onHostResolved = [this] { httpHostResolved(); };
-    httpClient->onInvalidHost = [this](bool& handled) { httpInvalidHost(handled); };
-    httpClient->onConnect = [this] { httpConnect(); };
-    httpClient->onConnectionFailed = [this] { httpConnectionFailed(); };
-    httpClient->onStatus = [this](const QString& status) { httpStatus(status); };
-    httpClient->onRedirect = [this](bool& handled) { httpRedirect(handled); };
-    httpClient->onPacketReceived = [this](qint64 received, qint64 announced) {
-        httpPacketReceived(received, announced);
-    };
-    httpClient->onSuccess = [this] { httpSuccess(); };
-    httpClient->onFailure = [this](int code, const QString& reason) { httpFailure(code, reason); };
+// The labels of the client the window was made with, where Qt tells the
+// same moment; the texts are kept as users know them, misspellings
+// included.
+void VersionCheckerWindow::connectFetch() {
+    versionFetch = new VersionFileFetch(services_.paths(), this);
+    connect(versionFetch, &VersionFileFetch::hostNotFound, this,
+            [this] { showProgress(QStringLiteral("Invalid host...")); });
+    connect(versionFetch, &VersionFileFetch::addressKnown, this,
+            [this] { showProgress(QStringLiteral("Host succesfully resolved...")); });
+    connect(versionFetch, &VersionFileFetch::connected, this,
+            [this] { showProgress(QStringLiteral("Connected to ORBISK HomePage...")); });
+    connect(versionFetch, &VersionFileFetch::redirected, this,
+            [this] { showProgress(QStringLiteral("Redirecting...")); });
+    connect(versionFetch, &VersionFileFetch::bodyReceived, this,
+            &VersionCheckerWindow::packetReceived);
+    connect(versionFetch, &VersionFileFetch::finished, this, &VersionCheckerWindow::checkEnded);
 }
 
 QString VersionCheckerWindow::cellText(int column, int row) const {
@@ -234,10 +237,6 @@ QString VersionCheckerWindow::versionFilePath() const {
     return kestrune::versionFilePath(services_.paths());
 }
 
-QString VersionCheckerWindow::downloadPath() const {
-    return versionDownloadPath(services_.paths());
-}
-
 // Centred for the small view each showing starts with, not for the height
 // the previous showing ended at. The place is that of the window's inside,
 // which stays the same whether the frame around it is known yet or not.
@@ -268,12 +267,7 @@ void VersionCheckerWindow::showEvent(QShowEvent* event) {
     runHandler(dialogs_, [this] { prepareForShowing(); });
     centreOnScreen();
     QDialog::showEvent(event);
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (isVisible()) runDownload();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &VersionCheckerWindow::startCheck, Qt::QueuedConnection);
 }
 
 void VersionCheckerWindow::reject() {
@@ -281,13 +275,15 @@ void VersionCheckerWindow::reject() {
 }
 
 void VersionCheckerWindow::showProgress(const QString& text) {
-    statusLabel->setText(text);
-    failureShown_ = false;
+    showStatus(text, {});
 }
 
-void VersionCheckerWindow::showFailureText(const QString& text) {
+// The label has room for a few words: the whole story of a failure is its
+// tool tip and, for a screen reader, its description.
+void VersionCheckerWindow::showStatus(const QString& text, const QString& whole) {
     statusLabel->setText(text);
-    failureShown_ = true;
+    statusLabel->setToolTip(whole);
+    statusLabel->setAccessibleDescription(whole);
 }
 
 void VersionCheckerWindow::setBar(int bar) {
@@ -308,26 +304,21 @@ void VersionCheckerWindow::prepareForShowing() {
     setBar(20);
 }
 
-// The rest of the activation: the transfer, which the client's events drive.
-// A check that ends without results says so before any error is shown.
-void VersionCheckerWindow::runDownload() {
-    runHandler(dialogs_, [this] {
-        letEventsRun();
-        if (cancelled_) return;
-        try {
-            download();
-        } catch (...) {
-            if (!cancelled_) showFailedCheck();
-            throw;
-        }
-    });
-    if (!cancelled_ && !checkDone_) showFailedCheck();
-    emit activationFinished();
+// The rest of the activation: the transfer, whose events drive the window
+// until it ends.
+void VersionCheckerWindow::startCheck() {
+    if (!isVisible()) return;
+    letEventsRun();
+    if (cancelled_) {
+        emit activationFinished();
+        return;
+    }
+    versionFetch->start(updateAddress(services_.registry()));
 }
 
 // Also after results were shown from a body whose files could not be saved:
 // the check has failed, and nothing of it stays in view.
-void VersionCheckerWindow::showFailedCheck() {
+void VersionCheckerWindow::showFailedCheck(const UpdateFailure& failure) {
     if (checkDone_) {
         checkDone_ = false;
         for (int row = 1; row <= kRows; ++row) {
@@ -336,14 +327,8 @@ void VersionCheckerWindow::showFailedCheck() {
         }
         setOuterHeight(kCheckingHeight);
     }
-    if (!failureShown_) showFailureText(QStringLiteral("The version check failed"));
+    showStatus(failure.label, failure.message);
     setBar(0);
-}
-
-// A check the user cancelled reports nothing afterwards, in whatever state
-// the transfer was.
-void VersionCheckerWindow::download() {
-    fetchVersionFile(*httpClient, services_.paths(), [this] { return cancelled_; });
 }
 
 void VersionCheckerWindow::readInstalledVersions() {
@@ -361,9 +346,9 @@ void VersionCheckerWindow::checkVersions() {
     setBar(75);
     if (cancelled_) return;
     // The body just received; it replaces the version file once the
-    // transfer has ended, if it is one.
-    checkVersionFileBody(services_.paths());
-    const platform::IniFile versions(downloadPath().toStdString());
+    // transfer has ended.
+    const platform::IniFile versions =
+        platform::IniFile::fromBytes(versionFetch->body().toStdString());
     for (const VersionRow& row : versionRows())
         setCellText(2, row.row, availableVersion(versions, row));
     showProgress("Comparing versions...");
@@ -384,53 +369,57 @@ void VersionCheckerWindow::compareVersions() {
 
 void VersionCheckerWindow::cancelClicked() {
     cancelled_ = true;
-    httpClient->abort();
     done(QDialog::Rejected);
+    versionFetch->cancel();
 }
 
-void VersionCheckerWindow::httpHostResolved() {
-    showProgress("Host succesfully resolved...");
+// The packet that completes the announced body runs the check at once when
+// the answer is a success that holds versions; the end of the transfer
+// runs it otherwise.
+void VersionCheckerWindow::packetReceived(qint64 received, qint64 announced) {
+    {
+        // The end of the transfer, should it come while window events run
+        // here, is taken after this packet has been handled, in an event of
+        // its own.
+        const QScopedValueRollback inPacket(packetsInHand_, packetsInHand_ + 1);
+        showProgress(QStringLiteral("Retrieving version info..."));
+        setBar(40);
+        letEventsRun();
+        if (!cancelled_ && !checkDone_ && received == announced &&
+            VersionFileFetch::isSuccess(versionFetch->statusCode()) &&
+            VersionFileFetch::holdsVersions(versionFetch->body()))
+            checkVersions();
+    }
+    if (packetsInHand_ == 0 && endInWaiting_)
+        QMetaObject::invokeMethod(this, &VersionCheckerWindow::checkEnded, Qt::QueuedConnection);
 }
 
-void VersionCheckerWindow::httpInvalidHost(bool& handled) {
-    showFailureText("Invalid host...");
-    handled = true;
+// A check the user cancelled reports nothing but that it was cancelled.
+void VersionCheckerWindow::checkEnded() {
+    endInWaiting_ = packetsInHand_ > 0;
+    if (endInWaiting_) return;
+    if (versionFetch->cancelled()) {
+        emit historyLine(QString::fromLatin1(kCancelledHistoryLine));
+    } else if (versionFetch->failure()) {
+        retrievalFailed();
+    } else {
+        retrievalSucceeded();
+    }
+    emit activationFinished();
 }
 
-void VersionCheckerWindow::httpConnect() {
-    showProgress("Connected to ORBISK HomePage...");
-}
-
-void VersionCheckerWindow::httpConnectionFailed() {
-    showFailureText("Not connected to the internet or unsuccesfull");
-}
-
-void VersionCheckerWindow::httpStatus(const QString& status) {
-    showProgress(status);
-}
-
-void VersionCheckerWindow::httpRedirect(bool& handled) {
-    showFailureText("Redirecting...");
-    handled = true;
-}
-
-void VersionCheckerWindow::httpPacketReceived(qint64 received, qint64 announced) {
-    showProgress("Retrieving version info...");
-    setBar(40);
-    letEventsRun();
-    if (cancelled_) return;
-    // Only the body of a success response is the version file.
-    if (received == announced && !checkDone_ && HttpClient::isSuccess(httpClient->statusCode()))
-        checkVersions();
-}
-
-void VersionCheckerWindow::httpSuccess() {
-    showProgress("Retrieval succesfull...");
+void VersionCheckerWindow::retrievalSucceeded() {
+    showProgress(QStringLiteral("Retrieval succesfull..."));
     if (!checkDone_) checkVersions();
+    emit historyLine(
+        verdictHistoryLine([this](const VersionRow& row) { return cellText(3, row.row); }));
 }
 
-void VersionCheckerWindow::httpFailure(int statusCode, const QString& reason) {
-    showFailureText(QString("Server answered: %1 %2").arg(statusCode).arg(reason).trimmed());
+void VersionCheckerWindow::retrievalFailed() {
+    const UpdateFailure& failure = *versionFetch->failure();
+    showFailedCheck(failure);
+    emit historyLine(failureHistoryLine(failure.message));
+    dialogs_.showError(failure.message);
 }
 
 }  // namespace kestrune

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/update/UpdateCheck.h"
+#include "core/update/UpdateFailure.h"
 
 class QGroupBox;
 class QLabel;
@@ -15,9 +16,9 @@ class QTableWidget;
 namespace kestrune {
 
 class Dialogs;
-class HttpClient;
 class ProgramStateView;
 class Services;
+class VersionFileFetch;
 
 // Tells which suite programs have a newer release than the installed one.
 // Each showing downloads the version file and fills the results grid.
@@ -38,8 +39,6 @@ class VersionCheckerWindow : public QDialog {
     // Height of the window including its frame.
     int outerHeight() const;
     QString versionFilePath() const;
-    // Where the body is received before it replaces the version file.
-    QString downloadPath() const;
     bool checkDone() const { return checkDone_; }
 
     QLabel* statusLabel;
@@ -47,11 +46,13 @@ class VersionCheckerWindow : public QDialog {
     QPushButton* cancelButton;
     QGroupBox* resultsBox;
     QTableWidget* resultsGrid;
-    HttpClient* httpClient;
+    VersionFileFetch* versionFetch;
 
   signals:
     // The check of one showing has ended, whatever its outcome.
     void activationFinished();
+    // A check has ended: its verdict in a few words, or why it failed.
+    void historyLine(const QString& line);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -64,33 +65,27 @@ class VersionCheckerWindow : public QDialog {
     void fitRowHeights();
     int cellWidthFor(const QString& text) const;
     int columnWidth(int column) const;
-    void connectClient();
+    void connectFetch();
     void setOuterHeight(int height);
     void centreOnScreen();
     void keepOnScreen();
-    void download();
     void setCellText(int column, int row, const QString& text);
     void setBar(int bar);
-    void showFailedCheck();
+    void showFailedCheck(const UpdateFailure& failure);
     void showProgress(const QString& text);
-    void showFailureText(const QString& text);
+    void showStatus(const QString& text, const QString& whole);
 
     void prepareForShowing();
-    void runDownload();
+    void startCheck();
     void readInstalledVersions();
     void checkVersions();
     void compareVersions();
     void cancelClicked();
 
-    void httpHostResolved();
-    void httpInvalidHost(bool& handled);
-    void httpConnect();
-    void httpConnectionFailed();
-    void httpStatus(const QString& status);
-    void httpRedirect(bool& handled);
-    void httpPacketReceived(qint64 received, qint64 announced);
-    void httpSuccess();
-    void httpFailure(int statusCode, const QString& reason);
+    void packetReceived(qint64 received, qint64 announced);
+    void checkEnded();
+    void retrievalSucceeded();
+    void retrievalFailed();
 
     Services& services_;
     Dialogs& dialogs_;
@@ -99,9 +94,9 @@ class VersionCheckerWindow : public QDialog {
     bool checkDone_ = false;
     int clientWidth_ = 0;
     int resultsHeight_ = 0;
-    bool cancelled_ = false;  // by the user, during the current showing
-    // The label already tells how the current showing's check failed.
-    bool failureShown_ = false;
+    bool cancelled_ = false;     // by the user, during the current showing
+    int packetsInHand_ = 0;      // packets being handled, one within the other
+    bool endInWaiting_ = false;  // the transfer ended while one was
 };
 
 }  // namespace kestrune

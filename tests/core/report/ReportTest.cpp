@@ -76,31 +76,32 @@ TEST_F(ReportTest, LocationThatIsNoTextFails) {
     }
 }
 
-// A version file that cannot be fetched fails the check, and the last good
-// one stays.
+// A version file that cannot be fetched fails the check with its reason,
+// named by kind as the JSON gives it, and the last good one stays.
 TEST_F(ReportTest, VersionFileThatCannotBeFetchedFails) {
     const struct {
         const char* name;
         std::function<QString(TestHttpServer&)> host;
+        const char* kind;
         const char* why;
     } cases[] = {
         {"nothing listens",
          [](TestHttpServer&) {
              return QStringLiteral("127.0.0.1:%1").arg(TestHttpServer::closedPort());
          },
-         "Unable to connect"},
+         "offline", "Unable to connect"},
         {"not found",
          [](TestHttpServer& server) {
              server.respond(ScriptedResponse::status("HTTP/1.0 404 Not Found", "gone"));
              return server.hostAndPort();
          },
-         "the server answered with status 404"},
+         "http_status", "answered 404 Not Found instead of sending the version file"},
         {"an empty body",
          [](TestHttpServer& server) {
              server.respond(ScriptedResponse::ok(""));
              return server.hostAndPort();
          },
-         "is no version file"},
+         "bad_file", "is no version file"},
         {"bytes that are no version file",
          [](TestHttpServer& server) {
              QByteArray noise;
@@ -108,20 +109,20 @@ TEST_F(ReportTest, VersionFileThatCannotBeFetchedFails) {
              server.respond(ScriptedResponse::ok(noise));
              return server.hostAndPort();
          },
-         "is no version file"},
+         "bad_file", "is no version file"},
         {"no section of versions",
          [](TestHttpServer& server) {
              server.respond(ScriptedResponse::ok("[Other]\r\nORBISK=1.6\r\n"));
              return server.hostAndPort();
          },
-         "is no version file"},
+         "bad_file", "is no version file"},
         {"a header file that cannot be written",
          [this](TestHttpServer& server) {
              QDir().mkpath(headerFilePath(env.services().paths()) + "/inside");
              server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
              return server.hostAndPort();
          },
-         "Cannot write Head.txt"},
+         "local_file", "Cannot write Head.txt"},
     };
     laySuite();
     storeLocation();
@@ -134,19 +135,30 @@ TEST_F(ReportTest, VersionFileThatCannotBeFetchedFails) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestHttpServer server;
-        pointUpdatesAt(c.host(server));
+        const QString host = c.host(server);
+        pointUpdatesAt(host);
         InventoryReport report = takeInventory(env.services());
         const QString why =
             QString(c.why).replace("Head.txt", headerFilePath(env.services().paths()));
-        try {
-            checkForUpdates(env.services(), report);
-            ADD_FAILURE() << "the check passed";
-        } catch (const ReportFailure& failure) {
-            EXPECT_TRUE(QString(failure.what()).contains(why)) << failure.what();
-            EXPECT_TRUE(QString(failure.what()).contains(versionFileUrl())) << failure.what();
-        }
+        checkForUpdates(env.services(), report);
+        ASSERT_TRUE(report.updateError);
+        EXPECT_EQ(failureKindName(report.updateError->kind), c.kind);
+        EXPECT_TRUE(report.updateError->message.contains(why))
+            << report.updateError->message.toStdString();
+        EXPECT_EQ(updateErrorText(report),
+                  "The version file " + report.versionFileUrl +
+                      " could not be fetched: " + report.updateError->message);
+        EXPECT_TRUE(report.versionFileUrl.startsWith("http://" + host + "/"));
         EXPECT_FALSE(report.updatesChecked);
+        for (const ProgramReport& entry : report.programs) EXPECT_FALSE(entry.update);
         EXPECT_EQ(readFile(kept), "[Versions]\r\nORBISK=1.5\r\n");
+        // The inventory is given all the same, with the reason by its kind.
+        const QJsonObject json = jsonOf(report);
+        EXPECT_EQ(json["update_error"]["kind"].toString(), c.kind);
+        EXPECT_EQ(json["update_error"]["message"].toString(), report.updateError->message);
+        EXPECT_EQ(json["update_check"]["url"].toString(), report.versionFileUrl);
+        EXPECT_EQ(json["programs"].toArray().size(), 8);
+        EXPECT_EQ(schemaComplaint(reportJson(report)), "") << reportJson(report).toStdString();
     }
 }
 

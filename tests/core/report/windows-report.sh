@@ -4,7 +4,10 @@
 # suite in C:\Suite\ and points Windows' registry at it with Wine's reg.exe,
 # then runs kestrune-report.exe (and Kestrune.exe --report) as a script
 # would and checks the exit status and output of each outcome. The JSON is
-# checked against docs/report.schema.json with Python's jsonschema.
+# checked against docs/report.schema.json with Python's jsonschema. The
+# update check fetches over http, and over https (schannel) from a server
+# whose certificate's authority is put into the prefix's certificate store,
+# and names a certificate the store does not trust.
 #
 #   tests/core/report/windows-report.sh INSTALLER
 #
@@ -70,14 +73,20 @@ check "JSON: Orbisk's record" json_says json \
 
 mkdir -p "$out/www/homepages/o/r/b/orbisk"
 printf '[Versions]\r\nORBISK=1.6\r\nQuenta=3.1\r\n' >"$out/www/homepages/o/r/b/orbisk/version.ini"
-port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+free_port() {
+    /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+wait_for_port() {
+    for _ in $(seq 1 50); do
+        /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $1), 1)" \
+            2>/dev/null && return
+        sleep 0.1
+    done
+}
+port=$(free_port)
 /usr/bin/python3 -m http.server "$port" --bind 127.0.0.1 --directory "$out/www" >/dev/null 2>&1 &
 server=$!
-for _ in $(seq 1 50); do
-    /usr/bin/python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 1)" \
-        2>/dev/null && break
-    sleep 0.1
-done
+wait_for_port "$port"
 KESTRUNE_UPDATE_HOST=127.0.0.1:$port report updates "$program\\kestrune-report.exe" \
     --format json --check-updates
 kill "$server"
@@ -90,8 +99,76 @@ check "Orbisk: Upgrade, Quenta: OK" json_says updates \
 
 KESTRUNE_UPDATE_HOST=127.0.0.1:1 report offline "$program\\kestrune-report.exe" --check-updates
 check "no update host: exit status 3" status_is offline 3
-check "no update host: said why" err_has offline "could not be fetched"
-check "no update host: nothing printed" test ! -s "$out/offline.out"
+check "no update host: said why" err_has offline "could not be fetched: Unable to connect to 127.0.0.1:1"
+check "no update host: the inventory all the same" test "$(grep -c . "$out/offline.txt")" -eq 9
+KESTRUNE_UPDATE_HOST=127.0.0.1:1 report offline-json "$program\\kestrune-report.exe" \
+    --check-updates --format json
+check "no update host: JSON names the failure" json_says offline-json \
+    "d['update_error']['kind'] == 'offline' and all('update' not in p for p in d['programs'])"
+check "no update host: JSON meets the schema" valid_json offline-json
+
+# https through Windows' own TLS (schannel): a test authority's certificate
+# for 127.0.0.1, the authority put into the prefix's store of trusted roots
+# (the machine's, as an administrator or a group policy puts it), and a
+# self-signed certificate that nothing trusts.
+certs=$out/certs
+mkdir -p "$certs"
+make_key() { openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$certs/$1.key" "${@:2}" 2>/dev/null; }
+make_key ca -x509 -days 2 -subj "/CN=Kestrune Test Authority" -out "$certs/ca.pem" \
+    -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign
+make_key server -subj "/CN=127.0.0.1" -out "$certs/server.csr"
+printf 'subjectAltName=IP:127.0.0.1\nextendedKeyUsage=serverAuth\n' >"$certs/server.ext"
+openssl x509 -req -in "$certs/server.csr" -CA "$certs/ca.pem" -CAkey "$certs/ca.key" \
+    -CAcreateserial -days 2 -extfile "$certs/server.ext" -out "$certs/server.pem" 2>/dev/null
+make_key self -x509 -days 2 -subj "/CN=127.0.0.1" -out "$certs/self.pem" \
+    -addext subjectAltName=IP:127.0.0.1
+# The store keeps each certificate as a serialized element under its SHA-1
+# thumbprint: the certificate's property (32), 1, its length, its DER bytes.
+/usr/bin/python3 - "$certs/ca.pem" >"$WINEPREFIX/drive_c/test-root.reg" <<'PY'
+import hashlib, ssl, struct, sys
+der = ssl.PEM_cert_to_DER_cert(open(sys.argv[1]).read())
+blob = struct.pack("<III", 32, 1, len(der)) + der
+print("Windows Registry Editor Version 5.00\r\n\r")
+print("[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\%s]\r"
+      % hashlib.sha1(der).hexdigest().upper())
+print('"Blob"=hex:%s\r' % ",".join("%02x" % b for b in blob))
+PY
+wine reg import 'C:\test-root.reg' >/dev/null 2>&1
+https_server() { # PORT CERTIFICATE KEY: $out/www over https on 127.0.0.1
+    /usr/bin/python3 - "$@" "$out/www" >/dev/null 2>&1 <<'PY' &
+import functools, http.server, ssl, sys
+port, certificate, key, root = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=root)
+server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(certificate, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+server.serve_forever()
+PY
+    wait_for_port "$1"
+}
+port=$(free_port)
+https_server "$port" "$certs/server.pem" "$certs/server.key"
+server=$!
+KESTRUNE_UPDATE_URL=https://127.0.0.1:$port/homepages/o/r/b/orbisk/version.ini \
+    report https "$program\\kestrune-report.exe" --format json --check-updates
+kill "$server"
+check "https, a trusted certificate: exit status 1" status_is https 1
+check "https: the newer release is named" err_has https "Orbisk 1.5 is installed; 1.6 is available."
+check "https: fetched from the https address" json_says https \
+    "d['update_check']['url'].startswith('https://127.0.0.1:') and 'update_error' not in d"
+port=$(free_port)
+https_server "$port" "$certs/self.pem" "$certs/self.key"
+server=$!
+KESTRUNE_UPDATE_URL=https://127.0.0.1:$port/homepages/o/r/b/orbisk/version.ini \
+    report untrusted "$program\\kestrune-report.exe" --format json --check-updates
+kill "$server"
+check "https, an untrusted certificate: exit status 3" status_is untrusted 3
+check "https, an untrusted certificate: named" err_has untrusted \
+    "could not be fetched: The certificate of 127.0.0.1:$port is not trusted: "
+check "https, an untrusted certificate: its kind" json_says untrusted \
+    "d['update_error']['kind'] == 'certificate'"
+check "https, an untrusted certificate: JSON meets the schema" valid_json untrusted
 
 rm "$WINEPREFIX/drive_c/Suite/quenta.exe"
 report missing "$program\\kestrune-report.exe"

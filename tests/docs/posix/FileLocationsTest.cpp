@@ -11,7 +11,6 @@
 #include <set>
 
 #include "core/inventory/ProgramStateView.h"
-#include "core/net/HttpClient.h"
 #include "core/services/Services.h"
 #include "core/update/VersionFileFetch.h"
 #include "platform/Paths.h"

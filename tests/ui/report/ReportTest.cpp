@@ -111,7 +111,7 @@ TEST_F(ReportTest, ReadsAsTheWindowsTabs) {
 }
 
 // The verdicts the report gives are the rows of the Version Checker, for the
-// same suite and the same version file.
+// same suite and the same version file; both follow the site's 301 to it.
 TEST_F(ReportTest, UpdateVerdictsAreTheVersionCheckersRows) {
     laySuite();
     ASSERT_TRUE(QFile::remove(env.tree().absolute("suite/lumeric.exe")));
@@ -119,10 +119,14 @@ TEST_F(ReportTest, UpdateVerdictsAreTheVersionCheckersRows) {
     // Orbisk 1.5 against 1.6, Sleevit 1.1 against 1.1, Talvano 2.0 against
     // 2.1 written with a comma, Lumeric missing against a newer one, Quenta
     // without a key.
-    server.respond(ScriptedResponse::ok(
+    const ScriptedResponse file = ScriptedResponse::ok(
         versionFile("orbisk=1.6\r\nSleevit=1.1\r\nTALVANO=2,1\r\nLUMERIC=9.9\r\n"
                     "Mirondel= 1.7 \r\nKestrune=0.9\r\nVendrix=1.10\r\n")
-            .toLatin1()));
+            .toLatin1());
+    for (int check = 0; check < 2; ++check) {
+        server.respond(ScriptedResponse::redirect("/moved/version.ini"));
+        server.respond(file);
+    }
     pointUpdatesAt(server.hostAndPort());
     start();
     ASSERT_TRUE(waitForSearches());
@@ -158,7 +162,10 @@ TEST_F(ReportTest, UpdateVerdictsAreTheVersionCheckersRows) {
                            "Lumeric was not found: no lumeric.exe below " + suite + ".",
                            "Vendrix 1.2 is installed; 1.10 is available."}));
     const QJsonObject json = jsonOf(report);
-    EXPECT_EQ(json["update_check"]["url"].toString(), versionFileUrl());
+    EXPECT_EQ(json["update_check"]["url"].toString(), server.url());
+    ASSERT_EQ(server.requests.size(), 4);
+    for (int request : {1, 3})
+        EXPECT_TRUE(server.requests[request].startsWith("GET /moved/version.ini "));
     EXPECT_EQ(json["update_check"]["version_file"].toString(),
               versionFilePath(env.services().paths()));
     EXPECT_TRUE(QFile::exists(versionFilePath(env.services().paths())));

@@ -19,13 +19,12 @@
 #include <optional>
 
 #include "core/inventory/ProgramStateView.h"
-#include "core/net/HttpClient.h"
-#include "core/net/HttpClientTestAccess.h"
 #include "core/update/VersionFileFetch.h"
+#include "core/update/VersionFileFetchTestAccess.h"
+#include "support/StalledListener.h"
 #include "support/TestHttpServer.h"
 #include "support/commands/TestEnvironment.h"
 #include "support/ui/DialogFrame.h"
-#include "ui/update/StalledListener.h"
 #include "ui/update/VersionCheckerWindow.h"
 
 using namespace kestrune;
@@ -78,6 +77,8 @@ class VersionCheckerTest : public ::testing::Test {
         pointAt(server.hostAndPort());
         window = std::make_unique<VersionCheckerWindow>(services.services(), services.dialogs(),
                                                         programs);
+        QObject::connect(window.get(), &VersionCheckerWindow::historyLine,
+                         [this](const QString& line) { history << line; });
     }
     ~VersionCheckerTest() override {
         window.reset();
@@ -96,7 +97,7 @@ class VersionCheckerTest : public ::testing::Test {
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [&] {
             ADD_FAILURE() << "the check did not end";
-            window->httpClient->abort();
+            window->versionFetch->cancel();
             loop.quit();
         });
         guard.start(10000);
@@ -110,7 +111,7 @@ class VersionCheckerTest : public ::testing::Test {
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [&] {
             ADD_FAILURE() << "the window did not close";
-            window->httpClient->abort();
+            window->versionFetch->cancel();
             window->done(-1);
         });
         guard.start(10000);
@@ -119,21 +120,15 @@ class VersionCheckerTest : public ::testing::Test {
 
     // Runs `action` after each packet the window has handled.
     void afterEachPacket(std::function<void(qint64, qint64)> action) {
-        auto handler = window->httpClient->onPacketReceived;
-        window->httpClient->onPacketReceived = [handler, action](qint64 received,
-                                                                 qint64 announced) {
-            handler(received, announced);
-            action(received, announced);
-        };
+        QObject::connect(window->versionFetch, &VersionFileFetch::bodyReceived, window.get(),
+                         std::move(action));
     }
-    // Runs `action` before the window handles each packet.
-    void beforeEachPacket(std::function<void()> action) {
-        auto handler = window->httpClient->onPacketReceived;
-        window->httpClient->onPacketReceived = [handler, action](qint64 received,
-                                                                 qint64 announced) {
-            action();
-            handler(received, announced);
-        };
+    // Answers a showing after those already scripted with a version file
+    // whose length is not announced: its packets leave the check to the end
+    // of the transfer, so after each one the window is seen as it is during
+    // the transfer.
+    void answerWithoutLength() {
+        server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n", false));
     }
 
     QStringList row(int number) const {
@@ -168,6 +163,16 @@ class VersionCheckerTest : public ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    // What the folders of the two files hold: nothing but those of them
+    // that are there, no temporary file of a download.
+    QStringList keptFiles() {
+        QStringList names;
+        for (const QString& file : {versionFile(), headerFile()})
+            for (const QString& name : QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden))
+                if (!names.contains(name)) names << name;
+        names.sort();
+        return names;
+    }
     // What the window shows once a check has failed.
     void expectFailedCheck() {
         EXPECT_FALSE(window->checkDone());
@@ -185,6 +190,7 @@ class VersionCheckerTest : public ::testing::Test {
     QString label() const { return window->statusLabel->text(); }
 
     test::TestEnvironment services;
+    QStringList history;  // the lines the window gave for History
     test::TestHttpServer server;
     FakePrograms programs;
     std::unique_ptr<VersionCheckerWindow> window;
@@ -270,10 +276,10 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
 
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(server.requests[0].startsWith(
-        "GET /homepages/o/r/b/orbisk/version.ini HTTP/1.0\r\nHost: 127.0.0.1:"));
+        "GET /homepages/o/r/b/orbisk/version.ini HTTP/1.1\r\nHost: 127.0.0.1:"));
     EXPECT_EQ(window->versionFilePath(), versionFile());
     EXPECT_EQ(readFile(versionFile()), body);
-    EXPECT_TRUE(readFile(headerFile()).startsWith("HTTP/1.0 200 OK\r\n"));
+    EXPECT_TRUE(readFile(headerFile()).startsWith("HTTP/1.1 200 OK\r\n"));
     // No copy anywhere else the files have been kept.
     for (const QString& folder : {QDir::currentPath(), services.tree().absolute("bin"),
                                   services.tree().absolute("cache/kestrune")}) {
@@ -286,7 +292,9 @@ TEST_F(VersionCheckerTest, FillsEveryRowAndShowsTheResults) {
             }
         }
     }
-    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+    EXPECT_EQ(keptFiles(), QStringList({"Head.txt", "version.ini"}));
+    EXPECT_EQ(history, QStringList{"Version check: a newer release of Orbisk, Talvano and "
+                                   "Kestrune."});
 }
 
 struct CompareCase {
@@ -332,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerCompare,
 struct PacketCase {
     const char* name;
     bool announceLength;
-    bool checkedDuringTransfer;
+    bool checkedOnThePacket;  // else on the success report
     const char* finalLabel;
 };
 void PrintTo(const PacketCase& value, std::ostream* out) {
@@ -350,21 +358,22 @@ TEST_P(VersionCheckerPackets, RunsTheCheckExactlyOnce) {
     response.packetSize = 16;
     response.holdOpen = GetParam().announceLength;
     server.respond(response);
-    int packets = 0;
-    afterEachPacket([&](qint64, qint64) { ++packets; });
     int checks = 0;
-    bool checkedWhileConnected = false;
     QObject::connect(window->progressBar, &QProgressBar::valueChanged, [&](int value) {
-        if (value != 100) return;
-        ++checks;
-        checkedWhileConnected = testAccess(*window->httpClient).connected();
+        if (value == 100) ++checks;
+    });
+    int packets = 0;
+    bool checkedOnThePacket = false;
+    afterEachPacket([&](qint64 received, qint64 announced) {
+        ++packets;
+        if (received == announced) checkedOnThePacket = checks == 1;
     });
 
     showAndWait();
 
     EXPECT_GT(packets, 1);
     EXPECT_EQ(checks, 1);
-    EXPECT_EQ(checkedWhileConnected, GetParam().checkedDuringTransfer);
+    EXPECT_EQ(checkedOnThePacket, GetParam().checkedOnThePacket);
     EXPECT_EQ(label(), GetParam().finalLabel);
     EXPECT_EQ(row(1), QStringList({"ORBISK", "1.5", "1.6", "Upgrade"}));
     EXPECT_EQ(row(8), QStringList({"Quenta", "1.5", "2.0", "Upgrade"}));
@@ -379,6 +388,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerPackets,
 
 TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+    // The second answer in packets, so that the transfer is seen under way:
+    // with its length, which tells Qt where it ends (an answer ended by the
+    // close alone Qt may ask for again when the close comes early).
+    ScriptedResponse inPackets = ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n");
+    inPackets.packetSize = 8;
+    server.respond(inPackets);
     showAndWait();
     window->cancelButton->click();
     ASSERT_FALSE(window->isVisible());
@@ -387,7 +402,7 @@ TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     programs.versions[ProgramId::Orbisk] = "1.6.0.0";
     int heightDuringTransfer = 0;
     QString captionDuringTransfer;
-    beforeEachPacket([&] {
+    afterEachPacket([&](qint64, qint64) {
         if (heightDuringTransfer != 0) return;
         heightDuringTransfer = window->outerHeight();
         captionDuringTransfer = window->cancelButton->text();
@@ -398,7 +413,7 @@ TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     EXPECT_EQ(captionDuringTransfer, "Close");
     EXPECT_EQ(row(1), QStringList({"ORBISK", "1.6", "1.6", "OK"}));
     EXPECT_EQ(window->outerHeight(), window->resultsHeight());
-    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(server.requests.size(), 2) << server.requests.join("\n----\n").toStdString();
 }
 
 struct CancelCase {
@@ -426,12 +441,14 @@ TEST_P(VersionCheckerCancel, AbortsTheTransferAndClosesTheWindow) {
     EXPECT_EQ(execWithGuard(), QDialog::Rejected);
 
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(testAccess(*window->httpClient).connected());
+    EXPECT_FALSE(window->versionFetch->running());
     // The user asked for it: no error box follows.
     EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
     EXPECT_EQ(label(), "Retrieving version info...");
     EXPECT_FALSE(window->checkDone());
     EXPECT_FALSE(QFile::exists(versionFile()));
+    EXPECT_TRUE(keptFiles().isEmpty()) << keptFiles().join(' ').toStdString();
+    EXPECT_EQ(history, QStringList{"Version check cancelled."});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -446,47 +463,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VersionCheckerTest, RefusedConnectionLeavesTheSmallViewAndReportsTheError) {
-    pointAt("127.0.0.1:" + QString::number(test::TestHttpServer::closedPort()));
+    const QString host = "127.0.0.1:" + QString::number(test::TestHttpServer::closedPort());
+    pointAt(host);
 
     showAndWait();
 
     EXPECT_EQ(label(), "Not connected to the internet or unsuccesfull");
-    ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors()[0].startsWith("Unable to connect to 127.0.0.1:"))
-        << errors()[0].toStdString();
+    const QString message = "Unable to connect to " + host + ": the connection was refused.";
+    EXPECT_EQ(errors(), QStringList{message});
+    EXPECT_EQ(window->statusLabel->toolTip(), message);
+    EXPECT_EQ(window->statusLabel->accessibleDescription(), message);
+    EXPECT_EQ(history, QStringList{"Version check failed: " + message});
     expectFailedCheck();
     EXPECT_EQ(window->cancelButton->text(), "Cancel");
 }
 
+// A name that resolves nowhere is looked up once more, as "Invalid host..."
+// says meanwhile, then reported.
 TEST_F(VersionCheckerTest, InvalidHostIsTriedOnceMoreThenReported) {
-    pointAt("update.invalid");
-    int lookups = 0;
-    testAccess(*window->httpClient).setResolver([&](const QString& host) {
-        EXPECT_EQ(host, "update.invalid");
-        ++lookups;
-        return QList<QHostAddress>{};
-    });
+    pointAt("update.kestrune-test.invalid");
+    QStringList labels;
+    QObject::connect(window->versionFetch, &VersionFileFetch::hostNotFound, window.get(),
+                     [&] { labels << label(); });
 
     showAndWait();
 
-    EXPECT_EQ(lookups, 2);
+    EXPECT_EQ(labels, QStringList{"Invalid host..."});
     EXPECT_EQ(label(), "Invalid host...");
-    EXPECT_EQ(errors(), QStringList{"Unable to resolve the host update.invalid"});
+    EXPECT_EQ(errors(), QStringList{"The host update.kestrune-test.invalid could not be found: its "
+                                    "name does not resolve."});
     EXPECT_EQ(window->outerHeight(), 108);
 }
 
-TEST_F(VersionCheckerTest, RedirectionIsNotFollowed) {
-    server.respond(ScriptedResponse::status("HTTP/1.0 302 Found", "[Versions]\r\nORBISK=9\r\n",
-                                            "Location: /elsewhere/version.ini"));
+// The window follows a redirection as the report does: within the bounds,
+// to the results.
+TEST_F(VersionCheckerTest, RedirectionIsFollowedAsTheReportFollowsIt) {
+    server.respond(ScriptedResponse::redirect("/elsewhere/version.ini", "HTTP/1.0 302 Found"));
+    server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+    QStringList labels;
+    QObject::connect(window->versionFetch, &VersionFileFetch::redirected, window.get(),
+                     [&] { labels << label(); });
 
     showAndWait();
 
-    EXPECT_EQ(label(), "Redirecting...");
-    EXPECT_EQ(server.requests.size(), 1);
-    EXPECT_TRUE(errors().isEmpty());
-    EXPECT_FALSE(window->checkDone());
-    EXPECT_EQ(window->outerHeight(), 108);
-    EXPECT_FALSE(QFile::exists(versionFile()));
+    EXPECT_EQ(labels, QStringList{"Redirecting..."});
+    EXPECT_EQ(label(), "Retrieval succesfull...");
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_TRUE(server.requests[1].startsWith("GET /elsewhere/version.ini HTTP/1.1\r\n"));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
+    EXPECT_EQ(row(1), QStringList({"ORBISK", "1.5", "1.6", "Upgrade"}));
+    EXPECT_EQ(window->outerHeight(), window->resultsHeight());
+    EXPECT_EQ(readFile(versionFile()), "[Versions]\r\nORBISK=1.6\r\n");
 }
 
 struct AnswerCase {
@@ -515,7 +542,11 @@ TEST_P(VersionCheckerServerAnswer, IsShownInsteadOfResults) {
     expectFailedCheck();
     EXPECT_EQ(window->cancelButton->text(), "Cancel");
     EXPECT_EQ(row(1), QStringList({"ORBISK", "1.5", "", ""}));
-    EXPECT_TRUE(errors().isEmpty());
+    const QString message = server.hostAndPort() + " answered " +
+                            QString(GetParam().label).mid(QString("Server answered: ").size()) +
+                            " instead of sending the version file.";
+    EXPECT_EQ(errors(), QStringList{message});
+    EXPECT_EQ(history, QStringList{"Version check failed: " + message});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -539,7 +570,7 @@ class VersionCheckerOversize : public VersionCheckerTest,
                                public ::testing::WithParamInterface<OversizeCase> {};
 
 TEST_P(VersionCheckerOversize, StopsTheTransferAndTakesNothing) {
-    const qint64 limit = kVersionFileLimit;
+    const qint64 limit = 64 * 1024;
     ScriptedResponse response =
         ScriptedResponse::ok(paddedVersionFile(GetParam().announceLength ? 2 * limit : limit + 1),
                              GetParam().announceLength);
@@ -549,8 +580,10 @@ TEST_P(VersionCheckerOversize, StopsTheTransferAndTakesNothing) {
     showAndWait();
 
     ASSERT_EQ(errors().size(), 1);
-    EXPECT_TRUE(errors()[0].endsWith("is larger than 1 MiB; the transfer was stopped"))
+    EXPECT_TRUE(errors()[0].endsWith(
+        "is larger than 64 KiB, which no version file is; the transfer was stopped."))
         << errors()[0].toStdString();
+    EXPECT_EQ(label(), "The answer is too large");
     EXPECT_FALSE(window->checkDone());
     EXPECT_EQ(window->outerHeight(), 108);
     EXPECT_EQ(window->cellText(2, 1), "");
@@ -563,22 +596,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerOversize,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VersionCheckerTest, TakesAVersionFileOfExactlyTheLimit) {
-    ScriptedResponse response = ScriptedResponse::ok(paddedVersionFile(kVersionFileLimit));
-    response.packetSize = 64 * 1024;
+    ScriptedResponse response = ScriptedResponse::ok(paddedVersionFile(64 * 1024));
+    response.packetSize = 16 * 1024;
     server.respond(response);
 
     showAndWait();
 
     EXPECT_TRUE(errors().isEmpty());
     EXPECT_EQ(row(1), QStringList({"ORBISK", "1.5", "9", "Upgrade"}));
-}
-
-TEST(UpdateHost, EnvironmentOverridesTheBuiltInHost) {
-    qunsetenv("KESTRUNE_UPDATE_HOST");
-    EXPECT_EQ(updateHost(), KESTRUNE_UPDATE_HOST);
-    qputenv("KESTRUNE_UPDATE_HOST", "127.0.0.1:8080");
-    EXPECT_EQ(versionFileUrl(), "http://127.0.0.1:8080/homepages/o/r/b/orbisk/version.ini");
-    qunsetenv("KESTRUNE_UPDATE_HOST");
 }
 
 struct EarlyCancelCase {
@@ -598,20 +623,25 @@ TEST_P(VersionCheckerEarlyCancel, AbortsAndLeavesNothingBehind) {
     const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
     keepVersionFile(good);
     test::StalledListener stalled;
-    bool connectedAtCancel = true;
+    pointAt("127.0.0.1:" + QString::number(stalled.port()));
+    bool runningAtCancel = false;
     const auto cancel = [&] {
-        connectedAtCancel = testAccess(*window->httpClient).connected();
+        runningAtCancel = window->versionFetch->running();
         window->cancelButton->click();
     };
+    // Before the transfer: as the window is shown, ahead of its check.
+    struct OnShow : QObject {
+        std::function<void()> action;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                QMetaObject::invokeMethod(this, action, Qt::QueuedConnection);
+            return false;
+        }
+    } onShow;
     const std::string which = GetParam().name;
-    if (which == "DuringHostLookup") {
-        pointAt("update.example");
-        testAccess(*window->httpClient).setResolver([&](const QString&) {
-            cancel();
-            return QList<QHostAddress>{QHostAddress::LocalHost};
-        });
-    } else {
-        pointAt("127.0.0.1:" + QString::number(stalled.port()));
+    if (which == "BeforeTheTransfer") {
+        onShow.action = cancel;
+        window->installEventFilter(&onShow);
     }
     QTimer poll;
     if (which == "WhileConnecting") {
@@ -626,16 +656,17 @@ TEST_P(VersionCheckerEarlyCancel, AbortsAndLeavesNothingBehind) {
 
     EXPECT_EQ(execWithGuard(), QDialog::Rejected);
 
-    EXPECT_FALSE(connectedAtCancel);
+    EXPECT_EQ(runningAtCancel, which == "WhileConnecting");
+    EXPECT_FALSE(window->versionFetch->running());
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(label(), GetParam().labelAtCancel);
     EXPECT_TRUE(errors().isEmpty()) << errors().join("\n").toStdString();
     EXPECT_TRUE(server.requests.isEmpty());
     EXPECT_EQ(readFile(versionFile()), good);
-    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+    EXPECT_EQ(keptFiles(), QStringList{"version.ini"});
+    window->removeEventFilter(&onShow);
 
     // The next showing runs a check of its own.
-    testAccess(*window->httpClient).setResolver({});
     pointAt(server.hostAndPort());
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
     showAndWait();
@@ -645,7 +676,7 @@ TEST_P(VersionCheckerEarlyCancel, AbortsAndLeavesNothingBehind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VersionCheckerEarlyCancel,
-    ::testing::Values(EarlyCancelCase{"DuringHostLookup", "Reading installed versions..."},
+    ::testing::Values(EarlyCancelCase{"BeforeTheTransfer", "Reading installed versions..."},
                       EarlyCancelCase{"WhileConnecting", "Host succesfully resolved..."}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -677,14 +708,14 @@ TEST_P(VersionCheckerFailedDownload, KeepsThePreviousVersionFile) {
     expectFailedCheck();
     EXPECT_EQ(readFile(versionFile()), good);
     EXPECT_EQ(readFile(headerFile()), goodHeader);
-    EXPECT_FALSE(QFile::exists(window->downloadPath()));
-    EXPECT_FALSE(QFile::exists(headerFile() + ".download"));
+    EXPECT_EQ(keptFiles(), QStringList({"Head.txt", "version.ini"}));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(history[0].startsWith("Version check failed: ")) << history[0].toStdString();
 }
 
 ScriptedResponse tooLarge() {
-    ScriptedResponse response =
-        ScriptedResponse::ok(paddedVersionFile(kVersionFileLimit + 1), false);
-    response.packetSize = 64 * 1024;
+    ScriptedResponse response = ScriptedResponse::ok(paddedVersionFile(64 * 1024 + 1), false);
+    response.packetSize = 16 * 1024;
     return response;
 }
 
@@ -693,8 +724,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailedDownloadCase{"NotFound", ScriptedResponse::status("HTTP/1.0 404 Not Found",
                                                                 "[Versions]\r\nORBISK=9\r\n")},
-        FailedDownloadCase{"Redirected", ScriptedResponse::status("HTTP/1.0 302 Found", "x",
-                                                                  "Location: /elsewhere")},
+        FailedDownloadCase{"RedirectedInALoop",
+                           ScriptedResponse::redirect("/homepages/o/r/b/orbisk/version.ini")},
         FailedDownloadCase{"TooLarge", tooLarge()}, FailedDownloadCase{"Refused", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -722,16 +753,16 @@ TEST_P(VersionCheckerBadBody, FailsTheCheckAndKeepsTheLastGoodFiles) {
     showAndWait();
 
     EXPECT_EQ(errors(),
-              QStringList{"The answer from " + versionFileUrl() +
+              QStringList{"The answer from " + server.url() +
                           " is no version file: it holds no section [Versions] with a version "
                           "in it. The last version file was kept."});
     expectFailedCheck();
-    EXPECT_EQ(label(), "The version check failed");
+    EXPECT_EQ(label(), "The answer is no version file");
     EXPECT_EQ(window->cellText(2, 1), "");
     EXPECT_EQ(window->cellText(3, 1), "");
     EXPECT_EQ(readFile(versionFile()), good);
     EXPECT_EQ(readFile(headerFile()), goodHeader);
-    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+    EXPECT_EQ(keptFiles(), QStringList({"Head.txt", "version.ini"}));
 }
 
 QByteArray randomBytes(int size) {
@@ -784,10 +815,11 @@ TEST_P(VersionCheckerUnwritable, FailsTheCheckNamingTheFile) {
         << errors()[0].toStdString();
     EXPECT_EQ(errors()[0].count(blocked), 1) << errors()[0].toStdString();
     expectFailedCheck();
-    EXPECT_EQ(label(), "The version check failed");
+    EXPECT_EQ(label(), "The version file could not be saved");
     EXPECT_TRUE(QFileInfo(blocked).isDir());
-    EXPECT_FALSE(QFile::exists(window->downloadPath()));
-    EXPECT_FALSE(QFile::exists(headerFile() + ".download"));
+    EXPECT_FALSE(keptFiles().contains(QFileInfo(blocked).fileName()));
+    EXPECT_EQ(keptFiles().size(), QFileInfo(blocked).fileName() == "Head.txt" ? 0 : 1)
+        << keptFiles().join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerUnwritable,
@@ -797,7 +829,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerUnwritable,
 
 struct SilentServerCase {
     const char* name;
-    bool accepts;  // false: the connection is never accepted
+    std::function<ScriptedResponse()> response;  // none: the connection is never accepted
+    const char* label;
+    const char* message;  // HOST: the server's host and port
 };
 void PrintTo(const SilentServerCase& value, std::ostream* out) {
     *out << value.name;
@@ -806,47 +840,68 @@ void PrintTo(const SilentServerCase& value, std::ostream* out) {
 class VersionCheckerSilentServer : public VersionCheckerTest,
                                    public ::testing::WithParamInterface<SilentServerCase> {};
 
-// A server that never answers fails the check as a refused connection does,
-// once the silence allowed has passed; the last version file stays.
+// A server that never answers fails the check once the silence allowed has
+// passed, one that trickles once the time allowed in all has, with words
+// that fit: a connection never made is the failed connection users know,
+// one made and left silent is no answer. The last version file stays.
 TEST_P(VersionCheckerSilentServer, FailsTheCheckAndKeepsTheVersionFile) {
     const QByteArray good = "[Versions]\r\nORBISK=1.4\r\n";
     keepVersionFile(good);
     test::StalledListener stalled;
     QString host = server.hostAndPort();
-    if (GetParam().accepts) {
-        server.respond(ScriptedResponse::silence());
+    if (GetParam().response) {
+        server.respond(GetParam().response());
     } else {
         host = "127.0.0.1:" + QString::number(stalled.port());
         pointAt(host);
     }
-    EXPECT_EQ(window->httpClient->silenceTimeout(), 30000);
-    testAccess(*window->httpClient).setSilenceTimeout(300);
+    EXPECT_EQ(testAccess(*window->versionFetch).bounds().silence, std::chrono::seconds(30));
+    testAccess(*window->versionFetch)
+        .setBounds({std::chrono::milliseconds(300), std::chrono::milliseconds(1500), 64 * 1024, 5});
 
     showAndWait();
 
-    EXPECT_EQ(label(), "Not connected to the internet or unsuccesfull");
-    EXPECT_EQ(errors(), QStringList{"No answer from " + host + " for 0.3 seconds"});
-    EXPECT_EQ(server.requests.size(), GetParam().accepts ? 1 : 0);
+    EXPECT_EQ(label(), GetParam().label);
+    EXPECT_EQ(errors(), QStringList{QString(GetParam().message).replace("HOST", host)});
+    EXPECT_EQ(server.requests.size(), GetParam().response ? 1 : 0);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->checkDone());
     EXPECT_EQ(window->outerHeight(), 108);
     EXPECT_EQ(readFile(versionFile()), good);
-    EXPECT_FALSE(QFile::exists(window->downloadPath()));
+    EXPECT_EQ(keptFiles(), QStringList{"version.ini"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, VersionCheckerSilentServer,
-                         ::testing::Values(SilentServerCase{"AcceptsAndNeverAnswers", true},
-                                           SilentServerCase{"NeverAccepts", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VersionCheckerSilentServer,
+    ::testing::Values(SilentServerCase{"AcceptsAndNeverAnswers", ScriptedResponse::silence,
+                                       "No answer from the server",
+                                       "No answer from HOST for 0.3 seconds."},
+                      SilentServerCase{"NeverAccepts", nullptr,
+                                       "Not connected to the internet or unsuccesfull",
+                                       "No connection to HOST within 0.3 seconds."},
+                      SilentServerCase{"Trickles",
+                                       [] {
+                                           // A byte every 0.1 seconds.
+                                           ScriptedResponse response =
+                                               ScriptedResponse::ok(paddedVersionFile(1000));
+                                           response.packetSize = 1;
+                                           response.packetInterval = 100;
+                                           return response;
+                                       },
+                                       "The server is too slow",
+                                       "The version file did not come from HOST within 1.5 "
+                                       "seconds: the check was stopped."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(VersionCheckerTest, SecondShowingIsCentredForTheSmallView) {
     server.respond(ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n"));
+    answerWithoutLength();
     showAndWait();
     ASSERT_EQ(window->outerHeight(), window->resultsHeight());
     window->cancelButton->click();
 
     int centreDuringTransfer = 0;
-    beforeEachPacket([&] {
+    afterEachPacket([&](qint64, qint64) {
         if (centreDuringTransfer == 0) centreDuringTransfer = window->geometry().center().y();
     });
     showAndWait();
@@ -982,8 +1037,9 @@ TEST_F(VersionCheckerLayout, ResultsShowEveryRowAndCutNoText) {
         return widget.fontMetrics().horizontalAdvance(text) + 2 * margin <= widget.width();
     };
     EXPECT_TRUE(fits(*window->statusLabel, label(), 0)) << label().toStdString();
-    EXPECT_TRUE(fits(*window->statusLabel, "The version check failed", 0));
-    EXPECT_TRUE(fits(*window->statusLabel, "Not connected to the internet or unsuccesfull", 0));
+    for (const char* failure : failureLabels::kAll)
+        EXPECT_TRUE(fits(*window->statusLabel, failure, 0)) << failure;
+    EXPECT_TRUE(fits(*window->statusLabel, "Server answered: 503 Service Unavailable", 0));
     for (const QString& caption : {QString("Cancel"), QString("Close")})
         EXPECT_TRUE(fits(*window->cancelButton, caption,
                          textMargin(*window->cancelButton, QStyle::PM_ButtonMargin)))

@@ -12,6 +12,7 @@
 #include "support/SampleSuite.h"
 #include "support/TestHttpServer.h"
 #include "support/posix/OtherProgramLock.h"
+#include "support/posix/TestCertificates.h"
 
 namespace kestrune::test {
 
@@ -146,8 +147,8 @@ TEST_F(ReportProgram, ExitStatusTellsWhatIsWrong) {
          {"--check-updates", "--format", "json"},
          3,
          "Kestrune: The version file http://127.0.0.1:1/homepages/o/r/b/orbisk/version.ini "
-         "could not be fetched: ",
-         false},
+         "could not be fetched: Unable to connect to 127.0.0.1:1: the connection was refused.\n",
+         true},
         {"a store that does not parse",
          [this] {
              QFile hive(home.absolute("XDG_CONFIG_HOME/kestrune/machine.reg"));
@@ -168,6 +169,75 @@ TEST_F(ReportProgram, ExitStatusTellsWhatIsWrong) {
         EXPECT_TRUE(run.err.contains(c.err)) << run.err.toStdString();
         EXPECT_EQ(!run.out.isEmpty(), c.printed) << run.out.toStdString();
     }
+}
+
+// A version file that cannot be fetched fails the check with exit status 3;
+// the inventory is printed all the same, and the JSON names the failure by
+// its kind.
+TEST_F(ReportProgram, AFailedUpdateCheckStillPrintsTheInventory) {
+    TestHttpServer untrusted(testCertificates().selfSigned);
+    const struct {
+        const char* name;
+        QString url;
+        const char* kind;
+        QString err;
+    } cases[] = {
+        {"nothing listens", "http://127.0.0.1:1/v.ini", "offline",
+         "Unable to connect to 127.0.0.1:1: the connection was refused."},
+        {"an untrusted certificate", untrusted.url(), "certificate",
+         "The certificate of " + untrusted.hostAndPort() + " is not trusted: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        environment.insert("KESTRUNE_UPDATE_URL", c.url);
+        for (const QStringList& format : {QStringList{}, QStringList{"--format", "json"}}) {
+            const ProgramRun run = report(QStringList{"--check-updates"} + format);
+            EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains("Kestrune: The version file " + c.url +
+                                         " could not be fetched: " + c.err))
+                << run.err.toStdString();
+            if (format.isEmpty()) {
+                EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts).size(), 9)
+                    << run.out.toStdString();
+                EXPECT_FALSE(run.out.contains("Available")) << run.out.toStdString();
+                continue;
+            }
+            EXPECT_EQ(schemaComplaint(run.out.toUtf8()), "") << run.out.toStdString();
+            const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+            EXPECT_EQ(document["update_error"]["kind"].toString(), c.kind);
+            EXPECT_TRUE(run.err.contains(document["update_error"]["message"].toString()));
+            EXPECT_EQ(document["update_check"]["url"].toString(), c.url);
+            EXPECT_EQ(document["programs"].toArray().size(), 8);
+        }
+    }
+}
+
+// A build whose Qt finds no TLS backend (here: a copy of the program whose
+// qt.conf points at an empty plugin folder) says so at once for an https
+// address, and never tries to connect.
+TEST_F(ReportProgram, ABuildWithoutTlsSaysSoAtOnce) {
+    const QString folder = home.mkdir("without-tls");
+    home.mkdir("without-tls/plugins");
+    const QString copy = folder + "/kestrune";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUNE_EXECUTABLE_PATH), copy));
+    home.file("without-tls/qt.conf", ("[Paths]\nPlugins = " + folder + "/plugins\n").toUtf8());
+    environment.remove("QT_PLUGIN_PATH");
+    const QString url = "https://127.0.0.1:" + QString::number(TestHttpServer::closedPort()) +
+                        "/homepages/o/r/b/orbisk/version.ini";
+    environment.insert("KESTRUNE_UPDATE_URL", url);
+
+    const ProgramRun run =
+        runProgram({"--report", "--check-updates", "--format", "json"}, environment, 30000, copy);
+
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Kestrune: The version file " + url +
+                                 " could not be fetched: This build cannot open https addresses: "
+                                 "Qt could not load OpenSSL 3 (libssl3), which it opens TLS "
+                                 "with, so " +
+                                 url + " cannot be fetched."))
+        << run.err.toStdString();
+    const QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(document["update_error"]["kind"].toString(), "tls_unavailable");
 }
 
 // Standard output that takes nothing (a full disk) fails the report: it

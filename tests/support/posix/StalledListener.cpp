@@ -1,4 +1,4 @@
-#include "ui/update/StalledListener.h"
+#include "support/StalledListener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "ui/update/StalledListener.h"
+#include "support/StalledListener.h"
 
 #include <winsock2.h>
 

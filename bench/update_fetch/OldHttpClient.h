@@ -1,3 +1,6 @@
+// The HTTP/1.0 client on a bare socket that the update check used before it
+// went to Qt Network, kept as it was: the anchor the new fetch is measured
+// against (bench/update_fetch.sh). Nothing else uses it.
 #pragma once
 
 #include <QByteArray>
@@ -14,21 +17,21 @@ class QEventLoop;
 class QTcpSocket;
 class QTimer;
 
-namespace kestrune {
+namespace kestrune::anchor {
 
 // A plain HTTP/1.0 client that saves the response body and header to files
 // and reports each step as an event. `get` returns only when the transfer has
 // ended; while it waits, the window's events keep flowing. Failures (host
 // lookup, connection, a server silent for too long, abort, a broken or
 // oversized response) are raised as platform::Error from `get`.
-class HttpClient : public QObject {
+class OldHttpClient : public QObject {
     Q_OBJECT
   public:
     // Looks a host name up; an empty list means the host is unknown.
     using Resolver = std::function<QList<QHostAddress>(const QString& host)>;
 
-    explicit HttpClient(QObject* parent = nullptr);
-    ~HttpClient() override;
+    explicit OldHttpClient(QObject* parent = nullptr);
+    ~OldHttpClient() override;
 
     // Events. A handler may run pending window events and may call abort().
     std::function<void()> onHostResolved;
@@ -70,8 +73,6 @@ class HttpClient : public QObject {
     static bool isRedirection(int statusCode) { return statusCode >= 300 && statusCode < 400; }
 
   private:
-    // Tests put their own host lookup and silence in place.
-    friend class HttpClientTestAccess;
     void setResolver(Resolver resolver) { resolver_ = std::move(resolver); }
     // How long the host lookup, the connection and the server may keep
     // silent before the transfer fails, in milliseconds.
@@ -149,4 +150,4 @@ class HttpClient : public QObject {
     QString location_;
 };
 
-}  // namespace kestrune
+}  // namespace kestrune::anchor

@@ -1,4 +1,4 @@
-#include "core/net/HttpClient.h"
+#include "OldHttpClient.h"
 
 #include <QEventLoop>
 #include <QHostInfo>
@@ -9,7 +9,7 @@
 
 #include "platform/Errors.h"
 
-namespace kestrune {
+namespace kestrune::anchor {
 
 namespace {
 
@@ -28,7 +28,7 @@ QString limitText(qint64 bytes) {
 }  // namespace
 
 template <typename Handler, typename... Args>
-void HttpClient::raise(const Handler& handler, Args&&... args) {
+void OldHttpClient::raise(const Handler& handler, Args&&... args) {
     if (!handler) return;
     try {
         handler(std::forward<Args>(args)...);
@@ -37,17 +37,17 @@ void HttpClient::raise(const Handler& handler, Args&&... args) {
     }
 }
 
-HttpClient::HttpClient(QObject* parent) : QObject(parent), silence_(new QTimer(this)) {
+OldHttpClient::OldHttpClient(QObject* parent) : QObject(parent), silence_(new QTimer(this)) {
     silence_->setSingleShot(true);
-    connect(silence_, &QTimer::timeout, this, &HttpClient::fellSilent);
+    connect(silence_, &QTimer::timeout, this, &OldHttpClient::fellSilent);
 }
 
-HttpClient::~HttpClient() {
+OldHttpClient::~OldHttpClient() {
     abort();
     delete socket_;
 }
 
-HttpClient::Target HttpClient::targetOf(const QString& url) {
+OldHttpClient::Target OldHttpClient::targetOf(const QString& url) {
     const QUrl parsed(url);
     if (!parsed.isValid() || parsed.scheme().compare("http", Qt::CaseInsensitive) != 0 ||
         parsed.host().isEmpty())
@@ -58,7 +58,7 @@ HttpClient::Target HttpClient::targetOf(const QString& url) {
     return {parsed.host(), static_cast<quint16>(parsed.port(80)), path};
 }
 
-void HttpClient::get(const QString& url) {
+void OldHttpClient::get(const QString& url) {
     if (outcome_ == Outcome::Running) raiseError("A transfer is already running");
     QString current = url;
     for (int hop = 0;; ++hop) {
@@ -75,15 +75,15 @@ void HttpClient::get(const QString& url) {
     }
 }
 
-bool HttpClient::connected() const {
+bool OldHttpClient::connected() const {
     return socket_ && socket_->state() == QAbstractSocket::ConnectedState;
 }
 
-void HttpClient::abort() {
+void OldHttpClient::abort() {
     if (outcome_ == Outcome::Running) fail("Transfer aborted");
 }
 
-void HttpClient::transfer(const Target& target) {
+void OldHttpClient::transfer(const Target& target) {
     outcome_ = Outcome::Running;
     error_ = nullptr;
     closedByPeer_ = headerDone_ = follow_ = connectedOnce_ = false;
@@ -97,7 +97,7 @@ void HttpClient::transfer(const Target& target) {
     heardFromServer();
 
     struct Cleanup {
-        HttpClient& client;
+        OldHttpClient& client;
         ~Cleanup() { client.finishTransfer(); }
     } cleanup{*this};
 
@@ -114,9 +114,9 @@ void HttpClient::transfer(const Target& target) {
         raise(onConnect);
         if (outcome_ == Outcome::Running) sendRequest(target);
     });
-    connect(socket_, &QTcpSocket::readyRead, this, &HttpClient::pump);
-    connect(socket_, &QTcpSocket::disconnected, this, &HttpClient::peerClosed);
-    connect(socket_, &QTcpSocket::errorOccurred, this, &HttpClient::socketFailed);
+    connect(socket_, &QTcpSocket::readyRead, this, &OldHttpClient::pump);
+    connect(socket_, &QTcpSocket::disconnected, this, &OldHttpClient::peerClosed);
+    connect(socket_, &QTcpSocket::errorOccurred, this, &OldHttpClient::socketFailed);
     socket_->connectToHost(addresses_.takeFirst(), port_);
 
     QEventLoop loop;
@@ -126,7 +126,7 @@ void HttpClient::transfer(const Target& target) {
     throwIfFailed();
 }
 
-void HttpClient::finishTransfer() {
+void OldHttpClient::finishTransfer() {
     loop_ = nullptr;
     silence_->stop();
     if (outcome_ == Outcome::Running) outcome_ = Outcome::Failed;
@@ -139,11 +139,11 @@ void HttpClient::finishTransfer() {
     }
 }
 
-void HttpClient::throwIfFailed() {
+void OldHttpClient::throwIfFailed() {
     if (outcome_ == Outcome::Failed && error_) std::rethrow_exception(error_);
 }
 
-QList<QHostAddress> HttpClient::resolve(const QString& host) {
+QList<QHostAddress> OldHttpClient::resolve(const QString& host) {
     QList<QHostAddress> addresses = lookUp(host);
     throwIfFailed();
     if (!addresses.isEmpty()) return addresses;
@@ -158,7 +158,7 @@ QList<QHostAddress> HttpClient::resolve(const QString& host) {
     return addresses;
 }
 
-QList<QHostAddress> HttpClient::lookUp(const QString& host) {
+QList<QHostAddress> OldHttpClient::lookUp(const QString& host) {
     if (resolver_) return resolver_(host);
     QHostAddress literal;
     if (literal.setAddress(host)) return {literal};
@@ -177,7 +177,7 @@ QList<QHostAddress> HttpClient::lookUp(const QString& host) {
     return found;
 }
 
-void HttpClient::sendRequest(const Target& target) {
+void OldHttpClient::sendRequest(const Target& target) {
     // Name-based hosting needs the Host field even with HTTP/1.0.
     socket_->write("GET " + target.path + " HTTP/1.0\r\nHost: " + hostText_.toLatin1() +
                    "\r\n\r\n");
@@ -186,7 +186,7 @@ void HttpClient::sendRequest(const Target& target) {
 // Reads everything the socket holds. Event handlers may run window events,
 // during which more data or the end of the connection can arrive; those are
 // taken up by the loop here rather than by a nested call.
-void HttpClient::pump() {
+void OldHttpClient::pump() {
     if (inPump_) {
         pumpAgain_ = true;
         return;
@@ -199,7 +199,7 @@ void HttpClient::pump() {
     if (outcome_ == Outcome::Running && closedByPeer_) endOfStream();
 }
 
-void HttpClient::readAvailable() {
+void OldHttpClient::readAvailable() {
     heardFromServer();
     QByteArray data = socket_->readAll();
     if (!headerDone_) {
@@ -217,7 +217,7 @@ void HttpClient::readAvailable() {
     takeBody(std::move(data));
 }
 
-void HttpClient::takeHeader(const QByteArray& header) {
+void OldHttpClient::takeHeader(const QByteArray& header) {
     headerDone_ = true;
     writeHeaderFile(header);
     if (outcome_ != Outcome::Running) return;
@@ -239,7 +239,7 @@ void HttpClient::takeHeader(const QByteArray& header) {
     if (outcome_ == Outcome::Running && announced_ == 0) complete();
 }
 
-void HttpClient::parseHeader(const QByteArray& header) {
+void OldHttpClient::parseHeader(const QByteArray& header) {
     const QList<QByteArray> lines = header.trimmed().split('\n');
     static const QRegularExpression statusLine(R"(^HTTP/\d+\.\d+ +(\d{3})(?: +(.*))?$)");
     const auto match = statusLine.match(QString::fromLatin1(lines.first().trimmed()));
@@ -262,21 +262,21 @@ void HttpClient::parseHeader(const QByteArray& header) {
     }
 }
 
-void HttpClient::writeHeaderFile(const QByteArray& header) {
+void OldHttpClient::writeHeaderFile(const QByteArray& header) {
     if (!headerToFile_) return;
     QFile file(headerPath_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(header) < 0)
         fail("Cannot write " + headerPath_ + ": " + file.errorString());
 }
 
-void HttpClient::openBodyFile() {
+void OldHttpClient::openBodyFile() {
     if (!bodyToFile_) return;
     body_.setFileName(bodyPath_);
     if (!body_.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail("Cannot write " + bodyPath_ + ": " + body_.errorString());
 }
 
-void HttpClient::takeBody(QByteArray data) {
+void OldHttpClient::takeBody(QByteArray data) {
     if (announced_ >= 0) data.truncate(announced_ - received_);
     if (bodyLimit_ > 0 && received_ + data.size() > bodyLimit_) return failTooLarge();
     received_ += data.size();
@@ -287,18 +287,18 @@ void HttpClient::takeBody(QByteArray data) {
     if (outcome_ == Outcome::Running && announced_ >= 0 && received_ >= announced_) complete();
 }
 
-void HttpClient::peerClosed() {
+void OldHttpClient::peerClosed() {
     closedByPeer_ = true;
     pump();
 }
 
-void HttpClient::endOfStream() {
+void OldHttpClient::endOfStream() {
     if (!headerDone_ || (announced_ >= 0 && received_ < announced_))
         return fail("The connection to " + hostText_ + " closed before the whole response arrived");
     complete();
 }
 
-void HttpClient::socketFailed() {
+void OldHttpClient::socketFailed() {
     if (outcome_ != Outcome::Running) return;
     if (socket_->error() == QAbstractSocket::RemoteHostClosedError) return peerClosed();
     if (!connectedOnce_ && !addresses_.isEmpty()) {
@@ -316,35 +316,35 @@ void HttpClient::socketFailed() {
 }
 
 // The silence allowed starts again with every sign of life.
-void HttpClient::heardFromServer() {
+void OldHttpClient::heardFromServer() {
     silence_->start(silenceTimeout_);
 }
 
 // Reported as a connection that could not be made: the check has failed
 // in the same way for the user.
-void HttpClient::fellSilent() {
+void OldHttpClient::fellSilent() {
     if (outcome_ != Outcome::Running) return;
     raise(onConnectionFailed);
     fail("No answer from " + hostText_ + " for " + QString::number(silenceTimeout_ / 1000.0) +
          " seconds");
 }
 
-void HttpClient::complete() {
+void OldHttpClient::complete() {
     outcome_ = Outcome::Complete;
     if (body_.isOpen()) body_.close();
     stopLoop();
 }
 
-void HttpClient::failTooLarge() {
+void OldHttpClient::failTooLarge() {
     fail("The response from " + hostText_ + " is larger than " + limitText(bodyLimit_) +
          "; the transfer was stopped");
 }
 
-void HttpClient::fail(const QString& text) {
+void OldHttpClient::fail(const QString& text) {
     failWith(std::make_exception_ptr(platform::Error(text.toStdString())));
 }
 
-void HttpClient::failWith(std::exception_ptr error) {
+void OldHttpClient::failWith(std::exception_ptr error) {
     if (outcome_ != Outcome::Running) return;
     outcome_ = Outcome::Failed;
     error_ = std::move(error);
@@ -354,14 +354,14 @@ void HttpClient::failWith(std::exception_ptr error) {
 }
 
 // A body that did not arrive whole must not pass for the file.
-void HttpClient::discardPartialBody() {
+void OldHttpClient::discardPartialBody() {
     if (!body_.isOpen()) return;
     body_.close();
     if (announced_ < 0 || received_ < announced_) body_.remove();
 }
 
-void HttpClient::stopLoop() {
+void OldHttpClient::stopLoop() {
     if (loop_) loop_->quit();
 }
 
-}  // namespace kestrune
+}  // namespace kestrune::anchor

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/update/VersionFileFetch.h"
+
+namespace kestrune {
+
+// What tests set of a check beyond what the program uses: bounds short
+// enough that no test waits for the real ones.
+class VersionFileFetchTestAccess {
+  public:
+    explicit VersionFileFetchTestAccess(VersionFileFetch& fetch) : fetch_(fetch) {}
+
+    const VersionFileFetch::Bounds& bounds() const { return fetch_.bounds_; }
+    void setBounds(const VersionFileFetch::Bounds& bounds) { fetch_.bounds_ = bounds; }
+
+  private:
+    VersionFileFetch& fetch_;
+};
+
+inline VersionFileFetchTestAccess testAccess(VersionFileFetch& fetch) {
+    return VersionFileFetchTestAccess(fetch);
+}
+
+}  // namespace kestrune
