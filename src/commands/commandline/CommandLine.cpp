@@ -88,9 +88,10 @@ void describeCommandLine(QCommandLineParser& parser, bool listQtOptions) {
                                 "program is and what its version record says, and ends with "
                                 "exit status 0 when all seven programs are found (and, with "
                                 "--check-updates, none has a newer release), 1 when one is "
-                                "missing or has a newer release, 2 for a wrong command line, "
-                                "3 when the registry store or the version file cannot be read. "
-                                "It writes nothing to the store."),
+                                "missing or has a newer release or no suite folder is "
+                                "configured, 2 for a wrong command line, 3 when the registry "
+                                "store cannot be read or, with --check-updates, the version "
+                                "file cannot be fetched. It writes nothing to the store."),
                  QStringLiteral("With --check it checks the shell entries Kestrune makes (the "
                                 "folder verbs, the .db association, the desktop, Quick Launch "
                                 "and program-group links) against the programs found, and ends "

@@ -103,7 +103,8 @@ std::string ownExecutableName() {
 std::string dataLocationsText() {
     return "Kestrune keeps its settings in the Windows registry; the update check saves the "
            "version file version.ini and the response header Head.txt in "
-           "%LOCALAPPDATA%\\Kestrune\\.";
+           "%LOCALAPPDATA%\\Kestrune\\, and a mend of the shell entries keeps what it "
+           "replaced in %LOCALAPPDATA%\\Kestrune\\Mends\\.";
 }
 
 }  // namespace kestrune::platform
