@@ -22,6 +22,15 @@ trap 'kill ${server:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 bash "$root/scripts/sample-suite.sh" "$work/Suite" >/dev/null
+# Entries an earlier run made where the suite was before, for the list of
+# shell entries: a verb and desktop folders that name an older place.
+reg="$root/build/kestrune-reg"
+"$reg" set 'HKLM\Software\Classes\Folder\Shell\Import in ORBISK' EditFlags binary 01000000
+"$reg" set 'HKLM\Software\Classes\Folder\Shell\Import in ORBISK\Command' @ string \
+    "\"$work/Sonavel/orbisk.exe\" /i \"%1\""
+"$reg" set 'HKLM\Software\Classes\Folder\Shell\Open in Lumeric\Command' @ string \
+    "\"$work/Suite/lumeric.exe\" \"%1\""
+"$reg" set 'HKCU\Software\Classes\.db' @ string Paradox.DB
 
 mkdir -p "$work/web/homepages/o/r/b/orbisk"
 printf '[Versions]\nORBISK=1.6\nMirondel=1.6\nTALVANO=2.0\nSleevit=1.2\nKestrune=1.0\nLUMERIC=4.2\nVendrix=1.3\nQuenta=3.1\n' \
@@ -57,7 +66,7 @@ main=\$(window '^Sonavel Kestrune Utility\$')
 focus "\$main"
 import -window "\$main" "$out/main-window.png"
 for step in "ctrl+F1 ^About.Kestrune\$ about.png" "F2 ^Kestrune\$ version-checker.png" \
-            "F8 ^Kestrune\$ suite-location.png"; do
+            "F8 ^Kestrune\$ suite-location.png" "F7 ^Shell.entries.Kestrune.made\$ shell-entries.png"; do
     set -- \$step
     focus "\$main"
     xdotool key "\$1"
