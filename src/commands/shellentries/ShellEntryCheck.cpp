@@ -33,10 +33,6 @@ bool exists(const std::string& path) {
     return platform::fileStatus(platform::resolveCaseInsensitive(path)).has_value();
 }
 
-QString shown(const std::string& path) {
-    return toQt(path);
-}
-
 // What an entry names, against the file it should name.
 struct Expected {
     std::string fileName;                   // the program's file name, in any case
@@ -52,12 +48,12 @@ void classify(CheckedEntry& checked, const std::string& named, const std::string
     if (!platform::equalsIgnoringAsciiCase(fileNameOf(named), expected.fileName)) {
         checked.state = EntryState::Foreign;
         checked.reason = QStringLiteral("it starts %1, not %2")
-                             .arg(shown(fileNameOf(named)), toQt(expected.fileName));
+                             .arg(toQt(fileNameOf(named)), toQt(expected.fileName));
         return;
     }
     if (!exists(named)) {
         checked.state = EntryState::Stale;
-        checked.reason = QStringLiteral("there is no file %1").arg(shown(named));
+        checked.reason = QStringLiteral("there is no file %1").arg(toQt(named));
         return;
     }
     if (!expected.shouldName) {
@@ -79,8 +75,8 @@ void classify(CheckedEntry& checked, const std::string& named, const std::string
         checked.state = EntryState::OtherCopy;
         checked.reason =
             QStringLiteral("it passes %1, where Kestrune passes %2")
-                .arg(arguments.empty() ? QStringLiteral("no arguments") : shown(arguments),
-                     shown(expected.arguments));
+                .arg(arguments.empty() ? QStringLiteral("no arguments") : toQt(arguments),
+                     toQt(expected.arguments));
         return;
     }
     checked.state = EntryState::Right;
@@ -148,6 +144,7 @@ class Checker {
         return std::move(entries_);
     }
 
+  private:
     Expected expected(ProgramId program, const char* fileName, std::string arguments) const {
         Expected result;
         result.arguments = std::move(arguments);
@@ -165,7 +162,6 @@ class Checker {
         return result;
     }
 
-  private:
     CheckedEntry& add(ShellEntry entry) {
         CheckedEntry checked;
         checked.entry = std::move(entry);
@@ -264,7 +260,7 @@ class Checker {
         checked.state =
             iconChecked.state == EntryState::Stale ? EntryState::Stale : EntryState::OtherCopy;
         checked.reason = file.empty() ? QStringLiteral("its icon names no file")
-                                      : QStringLiteral("its icon names %1").arg(shown(file));
+                                      : QStringLiteral("its icon names %1").arg(toQt(file));
     }
 
     void checkLinks(EntryKind kind, const QString& folder, const QString& groupName) {
@@ -347,11 +343,6 @@ class Checker {
 
 std::vector<CheckedEntry> checkShellEntries(Services& services, const ProgramStateView& programs) {
     return Checker(services, programs).run();
-}
-
-std::optional<std::string> fileToName(Services& services, const ProgramStateView& programs,
-                                      ProgramId program, const char* fileName) {
-    return Checker(services, programs).expected(program, fileName, {}).shouldName;
 }
 
 std::size_t countNeedingMending(const std::vector<CheckedEntry>& entries) {

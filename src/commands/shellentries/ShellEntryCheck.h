@@ -17,11 +17,6 @@ class Services;
 // In the order: verbs, association, desktop links, Quick Launch links, groups.
 std::vector<CheckedEntry> checkShellEntries(Services& services, const ProgramStateView& programs);
 
-// The file an entry of `program` should name, as its add command writes it
-// (Kestrune's own file for Kestrune); nothing when the program was not found.
-std::optional<std::string> fileToName(Services& services, const ProgramStateView& programs,
-                                      ProgramId program, const char* fileName);
-
 // How many entries need mending.
 std::size_t countNeedingMending(const std::vector<CheckedEntry>& entries);
 
