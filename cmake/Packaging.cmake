@@ -14,6 +14,8 @@ set(KESTRUNE_DIST_BUILD_DIR ${CMAKE_BINARY_DIR}/dist)
 set(KESTRUNE_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kestrune)
 
 install(TARGETS kestrune kestrune-reg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The update check's network module, where the program looks for it.
+install(TARGETS kestrune_network LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kestrune)
 # The rest is for freedesktop systems: desktop entry, theme icons, AppStream,
 # manual pages and the .deb.
 if(APPLE)

@@ -3,6 +3,8 @@
 # that folder (`cpack` in the build folder, or scripts/package-windows.sh).
 
 install(TARGETS kestrune kestrune-report kestrune-reg RUNTIME DESTINATION .)
+# The update check's network module, beside the programs that load it.
+install(TARGETS kestrune_network LIBRARY DESTINATION . RUNTIME DESTINATION .)
 # The schemas of kestrune-report --format json, and with --check or --mend.
 install(FILES ${CMAKE_SOURCE_DIR}/docs/report.schema.json
     ${CMAKE_SOURCE_DIR}/docs/shell-entries.schema.json DESTINATION .)

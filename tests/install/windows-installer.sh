@@ -53,7 +53,8 @@ windows_folder='C:\Program Files\Kestrune'
 start_menu="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Sonavel Kestrune"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Kestrune'
 installed=(Kestrune.exe kestrune-report.exe kestrune-reg.exe report.schema.json
-    shell-entries.schema.json Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll
+    shell-entries.schema.json kestrune-network.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll
+    Qt6Network.dll
     platforms/qwindows.dll styles/qwindowsvistastyle.dll tls/qschannelbackend.dll
     libstdc++-6.dll libwinpthread-1.dll
     Uninstall.exe)

@@ -18,7 +18,8 @@ enum class UpdateFailureKind {
     Timeout,         // the server fell silent or was too slow
     TooLarge,        // larger than a version file may be
     BadFile,         // a success answer that is no version file
-    LocalFile,       // the version file or Head.txt could not be written
+    LocalFile,       // the version file or Head.txt could not be written, or
+                     // the check's own network module is missing
 };
 
 struct UpdateFailure {
@@ -58,14 +59,16 @@ inline constexpr const char* kTooManyHops     = "Too many redirections";
 inline constexpr const char* kTooLarge        = "The answer is too large";
 inline constexpr const char* kNoVersionFile   = "The answer is no version file";
 inline constexpr const char* kNotSaved        = "The version file could not be saved";
+inline constexpr const char* kNotInstalled    = "The update check is not installed";
 inline constexpr const char* kServerAnswered  = "Server answered: ";
 // clang-format on
 
 // Every fixed label, for a layout that must hold each of them.
-inline constexpr const char* kAll[] = {
-    kNotConnected, kInvalidHost,     kBadAddress,  kNoTls,     kProxyFailed,   kProxyLogin,
-    kClosed,       kNoAnswer,        kTooSlow,     kUntrusted, kNoSecureLink,  kUnreadable,
-    kToHttp,       kRedirectRefused, kTooManyHops, kTooLarge,  kNoVersionFile, kNotSaved};
+inline constexpr const char* kAll[] = {kNotConnected,  kInvalidHost,     kBadAddress,   kNoTls,
+                                       kProxyFailed,   kProxyLogin,      kClosed,       kNoAnswer,
+                                       kTooSlow,       kUntrusted,       kNoSecureLink, kUnreadable,
+                                       kToHttp,        kRedirectRefused, kTooManyHops,  kTooLarge,
+                                       kNoVersionFile, kNotSaved,        kNotInstalled};
 }  // namespace failureLabels
 
 }  // namespace kestrune

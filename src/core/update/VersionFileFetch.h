@@ -1,30 +1,17 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QObject>
-#include <QPointer>
-#include <QString>
-#include <QStringList>
-#include <QTimer>
-#include <QUrl>
-#include <chrono>
-#include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/update/UpdateAddress.h"
 #include "core/update/UpdateFailure.h"
+#include "core/update/UpdateFiles.h"
+#include "core/update/VersionFetchEngine.h"
 #include "platform/Paths.h"
 
-class QNetworkAccessManager;
-
 namespace kestrune {
-
-class SystemProxies;
-
-// Where the version file and the response header are kept.
-QString versionFilePath(const platform::Paths& paths);
-QString headerFilePath(const platform::Paths& paths);
 
 // One update check's download of the version file, on Qt Network: through
 // the system's proxy, over TLS where the address says https, following at
@@ -37,16 +24,13 @@ QString headerFilePath(const platform::Paths& paths);
 // at the same time (the window and a report) never meet.
 //
 // The Version Checker follows a check through the signals; the report waits
-// for it (fetchVersionFileNow).
-class VersionFileFetch : public QObject {
+// for it (fetchVersionFileNow). The network part is the module
+// kestrune-network (VersionFetchEngine.h), loaded when the first of these
+// is made.
+class VersionFileFetch : public QObject, private VersionFetchEngine::Listener {
     Q_OBJECT
   public:
-    struct Bounds {
-        std::chrono::milliseconds silence{30000};
-        std::chrono::milliseconds total{60000};
-        qint64 bodyLimit = 64 * 1024;
-        int redirections = 5;
-    };
+    using Bounds = FetchBounds;
 
     explicit VersionFileFetch(platform::Paths paths, QObject* parent = nullptr);
     ~VersionFileFetch() override;
@@ -58,16 +42,16 @@ class VersionFileFetch : public QObject {
     // returns, with no failure, and nothing else of the check after it.
     void cancel();
 
-    bool running() const { return running_; }
-    bool cancelled() const { return cancelled_; }
+    bool running() const;
+    bool cancelled() const;
     // How the last check ended; none after a success or a cancel.
-    const std::optional<UpdateFailure>& failure() const { return failure_; }
+    const std::optional<UpdateFailure>& failure() const;
     // The status of the answer under way or of the last one; 0 before its
     // header.
-    int statusCode() const { return statusCode_; }
+    int statusCode() const;
     static bool isSuccess(int statusCode) { return statusCode >= 200 && statusCode < 299; }
     // The body received so far; after a success, the version file.
-    const QByteArray& body() const { return body_; }
+    const QByteArray& body() const;
     // Whether the body is a version file: a section [Versions] with a key.
     static bool holdsVersions(const QByteArray& body);
 
@@ -89,54 +73,22 @@ class VersionFileFetch : public QObject {
   private:
     friend class VersionFileFetchTestAccess;
 
-    enum class Stage { Idle, ProxyLookup, HostLookup, Connecting, Waiting, Receiving };
+    void onHostNotFound() override { emit hostNotFound(); }
+    void onAddressKnown() override { emit addressKnown(); }
+    void onConnected() override { emit connected(); }
+    void onRedirected() override { emit redirected(); }
+    void onBodyReceived(qint64 received, qint64 announced) override {
+        emit bodyReceived(received, announced);
+    }
+    void onFinished() override { emit finished(); }
 
-    QNetworkAccessManager& manager();
-    void request();
-    void watch(QNetworkReply* reply);
-    bool reach(Stage stage);
-    void heardFromServer();
-    void takeHeader();
-    void takeBody();
-    void follow(const QUrl& target);
-    void replyFinished();
-    void save();
-    void fail(UpdateFailure failure);
-    void fellSilent();
-    void tookTooLong();
-    void end();
-    void tell(std::function<void()> signal);
-    void dropReply();
-
-    UpdateFailure failureOf(QNetworkReply::NetworkError error, const QString& errorText) const;
-    UpdateFailure silenceFailure() const;
-    QString host() const;
-    QString proxyInUse() const;
-    QString seconds(std::chrono::milliseconds duration) const;
-
-    platform::Paths paths_;
-    Bounds bounds_;
-    QNetworkAccessManager* manager_ = nullptr;
-    SystemProxies* proxies_ = nullptr;  // owned by the manager
-    QPointer<QNetworkReply> reply_;
-    QTimer silence_;
-    QTimer total_;
-
-    UpdateAddress address_;
-    QUrl url_;  // the address of the request under way, after redirections
-    Stage stage_ = Stage::Idle;
+    // The network module's engine; none where the module could not be
+    // loaded, and then every check fails with `missing_`.
+    std::unique_ptr<VersionFetchEngine> engine_;
+    std::optional<UpdateFailure> missing_;
+    Bounds bounds_;  // without an engine
     bool running_ = false;
-    bool cancelled_ = false;
-    bool lookedUpAgain_ = false;
-    int redirections_ = 0;  // followed in this check
-    int check_ = 0;         // counts the checks, so a late answer knows its own
-    std::optional<UpdateFailure> failure_;
-    int statusCode_ = 0;
-    qint64 announced_ = -1;
-    QByteArray body_;
-    QByteArray head_;
-    QStringList certificateProblems_;  // what the TLS layer found wrong
-    QString proxyAsking_;              // the proxy that asked for a login
+    QByteArray noBody_;
 };
 
 // Runs one check of the address and waits for it: the report's fetch.

@@ -10,8 +10,13 @@ class VersionFileFetchTestAccess {
   public:
     explicit VersionFileFetchTestAccess(VersionFileFetch& fetch) : fetch_(fetch) {}
 
-    const VersionFileFetch::Bounds& bounds() const { return fetch_.bounds_; }
-    void setBounds(const VersionFileFetch::Bounds& bounds) { fetch_.bounds_ = bounds; }
+    const VersionFileFetch::Bounds& bounds() const {
+        return fetch_.engine_ ? fetch_.engine_->bounds() : fetch_.bounds_;
+    }
+    void setBounds(const VersionFileFetch::Bounds& bounds) {
+        fetch_.bounds_ = bounds;
+        if (fetch_.engine_) fetch_.engine_->setBounds(bounds);
+    }
 
   private:
     VersionFileFetch& fetch_;

@@ -214,7 +214,8 @@ TEST_F(ReportProgram, AFailedUpdateCheckStillPrintsTheInventory) {
 
 // A build whose Qt finds no TLS backend (here: a copy of the program whose
 // qt.conf points at an empty plugin folder) says so at once for an https
-// address, and never tries to connect.
+// address, and never tries to connect; one without its network module says
+// that instead.
 TEST_F(ReportProgram, ABuildWithoutTlsSaysSoAtOnce) {
     const QString folder = home.mkdir("without-tls");
     home.mkdir("without-tls/plugins");
@@ -226,9 +227,20 @@ TEST_F(ReportProgram, ABuildWithoutTlsSaysSoAtOnce) {
                         "/homepages/o/r/b/orbisk/version.ini";
     environment.insert("KESTRUNE_UPDATE_URL", url);
 
-    const ProgramRun run =
+    // Without its network module first: the check says so, and runs nothing.
+    ProgramRun run =
         runProgram({"--report", "--check-updates", "--format", "json"}, environment, 30000, copy);
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        "could not be fetched: The update check cannot run: its network part, kestrune-network, "
+        "could not be loaded ("))
+        << run.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8())["update_error"]["kind"].toString(),
+              "local_file");
 
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUNE_BINARY_DIR) + "/kestrune-network.so",
+                            folder + "/kestrune-network.so"));
+    run = runProgram({"--report", "--check-updates", "--format", "json"}, environment, 30000, copy);
     EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("Kestrune: The version file " + url +
                                  " could not be fetched: This build cannot open https addresses: "
