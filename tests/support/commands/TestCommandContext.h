@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "commands/CommandContext.h"
@@ -33,7 +34,10 @@ class TestCommandContext : public CommandContext {
     void writeLink(const QString& target, const QString& description,
                    const QString& linkFile) override;
     bool confirmSuiteLocation() override;
-    void clearTabsAndSearchAgain() override { ++searchesStarted; }
+    void clearTabsAndSearchAgain() override {
+        ++searchesStarted;
+        if (searchFinds) searchFinds();
+    }
     void holdRetryPrompts() override { ++promptHolds; }
     void releaseRetryPrompts() override { --promptHolds; }
     // The searches have always ended here.
@@ -50,6 +54,8 @@ class TestCommandContext : public CommandContext {
     std::vector<Link> links;  // those written
     // Answers of the suite-location dialog, in order; unscripted, it is cancelled.
     std::deque<bool> locationAnswers;
+    // What a search started again finds: where it puts the programs.
+    std::function<void()> searchFinds;
     int locationDialogs = 0;
     int searchesStarted = 0;
     int promptHolds = 0;

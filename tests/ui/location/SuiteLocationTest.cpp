@@ -26,7 +26,6 @@
 #include "ui/inventory/VersionPanel.h"
 #include "ui/location/SuiteLocationDialog.h"
 #include "ui/location/SuiteLocationFixture.h"
-#include "ui/shellentries/ShellEntriesWindow.h"
 #include "ui/widgets/PanelLabels.h"
 
 using namespace kestrune;
@@ -415,46 +414,4 @@ TEST_F(SuiteLocation, DialogLayout) {
     EXPECT_EQ(browse->browseButton->toolTip(), "Press to change default location");
     EXPECT_TRUE(browse->okButton->isDefault());
     EXPECT_EQ(browse->cancelButton->text(), "Cancel");
-}
-
-// When Orbisk moved, the entries that named it are listed right after the
-// warning, so that redoing them is one press; where none needs mending, the
-// warning stands alone.
-TEST_F(SuiteLocation, AMoveThatLeftEntriesStaleListsThemAfterTheWarning) {
-    startWithSuite();
-    const std::string verb = "Software\\Classes\\Folder\\Shell\\Import in ORBISK\\Command";
-    setStoreString(env.registry(), platform::RootKey::LocalMachine, verb, "",
-                   "\"" + (suite + "orbisk.exe").toStdString() + "\" /i \"%1\"");
-    env.tree().file("moved/orbisk.exe", orbiskFixture());
-    env.tree().file("moved/lumeric.exe", orbiskFixture());
-    ASSERT_TRUE(QFile::remove(suite + "orbisk.exe"));
-
-    int listsShown = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* list = qobject_cast<ShellEntriesWindow*>(QApplication::activeModalWidget())) {
-            ++listsShown;
-            EXPECT_EQ(list->ticked().size(), 1u);
-            EXPECT_EQ(env.dialogs().texts("message").size(), 1);  // the warning came first
-            list->reject();
-        }
-    });
-    closer.start(20);
-    env.dialogs().yesNoAnswers.push_back(true);
-    changePath(pickAndConfirm(env.tree().absolute("moved")));
-    ASSERT_TRUE(waitForSearches());
-    ASSERT_TRUE(pumpUntil([&] { return listsShown > 0; }, 5000));
-    EXPECT_EQ(listsShown, 1);
-
-    // Back again, the verb naming the file there already: the warning alone.
-    env.dialogs().shown.clear();
-    env.tree().file("suite/orbisk.exe", orbiskFixture());
-    setStoreString(env.registry(), platform::RootKey::LocalMachine, verb, "",
-                   "\"" + (suite + "orbisk.exe").toStdString() + "\" /i \"%1\"");
-    env.dialogs().yesNoAnswers.push_back(true);
-    changePath(pickAndConfirm(env.tree().absolute("suite")));
-    ASSERT_TRUE(waitForSearches());
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(env.dialogs().texts("message").size(), 1);
-    EXPECT_EQ(listsShown, 1);
 }

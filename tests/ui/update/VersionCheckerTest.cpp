@@ -393,6 +393,7 @@ TEST_F(VersionCheckerTest, SecondShowingStartsSmallWithClose) {
     // close alone Qt may ask for again when the close comes early).
     ScriptedResponse inPackets = ScriptedResponse::ok("[Versions]\r\nORBISK=1.6\r\n");
     inPackets.packetSize = 8;
+    inPackets.packetInterval = 50;  // apart, also where the system joins what comes close
     server.respond(inPackets);
     showAndWait();
     window->cancelButton->click();
